@@ -1,0 +1,6 @@
+target_sources(numira_gui PRIVATE
+  app/UserPrompts.h
+  app/QtUserPrompts.h app/QtUserPrompts.cpp
+  app/AppEnvironment.h app/AppEnvironment.cpp
+  app/TForm1.h app/TForm1.cpp
+)

@@ -1,0 +1,183 @@
+#include "entries/EntryListModel.h"
+
+#include "entries/Cp1252.h"
+
+#include <algorithm>
+
+EntryListModel::EntryListModel(EntryTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table)
+{
+}
+
+int EntryListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int EntryListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant EntryListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
+        return {};
+    const EntryId id = rows_[std::size_t(index.row())];
+    if (id == NoEntry)
+        return placeholder_;
+    return Cp1252::decode(table_.name(id));
+}
+
+QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
+        return QStringLiteral("Program");
+    return {};
+}
+
+Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (editable_ && rows_[std::size_t(index.row())] != NoEntry)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool EntryListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    const EntryId id = rows_[std::size_t(index.row())];
+    if (id == NoEntry)
+        return false;
+    QString refused;
+    const auto bytes = Cp1252::encodeListText(value.toString(), &refused);
+    if (!bytes) {
+        emit nameRefused(refused);
+        return false;
+    }
+    table_.rename(id, *bytes);
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit entryRenamed(id);
+    return true;
+}
+
+void EntryListModel::clear()
+{
+    beginResetModel();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    endResetModel();
+}
+
+void EntryListModel::append(EntryId id)
+{
+    const int row = int(rows_.size());
+    beginInsertRows({}, row, row);
+    rows_.push_back(id);
+    endInsertRows();
+}
+
+void EntryListModel::append(const std::vector<EntryId>& ids)
+{
+    if (ids.empty())
+        return;
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(ids.size()) - 1);
+    rows_.insert(rows_.end(), ids.begin(), ids.end());
+    endInsertRows();
+}
+
+void EntryListModel::setRows(std::vector<EntryId> ids)
+{
+    beginResetModel();
+    rows_ = std::move(ids);
+    endResetModel();
+}
+
+void EntryListModel::showPlaceholder(const QString& text)
+{
+    beginResetModel();
+    placeholder_ = text;
+    rows_.assign(1, NoEntry);
+    endResetModel();
+}
+
+void EntryListModel::removeRowsAt(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [this](int r) { return r < 0 || r >= int(rows_.size()); }),
+               rows.end());
+    if (rows.empty())
+        return;
+    // Contiguous runs, removed from the back so earlier row numbers stay valid.
+    std::vector<std::pair<int, int>> runs;
+    for (int r : rows) {
+        if (!runs.empty() && runs.back().second + 1 == r)
+            runs.back().second = r;
+        else
+            runs.emplace_back(r, r);
+    }
+    constexpr std::size_t MaxSignalledRuns = 256;
+    if (runs.size() > MaxSignalledRuns) {
+        // Scattered selections: one pass instead of a signal per run.
+        std::vector<char> drop(rows_.size(), 0);
+        for (int r : rows)
+            drop[std::size_t(r)] = 1;
+        std::vector<EntryId> kept;
+        kept.reserve(rows_.size() - rows.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            if (!drop[i])
+                kept.push_back(rows_[i]);
+        setRows(std::move(kept));
+        return;
+    }
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        beginRemoveRows({}, it->first, it->second);
+        rows_.erase(rows_.begin() + it->first, rows_.begin() + it->second + 1);
+        endRemoveRows();
+    }
+}
+
+void EntryListModel::sortByName(bool ascending)
+{
+    if (rows_.size() < 2)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Sort positions, so persistent indexes (selection, current row) can follow.
+    std::vector<std::uint32_t> order(rows_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto keyOf = [this](std::uint32_t pos) -> QByteArrayView {
+        const EntryId id = rows_[pos];
+        return id == NoEntry ? QByteArrayView() : table_.key(id);
+    };
+    const auto less = [&](std::uint32_t a, std::uint32_t b) {
+        const int c = keyOf(a).compare(keyOf(b), Qt::CaseSensitive);
+        return ascending ? c < 0 : c > 0;
+    };
+    std::stable_sort(order.begin(), order.end(), less);
+
+    std::vector<EntryId> sorted(rows_.size());
+    std::vector<std::uint32_t> newPos(rows_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        sorted[i] = rows_[order[i]];
+        newPos[order[i]] = i;
+    }
+    rows_ = std::move(sorted);
+
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& idx : from)
+        to.append(index(int(newPos[std::size_t(idx.row())]), idx.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -1,0 +1,25 @@
+#include "entries/NameOrder.h"
+
+namespace NameOrder {
+
+int compare(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int d = int(static_cast<unsigned char>(fold(a[i]))) -
+                      int(static_cast<unsigned char>(fold(b[i])));
+        if (d != 0)
+            return d;
+    }
+    return int(a.size() - b.size());
+}
+
+QByteArray key(QByteArrayView name)
+{
+    QByteArray out(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        out[i] = fold(name[i]);
+    return out;
+}
+
+} // namespace NameOrder

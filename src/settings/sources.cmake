@@ -1,0 +1,2 @@
+target_sources(numira_core PRIVATE
+)

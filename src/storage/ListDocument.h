@@ -1,0 +1,87 @@
+#pragma once
+
+#include "entries/EditOverlay.h"
+#include "entries/EntryListModel.h"
+#include "entries/EntryTable.h"
+#include "storage/WorkingCopy.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The open list: its paths, its working copy, the entries met so far, the rows of
+// the entry list and the result list, the edit overlay and the document flags.
+class ListDocument : public QObject
+{
+    Q_OBJECT
+public:
+    // Called now and then by long operations with a percentage; the window uses it
+    // to move the progress bar and to process pending events.
+    using Progress = std::function<void(int percent)>;
+
+    explicit ListDocument(QString programDir, WorkingCopy::FileFactory files = {},
+                          QObject* parent = nullptr);
+    ~ListDocument() override;
+
+    // Makes a fresh working copy of an existing list file and reads its identifier.
+    // Returns whether the identifier is right; the rows are still empty then.
+    bool OpenList(const QString& path);
+    // Reads every name of the working copy into the entry list, in file order.
+    void Scan(const Progress& progress = {});
+    // Starts an empty list under the provisional name with the lowest free number.
+    void NewList();
+    // Closes the working copy (FileOpen becomes false). Never throws.
+    void CloseWorkingCopy() noexcept;
+    // Closes and deletes the working copy. Never throws.
+    void DiscardWorkingCopy() noexcept;
+
+    // "NewFile" + n + ".nrq" in the program directory, n the first free number.
+    QString nextNewFilePath() const;
+
+    const QString& ProgramDir() const { return programDir_; }
+    const QString& CurrentPath() const { return currentPath_; }
+    void setCurrentPath(const QString& path) { currentPath_ = path; }
+    const QString& WorkPath() const { return workPath_; }
+    const QByteArray& Identifier() const { return identifier_; }
+    qint64 EntryCount() const { return entryCount_; }
+    const std::vector<qint64>& EntryOffsets() const { return entryOffsets_; }
+
+    bool FileOpen() const { return work_.isOpen(); }
+    bool Edited() const { return edited_; }
+    void setEdited(bool edited) { edited_ = edited; }
+    bool Untitled() const { return untitled_; }
+    void setUntitled(bool untitled) { untitled_ = untitled; }
+
+    WorkingCopy& work() { return work_; }
+    EntryTable& entries() { return entries_; }
+    EntryListModel& entryList() { return entryList_; }
+    EntryListModel& resultList() { return resultList_; }
+    EditOverlay& overlay() { return overlay_; }
+    const EntryTable& entries() const { return entries_; }
+    const EntryListModel& entryList() const { return entryList_; }
+    const EditOverlay& overlay() const { return overlay_; }
+
+    // Names met by the scan and imports: count them and remember first-field offsets.
+    EntryId noteName(QByteArrayView name);
+    void noteFirstField(EntryId id, qint64 offset);
+
+private:
+    void resetEntries();
+
+    QString programDir_;
+    QString currentPath_;
+    QString workPath_;
+    QByteArray identifier_;
+    qint64 entryCount_ = 0;
+    std::vector<qint64> entryOffsets_; // by entry number; element 0 belongs to none
+    bool edited_ = false;
+    bool untitled_ = false;
+
+    WorkingCopy work_;
+    EntryTable entries_;
+    EntryListModel entryList_;
+    EntryListModel resultList_;
+    EditOverlay overlay_;
+};

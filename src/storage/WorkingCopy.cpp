@@ -1,0 +1,224 @@
+#include "storage/WorkingCopy.h"
+
+#include "storage/ListFormat.h"
+#include "storage/ListIoError.h"
+
+namespace {
+constexpr qint64 FlushThreshold = 1 << 20;
+
+std::unique_ptr<QFile> plainFile(const QString& path)
+{
+    return std::make_unique<QFile>(path);
+}
+
+// Table of the three bytes that end a name or field.
+struct SeparatorTable
+{
+    bool stop[256] = {};
+    constexpr SeparatorTable()
+    {
+        stop[0x5E] = true;
+        stop[0x7E] = true;
+        stop[0xA8] = true;
+    }
+};
+constexpr SeparatorTable Separators;
+} // namespace
+
+WorkingCopy::WorkingCopy(FileFactory factory)
+    : factory_(factory ? std::move(factory) : FileFactory(plainFile))
+{
+}
+
+WorkingCopy::~WorkingCopy()
+{
+    Close();
+}
+
+void WorkingCopy::fail(const QString& what) const
+{
+    const QString reason = file_ ? file_->errorString() : QString();
+    throw ListIoError(path_, reason.isEmpty() ? what : what + QStringLiteral(" (") + reason + ')');
+}
+
+void WorkingCopy::Open(const QString& path)
+{
+    Close();
+    path_ = path;
+    file_ = factory_(path);
+    if (!file_->exists()) {
+        file_.reset();
+        throw ListIoError(path, QStringLiteral("The working copy does not exist"));
+    }
+    if (!file_->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        const QString reason = file_->errorString();
+        file_.reset();
+        throw ListIoError(path, QStringLiteral("Cannot open the working copy (%1)").arg(reason));
+    }
+    fileSize_ = file_->size();
+    remap();
+    SeekWork(0);
+}
+
+void WorkingCopy::Create(const QString& path, QByteArrayView content)
+{
+    Close();
+    path_ = path;
+    file_ = factory_(path);
+    if (!file_->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        const QString reason = file_->errorString();
+        file_.reset();
+        throw ListIoError(path, QStringLiteral("Cannot create the working copy (%1)").arg(reason));
+    }
+    fileSize_ = 0;
+    SeekWork(0);
+    WriteText(content);
+    Flush();
+    SeekWork(0);
+}
+
+void WorkingCopy::Close() noexcept
+{
+    if (!file_)
+        return;
+    try {
+        Flush();
+    } catch (const ListIoError&) {
+        // Closing never throws; the caller already saw any write failure.
+    }
+    unmap();
+    file_->close();
+    file_.reset();
+    pending_.clear();
+    fileSize_ = 0;
+    pos_ = 0;
+    lastChar_ = 0;
+}
+
+qint64 WorkingCopy::WorkSize() const
+{
+    if (pending_.isEmpty())
+        return fileSize_;
+    return std::max(fileSize_, pendingStart_ + pending_.size());
+}
+
+void WorkingCopy::unmap() noexcept
+{
+    if (data_ && file_)
+        file_->unmap(data_);
+    data_ = nullptr;
+    mappedSize_ = 0;
+}
+
+void WorkingCopy::remap()
+{
+    unmap();
+    if (fileSize_ == 0)
+        return;
+    data_ = file_->map(0, fileSize_);
+    if (!data_)
+        fail(QStringLiteral("Cannot read the working copy"));
+    mappedSize_ = fileSize_;
+}
+
+void WorkingCopy::SeekWork(qint64 offset)
+{
+    if (!pending_.isEmpty())
+        Flush();
+    pos_ = offset;
+    lastChar_ = 0;
+}
+
+QByteArray WorkingCopy::ReadField()
+{
+    if (pos_ >= mappedSize_) {
+        lastChar_ = ListFormat::EndByte;
+        return {};
+    }
+    const qint64 start = pos_;
+    qint64 p = start;
+    while (p < mappedSize_ && !Separators.stop[data_[p]])
+        ++p;
+    if (p < mappedSize_) {
+        lastChar_ = static_cast<char>(data_[p]);
+        pos_ = p + 1;
+    } else {
+        // Runs to the end without a separator: the field is complete.
+        lastChar_ = static_cast<char>(data_[p - 1]);
+        pos_ = p;
+    }
+    return QByteArray(reinterpret_cast<const char*>(data_ + start), p - start);
+}
+
+void WorkingCopy::WriteText(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return;
+    if (!file_)
+        throw ListIoError(path_, QStringLiteral("No working copy is open"));
+    if (pending_.isEmpty())
+        pendingStart_ = pos_;
+    pending_.append(text);
+    pos_ += text.size();
+    if (pending_.size() >= FlushThreshold)
+        Flush();
+}
+
+void WorkingCopy::Flush()
+{
+    if (pending_.isEmpty() || !file_)
+        return;
+    QByteArray block;
+    block.swap(pending_);
+    const qint64 start = pendingStart_;
+    if (!file_->seek(start))
+        fail(QStringLiteral("Cannot position in the working copy"));
+    qint64 done = 0;
+    while (done < block.size()) {
+        const qint64 n = file_->write(block.constData() + done, block.size() - done);
+        if (n <= 0) {
+            const QString reason = file_->errorString();
+            fileSize_ = file_->size();
+            remap();
+            throw ListIoError(path_,
+                              QStringLiteral("Cannot write to the working copy (%1)").arg(reason));
+        }
+        done += n;
+    }
+    fileSize_ = std::max(fileSize_, start + block.size());
+    remap();
+}
+
+QByteArrayView WorkingCopy::bytes()
+{
+    Flush();
+    return QByteArrayView(reinterpret_cast<const char*>(data_), mappedSize_);
+}
+
+qint64 WorkingCopy::entryEnd(qint64 offset)
+{
+    Flush();
+    qint64 p = offset;
+    while (p < mappedSize_) {
+        const uchar c = data_[p];
+        if (c == 0x5E || c == 0xA8)
+            break;
+        ++p;
+    }
+    return p;
+}
+
+void WorkingCopy::RollBack(qint64 size, char lastByte)
+{
+    pending_.clear();
+    if (!file_)
+        return;
+    unmap();
+    const bool ok = file_->resize(size) &&
+                    (size == 0 || (file_->seek(size - 1) && file_->write(&lastByte, 1) == 1));
+    fileSize_ = file_->size();
+    remap();
+    pos_ = std::min(pos_, fileSize_);
+    if (!ok)
+        fail(QStringLiteral("Cannot restore the working copy"));
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The byte file through which the open list is read and extended.
+//
+// Reads go through a read-only memory map of the file, so showing or copying an
+// entry costs no system call. Appends are collected in memory and handed to the
+// file in large blocks; every read starts with SeekWork, which pushes them out
+// first. All failures raise ListIoError naming the file.
+class WorkingCopy
+{
+public:
+    // Lets tests put a failing file layer under the working copy.
+    using FileFactory = std::function<std::unique_ptr<QFile>(const QString& path)>;
+
+    explicit WorkingCopy(FileFactory factory = {});
+    ~WorkingCopy();
+    WorkingCopy(const WorkingCopy&) = delete;
+    WorkingCopy& operator=(const WorkingCopy&) = delete;
+
+    // Opens an existing file for reading and appending.
+    void Open(const QString& path);
+    // Creates (or empties) the file and writes content to it.
+    void Create(const QString& path, QByteArrayView content);
+    // Closes the file; pending appends are written first. Never throws.
+    void Close() noexcept;
+
+    bool isOpen() const { return file_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    qint64 WorkSize() const;
+    qint64 WorkPos() const { return pos_; }
+    char LastChar() const { return lastChar_; }
+
+    // The byte at WorkPos; at or past the end it gives the end byte and stays put.
+    char ReadChar()
+    {
+        if (pos_ >= mappedSize_)
+            return '\xA8';
+        return static_cast<char>(data_[pos_++]);
+    }
+    void SeekWork(qint64 offset);
+    // The next name or field without the separator that ended it; LastChar holds that
+    // separator. At the end of the file it gives an empty text and LastChar 0xA8.
+    QByteArray ReadField();
+    // Writes at WorkPos and advances it. Buffered: Flush or SeekWork hands it to the file.
+    void WriteText(QByteArrayView text);
+    void Flush();
+
+    // The whole file as it stands after pending writes; valid until the next write.
+    QByteArrayView bytes();
+    // Offset of the first name separator or end byte at or after offset, or the size.
+    qint64 entryEnd(qint64 offset);
+    // Undoes a failed append: cuts the file back to size and puts back its last byte.
+    void RollBack(qint64 size, char lastByte);
+
+private:
+    void remap();
+    void unmap() noexcept;
+    [[noreturn]] void fail(const QString& what) const;
+
+    FileFactory factory_;
+    std::unique_ptr<QFile> file_;
+    QString path_;
+    uchar* data_ = nullptr;
+    qint64 mappedSize_ = 0; // bytes readable through data_
+    qint64 fileSize_ = 0;   // bytes in the file, pending writes not counted
+    qint64 pos_ = 0;
+    char lastChar_ = 0;
+    QByteArray pending_;
+    qint64 pendingStart_ = 0;
+};

@@ -1,0 +1,6 @@
+target_sources(numira_core PRIVATE
+  storage/ListFormat.h
+  storage/ListIoError.h storage/ListIoError.cpp
+  storage/WorkingCopy.h storage/WorkingCopy.cpp
+  storage/ListDocument.h storage/ListDocument.cpp
+)

@@ -1,0 +1,132 @@
+#include "storage/ListIoError.h"
+#include "storage/WorkingCopy.h"
+#include "support/FailingFile.h"
+#include "support/TempDir.h"
+
+#include <QtTest>
+
+class TestWorkingCopy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readFieldSequence_data();
+    void readFieldSequence();
+    void readingAtTheEndEndsEveryLoop();
+    void longFieldRoundTrips();
+    void appendsAreVisibleAfterSeek();
+    void failedWriteRaisesWithFileAndReason();
+    void openMissingFileRaises();
+};
+
+// Reads fields from offset 3 until LastChar is a name separator or the end byte,
+// giving "text|lastchar" pieces.
+static QStringList readAll(WorkingCopy& work)
+{
+    QStringList out;
+    work.SeekWork(3);
+    for (int guard = 0; guard < 100; ++guard) {
+        const QByteArray f = work.ReadField();
+        out << QString::fromLatin1(f) + '|' + QString::number(uchar(work.LastChar()), 16);
+        if (work.LastChar() == '^' || work.LastChar() == '\xA8')
+            break;
+    }
+    return out;
+}
+
+void TestWorkingCopy::readFieldSequence_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("fields up to the end byte")
+        << QByteArray("NRQa~b~c\xA8") << QStringList{"a|7e", "b|7e", "c|a8"};
+    QTest::newRow("empty field between separators")
+        << QByteArray("NRQa~~c^") << QStringList{"a|7e", "|7e", "c|5e"};
+    QTest::newRow("last field runs to the end without end byte")
+        << QByteArray("NRQa~tail") << QStringList{"a|7e", "tail|6c", "|a8"};
+    QTest::newRow("nothing after the identifier") << QByteArray("NRQ") << QStringList{"|a8"};
+}
+
+void TestWorkingCopy::readFieldSequence()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, fields);
+    TempDir dir;
+    WorkingCopy work;
+    work.Open(dir.write("w.rev", content));
+    QCOMPARE(work.WorkSize(), content.size());
+    QCOMPARE(readAll(work), fields);
+}
+
+void TestWorkingCopy::readingAtTheEndEndsEveryLoop()
+{
+    TempDir dir;
+    WorkingCopy work;
+    work.Open(dir.write("w.rev", "NRQ^x"));
+    work.SeekWork(5);
+    QCOMPARE(work.ReadField(), QByteArray());
+    QCOMPARE(work.LastChar(), '\xA8');
+    QCOMPARE(work.WorkPos(), 5);
+}
+
+void TestWorkingCopy::longFieldRoundTrips()
+{
+    TempDir dir;
+    WorkingCopy work;
+    work.Create(dir.file("w.rev"), "NRQ\xA8");
+    QByteArray longField(5000, 'x');
+    for (int i = 0; i < longField.size(); ++i)
+        longField[i] = char('a' + i % 26);
+    work.SeekWork(work.WorkSize() - 1);
+    work.WriteText("^n~" + longField + "~c\xA8");
+    work.SeekWork(6);
+    QCOMPARE(work.ReadField(), longField);
+    QCOMPARE(work.LastChar(), '~');
+    QCOMPARE(work.ReadField(), QByteArray("c"));
+    QCOMPARE(work.LastChar(), '\xA8');
+    work.Close();
+    QCOMPARE(TempDir::read(dir.file("w.rev")), "NRQ^n~" + longField + "~c\xA8");
+}
+
+void TestWorkingCopy::appendsAreVisibleAfterSeek()
+{
+    TempDir dir;
+    WorkingCopy work;
+    work.Open(dir.write("w.rev", "NRQ\xA8"));
+    work.SeekWork(3);
+    work.WriteText("^a~1\xA8");
+    QCOMPARE(work.WorkSize(), 8);
+    work.SeekWork(6);
+    QCOMPARE(work.ReadField(), QByteArray("1"));
+    QCOMPARE(work.entryEnd(5), 7);
+}
+
+void TestWorkingCopy::failedWriteRaisesWithFileAndReason()
+{
+    TempDir dir;
+    const QString path = dir.write("w.rev", "NRQ\xA8");
+    WorkingCopy work([](const QString& p) { return std::make_unique<FailingFile>(p, 6); });
+    work.Open(path);
+    work.SeekWork(3);
+    work.WriteText("^abcdef\xA8");
+    try {
+        work.Flush();
+        QFAIL("a failing write must raise");
+    } catch (const ListIoError& e) {
+        QCOMPARE(e.file(), path);
+        QVERIFY2(e.reason().contains("No space left"), qPrintable(e.reason()));
+    }
+    work.RollBack(4, '\xA8');
+    work.Close();
+    QCOMPARE(TempDir::read(path), QByteArray("NRQ\xA8"));
+}
+
+void TestWorkingCopy::openMissingFileRaises()
+{
+    TempDir dir;
+    WorkingCopy work;
+    QVERIFY_THROWS_EXCEPTION(ListIoError, work.Open(dir.file("none.rev")));
+    QVERIFY(!work.isOpen());
+}
+
+QTEST_GUILESS_MAIN(TestWorkingCopy)
+#include "tst_workingcopy.moc"
