@@ -4,4 +4,5 @@ target_sources(numira_core PRIVATE
   entries/EntryTable.h entries/EntryTable.cpp
   entries/EntryListModel.h entries/EntryListModel.cpp
   entries/EditOverlay.h entries/EditOverlay.cpp
+  entries/EntryHandOver.h
 )

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+
+// Every message box and file dialog of the windows goes through here, so that
+// tests can answer them without a modal loop.
+class UserPrompts
+{
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~UserPrompts() = default;
+
+    // A question with Yes, No and Cancel; Esc and closing the box mean Cancel.
+    virtual Answer askYesNoCancel(const QString& question) = 0;
+    // A question with Yes and No; Esc and closing the box mean No.
+    virtual bool askYesNo(const QString& question) = 0;
+    virtual void showInformation(const QString& text) = 0;
+    virtual void showError(const QString& text) = 0;
+    // A file to open or to save to; empty when cancelled. `filter` uses Qt's syntax.
+    virtual QString chooseOpenFile(const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& filter) = 0;
+    // Shows a dialog modally and returns its result.
+    virtual int execDialog(QDialog& dialog) = 0;
+    // Opens an address in the desktop's browser.
+    virtual void openUrl(const QString& url) = 0;
+};

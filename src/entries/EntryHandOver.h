@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+// The five texts through which the add-entry dialog hands a new entry to the main
+// window, already in the list's code page.
+struct EntryHandOver
+{
+    QByteArray EntryProgram;
+    QByteArray EntryCompany;
+    QByteArray EntryOS;
+    QByteArray EntryVersion;
+    QByteArray EntrySerial;
+};
