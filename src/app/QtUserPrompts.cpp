@@ -1,0 +1,59 @@
+#include "app/QtUserPrompts.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+const QString Title = QStringLiteral("Numira v1.5");
+}
+
+UserPrompts::Answer QtUserPrompts::askYesNoCancel(const QString& question)
+{
+    const auto b = QMessageBox::question(parent_, Title, question,
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                         QMessageBox::Yes);
+    if (b == QMessageBox::Yes)
+        return Answer::Yes;
+    return b == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
+bool QtUserPrompts::askYesNo(const QString& question)
+{
+    return QMessageBox::question(parent_, Title, question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtUserPrompts::showInformation(const QString& text)
+{
+    QMessageBox::information(parent_, Title, text);
+}
+
+void QtUserPrompts::showError(const QString& text)
+{
+    QMessageBox::critical(parent_, Title, text);
+}
+
+QString QtUserPrompts::chooseOpenFile(const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent_, QString(), QString(), filter);
+}
+
+QString QtUserPrompts::chooseSaveFile(const QString& filter)
+{
+    // The window asks about replacing a file itself.
+    return QFileDialog::getSaveFileName(parent_, QString(), QString(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+int QtUserPrompts::execDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+void QtUserPrompts::openUrl(const QString& url)
+{
+    QDesktopServices::openUrl(QUrl(url));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/UserPrompts.h"
+
+class QWidget;
+
+// The real message boxes and file dialogs.
+class QtUserPrompts : public UserPrompts
+{
+public:
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
+
+    Answer askYesNoCancel(const QString& question) override;
+    bool askYesNo(const QString& question) override;
+    void showInformation(const QString& text) override;
+    void showError(const QString& text) override;
+    QString chooseOpenFile(const QString& filter) override;
+    QString chooseSaveFile(const QString& filter) override;
+    int execDialog(QDialog& dialog) override;
+    void openUrl(const QString& url) override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
