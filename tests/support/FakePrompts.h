@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/UserPrompts.h"
+
+#include <QDialog>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Answers the windows' questions and dialogs from queues set up by a test, and
+// records every message, so no test ever waits on a modal dialog.
+class FakePrompts : public UserPrompts
+{
+public:
+    enum class Kind { Question, Information, Error };
+    struct Message
+    {
+        Kind kind;
+        QString text;
+    };
+
+    QQueue<Answer> yesNoCancelAnswers; // empty queue answers Cancel
+    QQueue<bool> yesNoAnswers;         // empty queue answers No
+    QQueue<QString> openFiles;         // empty string or empty queue: cancelled
+    QQueue<QString> saveFiles;
+    std::function<int(QDialog&)> dialogHandler; // unset: the dialog is rejected
+    QList<Message> messages;
+    QStringList openedUrls;
+    QStringList fileFilters;
+
+    Answer askYesNoCancel(const QString& question) override
+    {
+        messages.append({Kind::Question, question});
+        return yesNoCancelAnswers.isEmpty() ? Answer::Cancel : yesNoCancelAnswers.dequeue();
+    }
+    bool askYesNo(const QString& question) override
+    {
+        messages.append({Kind::Question, question});
+        return !yesNoAnswers.isEmpty() && yesNoAnswers.dequeue();
+    }
+    void showInformation(const QString& text) override
+    {
+        messages.append({Kind::Information, text});
+    }
+    void showError(const QString& text) override { messages.append({Kind::Error, text}); }
+    QString chooseOpenFile(const QString& filter) override
+    {
+        fileFilters.append(filter);
+        return openFiles.isEmpty() ? QString() : openFiles.dequeue();
+    }
+    QString chooseSaveFile(const QString& filter) override
+    {
+        fileFilters.append(filter);
+        return saveFiles.isEmpty() ? QString() : saveFiles.dequeue();
+    }
+    int execDialog(QDialog& dialog) override
+    {
+        return dialogHandler ? dialogHandler(dialog) : int(QDialog::Rejected);
+    }
+    void openUrl(const QString& url) override { openedUrls.append(url); }
+
+    QStringList texts(Kind kind) const
+    {
+        QStringList out;
+        for (const Message& m : messages)
+            if (m.kind == kind)
+                out.append(m.text);
+        return out;
+    }
+};
