@@ -162,17 +162,17 @@ void TForm1::buildToolBar()
     ToolBar1->addSeparator();
     btnAdd = button("btnAdd", "Add", "Add entry to file",
                     icon("list-add", QStyle::SP_FileDialogNewFolder), QKeySequence(Qt::Key_Insert));
-    btnImport = button("btnImport", "Import", "Import file into list",
-                       icon("document-import", QStyle::SP_ArrowDown),
-                       QKeySequence(Qt::CTRL | Qt::Key_I));
+    btnImport =
+        button("btnImport", "Import", "Import file into list",
+               icon("document-import", QStyle::SP_ArrowDown), QKeySequence(Qt::CTRL | Qt::Key_I));
     ToolBar1->addSeparator();
     btnSearch = button("btnSearch", "Search", "Search file",
                        icon("edit-find", QStyle::SP_FileDialogContentsView), QKeySequence::Find);
     btnSearch->setCheckable(true);
     ToolBar1->addSeparator();
-    btnAbout = button("btnAbout", "About", "About",
-                      icon("help-about", QStyle::SP_MessageBoxInformation),
-                      QKeySequence(Qt::Key_F1));
+    btnAbout =
+        button("btnAbout", "About", "About", icon("help-about", QStyle::SP_MessageBoxInformation),
+               QKeySequence(Qt::Key_F1));
     btnAbout->setCheckable(true);
     ToolBar1->addSeparator();
     PathComboBox = new QComboBox(ToolBar1);
@@ -667,10 +667,18 @@ void TForm1::showEntry(QTreeView* view, bool fromResultList)
             for (int n = 1;; ++n) {
                 const QByteArray field = work.ReadField();
                 switch (n) {
-                case 1: appendMemoLine(forMemo(field)); break;
-                case 2: EditCompany->setText(Cp1252::decode(field)); break;
-                case 3: EditOS->setText(Cp1252::decode(field)); break;
-                case 4: EditVersion->setText(Cp1252::decode(field)); break;
+                case 1:
+                    appendMemoLine(forMemo(field));
+                    break;
+                case 2:
+                    EditCompany->setText(Cp1252::decode(field));
+                    break;
+                case 3:
+                    EditOS->setText(Cp1252::decode(field));
+                    break;
+                case 4:
+                    EditVersion->setText(Cp1252::decode(field));
+                    break;
                 default:
                     appendMemoLine(QStringLiteral("???") + forMemo(field) +
                                    (fromResultList ? QStringLiteral("???") : QString()));
@@ -762,8 +770,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
     if (release && (watched == MemoSerial || watched == EditCompany || watched == EditOS ||
                     watched == EditVersion)) {
-        const bool modified = watched == MemoSerial ? MemoSerial->document()->isModified()
-                                                    : static_cast<QLineEdit*>(watched)->isModified();
+        const bool modified = watched == MemoSerial
+                                  ? MemoSerial->document()->isModified()
+                                  : static_cast<QLineEdit*>(watched)->isModified();
         enableApplyIfModified(modified);
         return false;
     }
@@ -795,7 +804,8 @@ void TForm1::enableApplyIfModified(bool modified)
 void TForm1::refuseText(const QString& character, const QString& field)
 {
     const QString text =
-        QStringLiteral("The character \"%1\" cannot be stored in a list file. Please change the %2 field.")
+        QStringLiteral(
+            "The character \"%1\" cannot be stored in a list file. Please change the %2 field.")
             .arg(character, field);
     setStatus(text);
     prompts_.showError(text);

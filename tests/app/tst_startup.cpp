@@ -1,0 +1,306 @@
+#include "support/WindowFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using Answer = UserPrompts::Answer;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void toolbarButtons_data();
+    void toolbarButtons();
+    void windowAndFieldLabels();
+    void startupChoice_data();
+    void startupChoice();
+    void openShowsSortedNamesAndCount();
+    void wrongIdentifierIsReported();
+    void newListNumbering();
+    void unsavedChangesQuestion_data();
+    void unsavedChangesQuestion();
+    void loadOfVanishedFile();
+    void pickingAMissingPathDoesNothing();
+    void openFailureNamesFileAndKeepsWindowUsable();
+};
+
+const QByteArray ThreeEntries("NRQ^zebra~1~c~o~v^Apple~2~c~o~v^mango~3\xA8");
+
+void TestStartup::toolbarButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::newRow("New") << "btnNew"
+                         << "New"
+                         << "Create New File" << QKeySequence("Ctrl+N");
+    QTest::newRow("Load") << "btnLoad"
+                          << "Load"
+                          << "Load File" << QKeySequence("Ctrl+O");
+    QTest::newRow("Save") << "btnSave"
+                          << "Save"
+                          << "Save current file" << QKeySequence("Ctrl+S");
+    QTest::newRow("Save as") << "btnSaveAs"
+                             << "Save as"
+                             << "Save file as..." << QKeySequence("Ctrl+Shift+S");
+    QTest::newRow("Add") << "btnAdd"
+                         << "Add"
+                         << "Add entry to file" << QKeySequence("Ins");
+    QTest::newRow("Import") << "btnImport"
+                            << "Import"
+                            << "Import file into list" << QKeySequence("Ctrl+I");
+    QTest::newRow("Search") << "btnSearch"
+                            << "Search"
+                            << "Search file" << QKeySequence("Ctrl+F");
+    QTest::newRow("About") << "btnAbout"
+                           << "About"
+                           << "About" << QKeySequence("F1");
+}
+
+void TestStartup::toolbarButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(QKeySequence, shortcut);
+    WindowFixture f;
+    f.make();
+    auto* b = f.form->findChild<QToolButton*>(name);
+    QVERIFY(b);
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(b->toolTip(), hint);
+    QCOMPARE(b->accessibleName(), caption);
+    QCOMPARE(b->shortcut(), shortcut);
+    QVERIFY(!b->icon().isNull());
+    QCOMPARE(b->parentWidget(), f.child<QToolBar>("ToolBar1"));
+}
+
+void TestStartup::windowAndFieldLabels()
+{
+    WindowFixture f;
+    TForm1& w = f.make();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Numira v1.5"));
+    QCOMPARE(w.size(), QSize(737, 456));
+    QVERIFY(f.child<QLineEdit>("EditProgram")->isReadOnly());
+    const QStringList fields{"EditProgram", "MemoSerial", "EditCompany", "EditOS", "EditVersion"};
+    const QStringList labels{"Program:", "Serial:", "Company:", "OS:", "Version:"};
+    for (int i = 0; i < fields.size(); ++i) {
+        QLabel* label = nullptr;
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->buddy() && l->buddy()->objectName() == fields[i])
+                label = l;
+        QVERIFY2(label, qPrintable(fields[i]));
+        QCOMPARE(label->text(), labels[i]);
+    }
+    QCOMPARE(f.list()->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Program"));
+    QVERIFY(!f.list()->rootIsDecorated());
+    QCOMPARE(f.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!f.child<QWidget>("Panel3")->isVisibleTo(&w));
+    QVERIFY(!f.child<QWidget>("ListView2")->isVisibleTo(&w));
+    QVERIFY(!f.child<QWidget>("AboutPanel")->isVisibleTo(&w));
+}
+
+void TestStartup::startupChoice_data()
+{
+    QTest::addColumn<QString>("argument"); // "LIST" stands for the list file, "" for none
+    QTest::addColumn<bool>("lastFileSet");
+    QTest::addColumn<bool>("defaultListExists");
+    QTest::addColumn<QString>("opened"); // "LIST", "DEFAULT", "NEW" or "" (nothing)
+    QTest::newRow("argument naming a list wins") << "LIST" << true << true << "LIST";
+    QTest::newRow("argument naming no file opens nothing") << "missing.nrq" << true << true << "";
+    QTest::newRow("last file used") << "" << true << true << "LAST";
+    QTest::newRow("default list beside the program") << "" << false << true << "DEFAULT";
+    QTest::newRow("otherwise a new list") << "" << false << false << "NEW";
+}
+
+void TestStartup::startupChoice()
+{
+    QFETCH(QString, argument);
+    QFETCH(bool, lastFileSet);
+    QFETCH(bool, defaultListExists);
+    QFETCH(QString, opened);
+    WindowFixture f;
+    const QString list = f.listFile("list.nrq", "NRQ^fromArgument~1\xA8");
+    const QString last = f.listFile("last.nrq", "NRQ^fromLast~1\xA8");
+    const QString defaultList = f.programDir() + "/Numira.nrq";
+    if (defaultListExists)
+        f.dir.write("prog/Numira.nrq", "NRQ^fromDefault~1\xA8");
+    QStringList args;
+    if (argument == "LIST")
+        args << list;
+    else if (!argument.isEmpty())
+        args << f.dir.file(argument);
+    TForm1& w = f.make(args);
+    auto* pathBox = f.child<QComboBox>("PathComboBox");
+    if (lastFileSet) {
+        pathBox->insertItem(0, last);
+        pathBox->setEditText(last);
+    }
+    w.FormActivate();
+    ListDocument& doc = w.document();
+    if (opened.isEmpty()) {
+        QVERIFY(!doc.FileOpen());
+        QVERIFY(f.captions().isEmpty());
+        QCOMPARE(pathBox->currentText(), lastFileSet ? last : QString());
+    } else if (opened == "NEW") {
+        QCOMPARE(doc.CurrentPath(), f.programDir() + "/NewFile1.nrq");
+        QVERIFY(doc.Untitled());
+        QCOMPARE(pathBox->currentText(), doc.CurrentPath());
+    } else {
+        const QString expected = opened == "LIST" ? list : opened == "LAST" ? last : defaultList;
+        QCOMPARE(doc.CurrentPath(), expected);
+        QCOMPARE(f.captions().size(), 1);
+        if (opened == "DEFAULT") {
+            QCOMPARE(pathBox->itemText(0), defaultList);
+            QCOMPARE(pathBox->currentText(), defaultList);
+        } else {
+            // The path box keeps its own text.
+            QCOMPARE(pathBox->currentText(), lastFileSet ? last : QString());
+        }
+    }
+    // Activation chooses only once.
+    w.FormActivate();
+    QCOMPARE(doc.FileOpen(), !opened.isEmpty());
+}
+
+void TestStartup::openShowsSortedNamesAndCount()
+{
+    WindowFixture f;
+    const QString list = f.listFile("three.nrq", ThreeEntries);
+    TForm1& w = f.start({list});
+    QCOMPARE(f.captions(), (QStringList{"Apple", "mango", "zebra"}));
+    QCOMPARE(w.statusText(), "3 program entries found in " + list);
+    QCOMPARE(f.child<QProgressBar>("ProgressBar1")->value(), 100);
+    QCOMPARE(w.document().WorkPath(), f.programDir() + "/three.nrq.rev");
+    QCOMPARE(TempDir::read(w.document().WorkPath()), ThreeEntries);
+    QVERIFY(!w.isBusy());
+    QVERIFY(f.child<QToolBar>("ToolBar1")->isEnabled());
+    QCOMPARE(w.handOver().EntryProgram, QByteArray("mango")); // the last name read
+}
+
+void TestStartup::wrongIdentifierIsReported()
+{
+    WindowFixture f;
+    const QString list = f.listFile("bad.nrq", "nrq^a~1\xA8");
+    TForm1& w = f.start({list});
+    QCOMPARE(f.prompts.texts(FakePrompts::Kind::Information),
+             QStringList{"Identifier nrq is no NRQ file!"});
+    QVERIFY(f.captions().isEmpty());
+    QVERIFY(w.document().FileOpen());
+    QCOMPARE(w.statusText(), "0 program entries found in " + list);
+}
+
+void TestStartup::newListNumbering()
+{
+    WindowFixture f;
+    f.dir.write("prog/NewFile1.nrq", "NRQ\xA8");
+    f.dir.write("prog/NewFile2.nrq.rev", "NRQ\xA8");
+    TForm1& w = f.start();
+    const QString expected = f.programDir() + "/NewFile3.nrq";
+    QCOMPARE(w.document().CurrentPath(), expected);
+    QCOMPARE(w.statusText(), "Created new file " + expected);
+    QCOMPARE(f.child<QComboBox>("PathComboBox")->currentText(), expected);
+    QCOMPARE(f.child<QComboBox>("PathComboBox")->count(), 0);
+    QCOMPARE(TempDir::read(expected + ".rev"), QByteArray("NRQ\xA8"));
+}
+
+void TestStartup::unsavedChangesQuestion_data()
+{
+    QTest::addColumn<bool>("viaNew");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("open, No drops the changes") << false << int(Answer::No) << true;
+    QTest::newRow("open, Cancel keeps everything") << false << int(Answer::Cancel) << false;
+    QTest::newRow("New, No drops the changes") << true << int(Answer::No) << true;
+    QTest::newRow("New, Cancel keeps everything") << true << int(Answer::Cancel) << false;
+}
+
+void TestStartup::unsavedChangesQuestion()
+{
+    QFETCH(bool, viaNew);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    WindowFixture f;
+    const QString first = f.listFile("first.nrq", ThreeEntries);
+    const QString second = f.listFile("second.nrq", "NRQ^other~1\xA8");
+    TForm1& w = f.start({first});
+    w.document().setEdited(true);
+    f.prompts.yesNoCancelAnswers.enqueue(Answer(answer));
+    if (viaNew) {
+        w.btnNewClick();
+    } else {
+        f.prompts.openFiles.enqueue(second);
+        w.btnLoadClick();
+    }
+    QCOMPARE(f.prompts.texts(FakePrompts::Kind::Question),
+             QStringList{first + " has been edited.\nSave changes?"});
+    if (replaced) {
+        QVERIFY(!w.document().Edited());
+        QCOMPARE(w.document().CurrentPath(), viaNew ? f.programDir() + "/NewFile1.nrq" : second);
+        QVERIFY(!QFileInfo::exists(f.programDir() + "/first.nrq.rev"));
+    } else {
+        QVERIFY(w.document().Edited());
+        QCOMPARE(w.document().CurrentPath(), first);
+        QCOMPARE(f.captions().size(), 3);
+        QVERIFY(w.document().FileOpen());
+    }
+    QCOMPARE(TempDir::read(first), ThreeEntries);
+}
+
+void TestStartup::loadOfVanishedFile()
+{
+    WindowFixture f;
+    TForm1& w = f.start();
+    const QString gone = f.dir.file("gone.nrq");
+    f.prompts.openFiles.enqueue(gone);
+    w.btnLoadClick();
+    QCOMPARE(f.prompts.texts(FakePrompts::Kind::Error), QStringList{"Couldn't find file " + gone});
+    QCOMPARE(f.child<QComboBox>("PathComboBox")->currentText(), gone);
+}
+
+void TestStartup::pickingAMissingPathDoesNothing()
+{
+    WindowFixture f;
+    TForm1& w = f.start();
+    const QString before = w.document().CurrentPath();
+    auto* box = f.child<QComboBox>("PathComboBox");
+    box->insertItem(0, f.dir.file("gone.nrq"));
+    box->setCurrentIndex(0);
+    w.PathComboBoxClick();
+    QCOMPARE(w.document().CurrentPath(), before);
+    QVERIFY(f.prompts.messages.isEmpty());
+    // A path that exists opens.
+    const QString list = f.listFile("here.nrq", ThreeEntries);
+    box->insertItem(0, list);
+    box->setCurrentIndex(0);
+    w.PathComboBoxClick();
+    QCOMPARE(w.document().CurrentPath(), list);
+}
+
+void TestStartup::openFailureNamesFileAndKeepsWindowUsable()
+{
+    WindowFixture f;
+    const QString list = f.listFile("blocked.nrq", ThreeEntries);
+    // A folder where the working copy should go makes the copy fail.
+    QDir().mkpath(f.programDir() + "/blocked.nrq.rev");
+    TForm1& w = f.start({list});
+    const QStringList errors = f.prompts.texts(FakePrompts::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(list), qPrintable(errors[0]));
+    QVERIFY(!w.isBusy());
+    QVERIFY(f.child<QToolBar>("ToolBar1")->isEnabled());
+    QVERIFY(f.list()->isEnabled());
+    QVERIFY(w.statusText().contains(list));
+    // The window goes on working.
+    w.btnNewClick();
+    QVERIFY(w.document().FileOpen());
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
