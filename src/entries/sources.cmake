@@ -4,5 +4,6 @@ target_sources(numira_core PRIVATE
   entries/EntryTable.h entries/EntryTable.cpp
   entries/EntryListModel.h entries/EntryListModel.cpp
   entries/EditOverlay.h entries/EditOverlay.cpp
+  entries/EntrySearch.h entries/EntrySearch.cpp
   entries/EntryHandOver.h
 )

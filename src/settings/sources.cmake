@@ -1,2 +1,3 @@
 target_sources(numira_core PRIVATE
+  settings/ReadMeFile.h settings/ReadMeFile.cpp
 )
