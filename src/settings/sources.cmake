@@ -1,3 +1,13 @@
+# SimpleIni reads and writes the settings file; it is a single header.
+find_path(SIMPLEINI_INCLUDE_DIR SimpleIni.h REQUIRED)
+target_include_directories(numira_core SYSTEM PRIVATE ${SIMPLEINI_INCLUDE_DIR})
 target_sources(numira_core PRIVATE
   settings/ReadMeFile.h settings/ReadMeFile.cpp
+  settings/StoredSettings.h
+  settings/WholeFile.h settings/WholeFile.cpp
+  settings/SettingsFile.h settings/SettingsFile.cpp
+  settings/Registry.h settings/Registry.cpp
+  settings/FreedesktopRegistry.h settings/FreedesktopRegistry.cpp
+  settings/FileTypeRegistration.h settings/FileTypeRegistration.cpp
+  settings/WorkingCopySweep.h settings/WorkingCopySweep.cpp
 )

@@ -1,0 +1,257 @@
+#include "settings/FreedesktopRegistry.h"
+
+#include "settings/WholeFile.h"
+#include "storage/ListIoError.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QXmlStreamWriter>
+
+namespace {
+const QString MimeType = QStringLiteral("application/x-numira-list");
+const QString DesktopId = QStringLiteral("numira.desktop");
+const QString AppName = QStringLiteral("Numira");
+const QString IconName = QStringLiteral("numira");
+const QString MimePackage = QStringLiteral("mime/packages/numira.xml");
+// The command value a type's verb runs: the program, then the file as one argument.
+const QString FileArgument = QStringLiteral(" \"%1\"");
+constexpr int ToolTimeoutMs = 60000;
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Rebuilds a desktop cache from the files in folder. Without the tool the desktop
+// reads the files themselves, which is slower but works.
+void runCacheTool(const QString& tool, const QString& folder)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, {folder});
+    if (!process.waitForFinished(ToolTimeoutMs)) {
+        const QString reason = process.errorString();
+        process.kill();
+        process.waitForFinished();
+        throw ListIoError(folder, QStringLiteral("%1 did not finish (%2)").arg(tool, reason));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
+        throw ListIoError(folder, QStringLiteral("%1 failed (exit code %2): %3")
+                                      .arg(tool)
+                                      .arg(process.exitCode())
+                                      .arg(output));
+    }
+}
+} // namespace
+
+FreedesktopRegistry::FreedesktopRegistry(QByteArray iconPng, QByteArray iconSvg)
+    : iconPng_(std::move(iconPng)), iconSvg_(std::move(iconSvg)),
+      dataHome_(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)),
+      configHome_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+{
+}
+
+void FreedesktopRegistry::chooseRoot(Root)
+{
+    // The one root is the user's own file types; choosing it closes the open key.
+    closeKey();
+}
+
+void FreedesktopRegistry::openKey(const QString& path)
+{
+    openPath_ = resolveKeyPath(openPath_, path);
+}
+
+void FreedesktopRegistry::closeKey()
+{
+    openPath_.clear();
+}
+
+void FreedesktopRegistry::release()
+{
+    closeKey();
+}
+
+void FreedesktopRegistry::setDefaultValue(const QString& value)
+{
+    if (openPath_.isEmpty())
+        throw ListIoError(dataHome_, QStringLiteral("No registry key is open to take the value"));
+    const QStringList names = openPath_.split('\\', Qt::SkipEmptyParts);
+    if (names.size() == 1 && names[0].startsWith('.')) {
+        extensionOfType_.insert(value.toLower(), names[0].mid(1));
+        return;
+    }
+    if (names.isEmpty())
+        return;
+    const QString type = names[0].toLower();
+    const auto extension = extensionOfType_.constFind(type);
+    if (extension == extensionOfType_.constEnd())
+        return;
+    if (names.size() == 1) {
+        writeMimePackage(*extension, value);
+    } else if (names.size() == 2 && sameName(names[1], QStringLiteral("DefaultIcon"))) {
+        writeIcons();
+    } else if (names.size() == 2 && sameName(names[1], QStringLiteral("Shell"))) {
+        verbOfType_.insert(type, value);
+    } else if (names.size() == 4 && sameName(names[1], QStringLiteral("Shell")) &&
+               sameName(names[2], verbOfType_.value(type, QStringLiteral("Open"))) &&
+               sameName(names[3], QStringLiteral("Command"))) {
+        writeDesktopEntry(value);
+        writeDefaultApplication();
+    }
+}
+
+QString FreedesktopRegistry::dataPath(const QString& relative) const
+{
+    if (dataHome_.isEmpty())
+        throw ListIoError(relative, QStringLiteral("The user's data folder is not known"));
+    return dataHome_ + '/' + relative;
+}
+
+void FreedesktopRegistry::writeMimePackage(const QString& extension, const QString& comment)
+{
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeDefaultNamespace(
+        QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
+    writer.writeStartElement(QStringLiteral("mime-info"));
+    writer.writeStartElement(QStringLiteral("mime-type"));
+    writer.writeAttribute(QStringLiteral("type"), MimeType);
+    writer.writeTextElement(QStringLiteral("comment"), comment);
+    writer.writeEmptyElement(QStringLiteral("glob"));
+    writer.writeAttribute(QStringLiteral("pattern"), "*." + extension.toLower());
+    writer.writeAttribute(QStringLiteral("case-sensitive"), QStringLiteral("false"));
+    writer.writeEndDocument();
+
+    WholeFile::write(dataPath(MimePackage), xml);
+    runCacheTool(QStringLiteral("update-mime-database"), dataPath(QStringLiteral("mime")));
+}
+
+void FreedesktopRegistry::writeIcons()
+{
+    const QString mimeIcon = QString(MimeType).replace('/', '-');
+    if (!iconPng_.isEmpty()) {
+        WholeFile::write(dataPath("icons/hicolor/48x48/apps/" + IconName + ".png"), iconPng_);
+        WholeFile::write(dataPath("icons/hicolor/48x48/mimetypes/" + mimeIcon + ".png"), iconPng_);
+    }
+    if (!iconSvg_.isEmpty())
+        WholeFile::write(dataPath("icons/hicolor/scalable/apps/" + IconName + ".svg"), iconSvg_);
+}
+
+void FreedesktopRegistry::writeDesktopEntry(const QString& command)
+{
+    const QString path = dataPath("applications/" + DesktopId);
+    if (!command.endsWith(FileArgument) || command.size() == FileArgument.size())
+        throw ListIoError(path, QStringLiteral("The open command must be a program followed by ") +
+                                    FileArgument.trimmed() + QStringLiteral(", not: ") + command);
+    QString program = command.chopped(FileArgument.size());
+    if (program.size() >= 2 && program.startsWith('"') && program.endsWith('"'))
+        program = program.mid(1, program.size() - 2);
+    const std::optional<QString> exec = execProgram(program);
+    if (!exec)
+        throw ListIoError(path,
+                          QStringLiteral("The program path holds \"=\" or a control character such "
+                                         "as a line break, which a desktop entry cannot "
+                                         "start safely: %1")
+                              .arg(program));
+
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=%1\n"
+                                         "Exec=%2 %f\n"
+                                         "Icon=%3\n"
+                                         "MimeType=%4;\n"
+                                         "Terminal=false\n")
+                              .arg(AppName, *exec, IconName, MimeType);
+    WholeFile::write(path, entry.toUtf8());
+    runCacheTool(QStringLiteral("update-desktop-database"),
+                 dataPath(QStringLiteral("applications")));
+}
+
+void FreedesktopRegistry::writeDefaultApplication()
+{
+    if (configHome_.isEmpty())
+        throw ListIoError(QStringLiteral("mimeapps.list"),
+                          QStringLiteral("The user's configuration folder is not known"));
+    const QString path = configHome_ + QStringLiteral("/mimeapps.list");
+    const QByteArray old = WholeFile::readIfExists(path).value_or(QByteArray());
+    WholeFile::write(path, withDefaultApplication(old, MimeType, DesktopId));
+}
+
+std::optional<QString> FreedesktopRegistry::execProgram(const QString& program)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    static const QString escapedInQuotes = QStringLiteral("\"`$\\");
+    bool quote = false;
+    for (QChar c : program) {
+        if (c == '=' || c.category() == QChar::Other_Control)
+            return std::nullopt;
+        quote = quote || reserved.contains(c);
+    }
+    QString argument;
+    for (QChar c : program) {
+        if (quote && escapedInQuotes.contains(c))
+            argument += '\\';
+        argument += c;
+        if (c == '%')
+            argument += '%';
+    }
+    if (quote)
+        argument = '"' + argument + '"';
+    // The key's value is a desktop-file string, whose own escape doubles the backslash.
+    return argument.replace('\\', QStringLiteral("\\\\"));
+}
+
+QByteArray FreedesktopRegistry::withDefaultApplication(const QByteArray& mimeapps,
+                                                       const QString& mimeType,
+                                                       const QString& desktopId)
+{
+    const QByteArray header = "[Default Applications]";
+    const QByteArray key = mimeType.toUtf8();
+    const QByteArray line = key + '=' + desktopId.toUtf8() + ';';
+
+    QList<QByteArray> lines = mimeapps.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast(); // the final line break, put back below
+    const auto keyOf = [](const QByteArray& l) {
+        const qsizetype eq = l.indexOf('=');
+        return eq < 0 ? QByteArray() : l.left(eq).trimmed();
+    };
+
+    qsizetype section = -1;
+    for (qsizetype i = 0; i < lines.size() && section < 0; ++i)
+        if (lines[i].trimmed() == header)
+            section = i;
+    if (section < 0) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QByteArray();
+        lines << header << line;
+    } else {
+        qsizetype insertAt = section + 1;
+        bool written = false;
+        for (qsizetype i = section + 1; i < lines.size() && !lines[i].trimmed().startsWith('[');) {
+            if (keyOf(lines[i]) == key) {
+                if (written) {
+                    lines.removeAt(i);
+                    continue;
+                }
+                lines[i] = line;
+                written = true;
+            }
+            if (!lines[i].trimmed().isEmpty())
+                insertAt = i + 1;
+            ++i;
+        }
+        if (!written)
+            lines.insert(insertAt, line);
+    }
+    return lines.join('\n') + '\n';
+}

@@ -1,0 +1,143 @@
+#include "settings/SettingsFile.h"
+
+#include "settings/WholeFile.h"
+#include "storage/ListIoError.h"
+
+// The narrow-character reader keeps text as UTF-8 bytes and needs no conversion
+// library; its member definitions are compiled here rather than linked.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include <string>
+
+namespace {
+constexpr const char* MainSection = "Main";
+constexpr const char* HistorySection = "History";
+constexpr const char* LastFileKey = "LastFile";
+constexpr const char* ReggedKey = "ReggedFileTypes";
+const QString MissingMark = QStringLiteral("ERROR");
+
+QByteArray itemKey(int number)
+{
+    return "Item" + QByteArray::number(number);
+}
+
+// Section and key names compare without regard to letter case.
+void loadInto(CSimpleIniA& ini, const QString& path)
+{
+    ini.SetUnicode(true);
+    ini.SetSpaces(false);
+    const std::optional<QByteArray> bytes = WholeFile::readIfExists(path);
+    if (bytes && ini.LoadData(bytes->constData(), size_t(bytes->size())) < 0)
+        throw ListIoError(path, QStringLiteral("Cannot read the settings"));
+}
+
+void store(const CSimpleIniA& ini, const QString& path)
+{
+    std::string text;
+    if (ini.Save(text, false) < 0)
+        throw ListIoError(path, QStringLiteral("Cannot write the settings"));
+    WholeFile::write(path, QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
+QString valueOf(const CSimpleIniA& ini, const char* section, const char* key)
+{
+    return QString::fromUtf8(ini.GetValue(section, key, ""));
+}
+
+// The reader trims blanks around a value and ends it at a line break or NUL.
+bool fitsOnOneLine(const QString& value)
+{
+    static const QString blanks = QStringLiteral(" \t");
+    for (QChar c : value)
+        if (c == '\n' || c == '\r' || c == QChar(0))
+            return false;
+    return value.isEmpty() || (!blanks.contains(value.front()) && !blanks.contains(value.back()));
+}
+
+// Whether a key is "Item" + n, n > above, written the way the reader looks it up.
+bool isItemKeyAbove(const QString& key, int above)
+{
+    if (!key.startsWith(QLatin1String("Item"), Qt::CaseInsensitive))
+        return false;
+    const QString digits = key.mid(4);
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    return ok && number > above && QString::number(number) == digits;
+}
+} // namespace
+
+SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {}
+
+StoredSettings SettingsFile::load() const
+{
+    CSimpleIniA ini;
+    loadInto(ini, path_);
+    StoredSettings stored;
+    stored.lastFile = valueOf(ini, MainSection, LastFileKey);
+    bool ok = false;
+    const int regged = valueOf(ini, MainSection, ReggedKey).toInt(&ok, 10);
+    stored.reggedFileTypes = ok ? regged : 0;
+    for (int k = 1; k <= MaxHistory; ++k) {
+        const char* value = ini.GetValue(HistorySection, itemKey(k).constData(), nullptr);
+        if (value == nullptr || QString::fromUtf8(value) == MissingMark)
+            break;
+        stored.history << QString::fromUtf8(value);
+    }
+    return stored;
+}
+
+void SettingsFile::save(const QString& lastFile, const QStringList& items)
+{
+    CSimpleIniA ini;
+    loadInto(ini, path_);
+    const QString last = fitsOnOneLine(lastFile) ? lastFile : QString();
+    ini.SetValue(MainSection, LastFileKey, last.toUtf8().constData());
+
+    int written = 0;
+    for (const QString& item : items) {
+        if (written == MaxHistory)
+            break;
+        if (!fitsOnOneLine(item) || item == MissingMark)
+            continue;
+        ++written;
+        ini.SetValue(HistorySection, itemKey(written).constData(), item.toUtf8().constData());
+    }
+
+    CSimpleIniA::TNamesDepend keys;
+    ini.GetAllKeys(HistorySection, keys);
+    QList<QByteArray> stale;
+    for (const auto& key : keys)
+        if (isItemKeyAbove(QString::fromUtf8(key.pItem), written))
+            stale << QByteArray(key.pItem);
+    for (const QByteArray& key : stale)
+        ini.Delete(HistorySection, key.constData());
+
+    store(ini, path_);
+}
+
+void SettingsFile::setReggedFileTypes(int value)
+{
+    CSimpleIniA ini;
+    loadInto(ini, path_);
+    ini.SetLongValue(MainSection, ReggedKey, value);
+    store(ini, path_);
+}
+
+QStringList SettingsFile::recentPaths(const StoredSettings& stored)
+{
+    QStringList paths;
+    const auto add = [&paths](const QString& path) {
+        if (path.isEmpty())
+            return;
+        for (const QString& known : paths)
+            if (known.compare(path, Qt::CaseInsensitive) == 0)
+                return;
+        paths << path;
+    };
+    for (const QString& item : stored.history)
+        add(item);
+    add(stored.lastFile);
+    return paths;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "settings/StoredSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+// The settings file "Numira.ini": the last list, the recent paths and the registration
+// flag, in sections Main (LastFile, ReggedFileTypes) and History (Item1, Item2, ...),
+// stored as UTF-8. Each call reads the file anew; each write replaces the whole file
+// atomically and keeps every key it does not own. Failures raise ListIoError.
+class SettingsFile
+{
+public:
+    // The reader takes Item1 to Item100; the writer writes no more than that.
+    static constexpr int MaxHistory = 100;
+
+    explicit SettingsFile(QString path);
+
+    const QString& path() const { return path_; }
+
+    // A missing file gives the defaults. The history stops at the first missing key or
+    // at a value that is exactly "ERROR".
+    StoredSettings load() const;
+
+    // Writes LastFile and the items as Item1, Item2, ... (the first item as Item1) and
+    // removes the Item keys above them, so the next load reads exactly these items.
+    // Values that an INI line cannot carry back unchanged (line breaks, leading or
+    // trailing blanks, the text "ERROR") are left out; such a LastFile is stored empty.
+    void save(const QString& lastFile, const QStringList& items);
+
+    void setReggedFileTypes(int value);
+
+    // The path box's item list, top first: Item1, Item2, ..., then LastFile. A path met
+    // again without regard to letter case keeps its first place; empty paths are dropped.
+    static QStringList recentPaths(const StoredSettings& stored);
+
+private:
+    QString path_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the settings file holds, as read at start-up.
+struct StoredSettings
+{
+    QString lastFile;
+    // 0: the list-file type still has to be registered with the desktop.
+    int reggedFileTypes = 0;
+    // Item1 first.
+    QStringList history;
+};
