@@ -1,14 +1,25 @@
 #include "app/TForm1.h"
 
+#include "app/AppIcon.h"
 #include "app/UserPrompts.h"
 #include "dialogs/TForm3.h"
 #include "entries/Cp1252.h"
 #include "entries/EditOverlay.h"
+#include "entries/EntrySearch.h"
+#include "settings/FileTypeRegistration.h"
+#include "settings/FreedesktopRegistry.h"
+#include "settings/ReadMeFile.h"
+#include "settings/SettingsFile.h"
+#include "settings/WorkingCopySweep.h"
+#include "storage/EntryAppender.h"
+#include "storage/ListImporter.h"
 #include "storage/ListIoError.h"
+#include "storage/ListSaver.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,6 +42,7 @@
 namespace {
 const QString Title = QStringLiteral("Numira v1.5");
 const QString OpenFilter = QStringLiteral("Numira Files (*.NRQ *.nrq);;All Files (*)");
+const QString SaveFilter = QStringLiteral("Numira File (*.NRQ *.nrq);;All Files (*)");
 const QString HomePage = QStringLiteral("https://www.quarvel.example/numira");
 const QString MakerMail = QStringLiteral("numira@quarvel.example");
 
@@ -118,7 +130,10 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
 
 // ---------------------------------------------------------------- building
 
@@ -323,7 +338,7 @@ void TForm1::buildAboutPanel()
     top->setFixedHeight(80);
     auto* image = new QLabel(top);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(windowIcon().pixmap(32, 32));
+    image->setPixmap(AppIcon::icon().pixmap(32, 32));
     image->setGeometry(8, 24, 32, 32);
     VersionLabel = new QLabel(QStringLiteral("Numira v"), top);
     VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
@@ -366,6 +381,8 @@ void TForm1::FormCreate()
     document_ = std::make_unique<ListDocument>(env_.programDir);
     wireModels();
     searchMode_ = false;
+    setWindowIcon(AppIcon::icon());
+    LoadSettings();
 }
 
 void TForm1::wireModels()
@@ -426,7 +443,7 @@ void TForm1::BeginBusy()
     ClearEntryPanel();
     ListView1->setEnabled(false);
     Panel3->setEnabled(false);
-    if (AboutPanel->isVisible() || btnAbout->isChecked())
+    if (aboutShown_)
         HideAbout();
 }
 
@@ -580,17 +597,133 @@ void TForm1::PathComboBoxClick()
         OpenList(path);
 }
 
-// ---------------------------------------------------------------- later parts
+// ---------------------------------------------------------------- saving
+
+void TForm1::addRecentPath(const QString& path)
+{
+    if (path.isEmpty() || PathComboBox->findText(path, Qt::MatchFixedString) >= 0)
+        return;
+    const QString text = PathComboBox->currentText();
+    PathComboBox->insertItem(0, path);
+    PathComboBox->setEditText(text);
+}
 
 bool TForm1::SaveList()
 {
-    return false;
+    const QString path = document_->CurrentPath();
+    addRecentPath(path);
+    setStatus(QStringLiteral("Saving changes in file ") + path);
+    try {
+        ListSaver(*document_).Save(path, [this](int percent) { setProgress(percent); });
+    } catch (const ListIoError& e) {
+        setStatus(QStringLiteral("Saving failed: %1 (%2)").arg(e.reason(), e.file()));
+        prompts_.showError(QStringLiteral("The list was not saved.\n\n") + e.message());
+        return false;
+    }
+    document_->setEdited(false);
+    return true;
 }
 
-void TForm1::btnSaveClick() {}
-void TForm1::btnSaveAsClick() {}
-void TForm1::btnAddClick() {}
-void TForm1::btnImportClick() {}
+void TForm1::btnSaveClick()
+{
+    if (!document_->FileOpen() || isBusy())
+        return;
+    if (document_->Untitled()) {
+        btnSaveAsClick();
+        return;
+    }
+    BusyScope busy(*this);
+    SaveList();
+}
+
+bool TForm1::btnSaveAsClick()
+{
+    if (!document_->FileOpen() || isBusy())
+        return false;
+    const QString chosen = prompts_.chooseSaveFile(SaveFilter);
+    if (chosen.isEmpty())
+        return false;
+    if (QFileInfo::exists(chosen) &&
+        !prompts_.askYesNo(QStringLiteral("File ") + chosen +
+                           QStringLiteral(" already exists! Overwrite?")))
+        return false;
+    const QString oldPath = document_->CurrentPath();
+    addRecentPath(oldPath);
+    document_->setCurrentPath(chosen);
+    if (!SaveList()) {
+        // Nothing was written there: the list stays where it was.
+        document_->setCurrentPath(oldPath);
+        return false;
+    }
+    PathComboBox->setEditText(chosen);
+    document_->setUntitled(false);
+    document_->setEdited(false);
+    setProgress(100);
+    setStatus(QStringLiteral("Saved file as ") + chosen);
+    return true;
+}
+
+// ---------------------------------------------------------------- adding and importing
+
+void TForm1::btnAddClick()
+{
+    if (!document_->FileOpen() || isBusy())
+        return;
+    for (;;) {
+        form3_->Tag = TForm3::OutcomeCancel;
+        {
+            TForm3 dialog(handOver_, prompts_, form3_, this);
+            prompts_.execDialog(dialog);
+        }
+        const int outcome = form3_->Tag;
+        if (!handOver_.EntryProgram.isEmpty() &&
+            (outcome == TForm3::OutcomeOK || outcome == TForm3::OutcomeBounce)) {
+            const bool added = guarded([&] {
+                EntryAppender(*document_).AddEntry(handOver_);
+                SortEntriesAscending();
+                setStatus(QStringLiteral("Successfully added program ") +
+                          Cp1252::decode(handOver_.EntryProgram) + QStringLiteral(" to list."));
+            });
+            if (!added)
+                return;
+        }
+        if (outcome != TForm3::OutcomeBounce)
+            return;
+    }
+}
+
+void TForm1::btnImportClick()
+{
+    if (!document_->FileOpen() || isBusy())
+        return;
+    const QString chosen = prompts_.chooseOpenFile(OpenFilter);
+    if (!namesExistingFile(chosen))
+        return;
+    BusyScope busy(*this);
+    ListView1->setUpdatesEnabled(false);
+    guarded([&] {
+        setStatus(QStringLiteral("Importing and adding entries from list ") + chosen);
+        const ListImporter::Result result =
+            ListImporter(*document_).Import(chosen, progressWithEvents());
+        if (!result.identifierRight) {
+            setStatus(QStringLiteral("Error loading file - not NRQ file format"));
+            prompts_.showInformation(QStringLiteral("Identifier ") +
+                                     Cp1252::decode(result.identifier) +
+                                     QStringLiteral("is no NRQ file!"));
+            return;
+        }
+        const auto& rows = document_->entryList().rows();
+        if (result.added > 0 && !rows.empty())
+            handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
+        setProgress(100);
+        setStatus(QStringLiteral("%1 program added from %2, now totally %3 entries")
+                      .arg(result.added)
+                      .arg(chosen)
+                      .arg(result.total));
+        SortEntriesAscending();
+    });
+    ListView1->setUpdatesEnabled(true);
+}
 
 // ---------------------------------------------------------------- sorting
 
@@ -858,13 +991,45 @@ void TForm1::btnSearchClick()
     btnSearch->setChecked(searchMode_);
 }
 
-void TForm1::SpeedButton1Click() {}
+void TForm1::SpeedButton1Click()
+{
+    const QString text = ComboBox1->currentText();
+    if (ComboBox1->findText(text, Qt::MatchFixedString) < 0) {
+        ComboBox1->insertItem(0, text);
+        ComboBox1->setEditText(text);
+    }
+    EntryListModel& results = document_->resultList();
+    ListView2->setUpdatesEnabled(false);
+    results.clear();
+    ListView2->setEnabled(false);
+    ClearEntryPanel();
+    const auto& rows = document_->entryList().rows();
+    // Text that the code page cannot hold occurs in no name.
+    const auto needle = Cp1252::encode(text);
+    std::vector<EntryId> found;
+    if (needle)
+        found = EntrySearch::find(document_->entries(), rows, *needle);
+    if (!rows.empty())
+        setProgress(100);
+    ListView2->setUpdatesEnabled(true);
+    const std::size_t matches = found.size();
+    if (found.empty()) {
+        results.showPlaceholder(QStringLiteral("No matching items found"));
+    } else {
+        results.setRows(std::move(found));
+        SortColumn = 0;
+        SortFlags[1][0] = true;
+        results.sortByName(true);
+    }
+    setStatus(QStringLiteral("Found %1 matching item(s)").arg(matches));
+    ListView2->setEnabled(true);
+}
 
 // ---------------------------------------------------------------- About
 
 void TForm1::btnAboutClick()
 {
-    if (AboutPanel->isVisible())
+    if (aboutShown_)
         HideAbout();
     else
         ShowAbout();
@@ -872,19 +1037,86 @@ void TForm1::btnAboutClick()
 
 void TForm1::ShowAbout()
 {
+    if (aboutShown_)
+        return;
+    aboutShown_ = true;
     btnAbout->setChecked(true);
     AboutPanel->show();
+    BitBtnApply->setEnabled(false);
+    BitBtnUndo->setEnabled(false);
+    ClearEntryPanel();
+    EditProgram->setText(QStringLiteral("Numira"));
+    // Beside the program file; an installed program keeps its other files elsewhere.
+    QString readMe = ReadMeFile::find(QFileInfo(env_.programPath).absolutePath());
+    if (readMe.isEmpty())
+        readMe = ReadMeFile::find(document_->ProgramDir());
+    if (!readMe.isEmpty()) {
+        MemoSerial->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QFile file(readMe);
+        if (!file.open(QIODevice::ReadOnly)) {
+            prompts_.showError(QStringLiteral("Cannot read the read-me file (%1)\n\nFile: %2")
+                                   .arg(file.errorString(), readMe));
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        QString text = QString::fromUtf8(bytes);
+        if (text.contains(QChar::ReplacementCharacter))
+            text = Cp1252::decode(bytes);
+        MemoSerial->setPlainText(text);
+    }
+    EditCompany->setText(QStringLiteral("Quarvel AB"));
+    EditOS->setText(QStringLiteral("Win 95/98/ME"));
+    EditVersion->setText(QStringLiteral("1.5"));
 }
 
 void TForm1::HideAbout()
 {
+    if (!aboutShown_)
+        return;
+    aboutShown_ = false;
     btnAbout->setChecked(false);
     AboutPanel->hide();
+    ClearEntryPanel();
+    MemoSerial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListView1Click();
 }
 
 void TForm1::UrlLabelClick()
 {
     prompts_.openUrl(UrlLabel->toolTip());
+}
+
+// ---------------------------------------------------------------- settings
+
+QString TForm1::settingsPath() const
+{
+    return document_->ProgramDir() + QStringLiteral("Numira.ini");
+}
+
+void TForm1::LoadSettings()
+{
+    SettingsFile settings(settingsPath());
+    try {
+        const StoredSettings stored = settings.load();
+        PathComboBox->addItems(SettingsFile::recentPaths(stored));
+        PathComboBox->setEditText(stored.lastFile);
+        if (stored.reggedFileTypes == 0) {
+            FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg());
+            RegisterFileType(registry, env_.programPath, [&] { settings.setReggedFileTypes(1); });
+        }
+    } catch (const ListIoError& e) {
+        prompts_.showError(e.message());
+    } catch (const std::exception& e) {
+        prompts_.showError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TForm1::SaveSettings()
+{
+    QStringList items;
+    for (int i = 0; i < PathComboBox->count(); ++i)
+        items << PathComboBox->itemText(i);
+    SettingsFile(settingsPath()).save(PathComboBox->currentText(), items);
 }
 
 // ---------------------------------------------------------------- closing
@@ -897,6 +1129,38 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (document_->FileOpen() && (document_->Edited() || document_->Untitled())) {
+        const auto answer = prompts_.askYesNoCancel(
+            document_->CurrentPath() + QStringLiteral(" has been edited.\nSave changes?"));
+        if (answer == UserPrompts::Answer::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == UserPrompts::Answer::Yes) {
+            const bool saved = document_->Untitled() ? btnSaveAsClick() : SaveList();
+            if (!saved) {
+                // Nothing may be lost: the window stays open with the list as it is.
+                event->ignore();
+                return;
+            }
+            event->accept();
+            return;
+        }
+    }
     document_->DiscardWorkingCopy();
     event->accept();
+}
+
+void TForm1::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    try {
+        SaveSettings();
+    } catch (const ListIoError& e) {
+        prompts_.showError(e.message());
+    }
+    WorkingCopySweep::run(document_->ProgramDir());
+    document_->CloseWorkingCopy();
 }

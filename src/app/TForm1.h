@@ -36,6 +36,7 @@ public:
     QString statusText() const;
     bool isBusy() const { return busyDepth_ > 0; }
     bool SearchMode() const { return searchMode_; }
+    bool aboutShown() const { return aboutShown_; }
     const EntryHandOver& handOver() const { return handOver_; }
     TForm3& Form3() { return *form3_; }
     // The entry the entry panel shows, or NoEntry.
@@ -46,7 +47,7 @@ public slots:
     void btnNewClick();
     void btnLoadClick();
     void btnSaveClick();
-    void btnSaveAsClick();
+    bool btnSaveAsClick();
     void btnAddClick();
     void btnImportClick();
     void btnSearchClick();
@@ -67,6 +68,12 @@ public slots:
     void SortEntriesAscending();
     void ShowAbout();
     void HideAbout();
+
+    void LoadSettings();
+    void SaveSettings();
+    // Writes the settings and removes the working copies; runs once, at the latest
+    // when the window is destroyed.
+    void FormDestroy();
 
     void BeginBusy();
     void EndBusy();
@@ -94,6 +101,8 @@ private:
     // Runs a list operation; an input/output error is shown with its file and reason.
     bool guarded(const std::function<void()>& operation);
     bool askToSaveChanges();
+    QString settingsPath() const;
+    void addRecentPath(const QString& path);
 
     void deleteSelectedRows();
     void renameSelectedRow();
@@ -111,9 +120,11 @@ private:
     bool SortFlags[2][6] = {};
     int SortColumn = 0;
     bool searchMode_ = false;
+    bool aboutShown_ = false;
     bool firstActivationDone_ = false;
     int busyDepth_ = 0;
     bool closePending_ = false;
+    bool destroyed_ = false;
     EntryId shownEntry_ = NoEntry;
 
     // Toolbar

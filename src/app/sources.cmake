@@ -2,5 +2,7 @@ target_sources(numira_gui PRIVATE
   app/UserPrompts.h
   app/QtUserPrompts.h app/QtUserPrompts.cpp
   app/AppEnvironment.h app/AppEnvironment.cpp
+  app/AppIcon.h app/AppIcon.cpp
   app/TForm1.h app/TForm1.cpp
+  app/icons/icons.qrc
 )

@@ -19,7 +19,14 @@ struct WindowFixture
     FakePrompts prompts;
     std::unique_ptr<TForm1> form;
 
-    WindowFixture() { QDir().mkpath(programDir()); }
+    // The file type counts as registered unless a test says otherwise, so that windows
+    // made for other tests leave the desktop registration alone.
+    explicit WindowFixture(bool registered = true)
+    {
+        QDir().mkpath(programDir());
+        if (registered)
+            dir.write(QStringLiteral("prog/Numira.ini"), "[Main]\nReggedFileTypes=1\n");
+    }
     ~WindowFixture()
     {
         if (form)

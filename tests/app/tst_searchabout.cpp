@@ -1,0 +1,204 @@
+#include "support/WindowFixture.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+class TestSearchAbout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void searchFindsAnyCaseSortedAscending();
+    void searchWithNothingToFind_data();
+    void searchWithNothingToFind();
+    void historyIgnoresCase();
+    void resultShowsItsOwnEntry();
+    void modeOffAndOnKeepsResults();
+    void aboutTwice();
+    void openingHidesAbout();
+    void readMeFoundInAnyCase();
+    void urlLabelOpensItsAddress();
+};
+
+const QByteArray
+    ZipList("NRQ^WinZip~w1~c~o~v~fifth^gamma~g^UNZIPPER~u~c2^zip~z1^Zip~z2^7zap~7\xA8");
+
+static QString memo(WindowFixture& f)
+{
+    return f.child<QPlainTextEdit>("MemoSerial")->toPlainText();
+}
+
+static void search(WindowFixture& f, const QString& text)
+{
+    f.child<QComboBox>("ComboBox1")->setEditText(text);
+    QTest::keyClick(f.child<QComboBox>("ComboBox1"), Qt::Key_Return);
+}
+
+void TestSearchAbout::searchFindsAnyCaseSortedAscending()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", ZipList)});
+    w.ListView1ColumnClick(0); // entry list descending: results still ascend
+    w.btnSearchClick();
+    QVERIFY(w.SearchMode());
+    QVERIFY(f.child<QToolButton>("btnSearch")->isChecked());
+    search(f, "zip");
+    QCOMPARE(f.captions("ListView2"), (QStringList{"UNZIPPER", "WinZip", "zip", "Zip"}));
+    QCOMPARE(w.statusText(), QStringLiteral("Found 4 matching item(s)"));
+    // The first header click after a search descends.
+    w.ListView2ColumnClick(0);
+    QCOMPARE(f.captions("ListView2"), (QStringList{"zip", "Zip", "WinZip", "UNZIPPER"}));
+}
+
+void TestSearchAbout::searchWithNothingToFind_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty text") << ZipList << "";
+    QTest::newRow("empty list") << QByteArray("NRQ\xA8") << "zip";
+    QTest::newRow("no name contains it") << ZipList << "rar";
+}
+
+void TestSearchAbout::searchWithNothingToFind()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, text);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", list)});
+    w.btnSearchClick();
+    search(f, text);
+    QCOMPARE(f.captions("ListView2"), QStringList{"No matching items found"});
+    QCOMPARE(w.statusText(), QStringLiteral("Found 0 matching item(s)"));
+    // The placeholder stands for no entry.
+    f.selectRows({0}, "ListView2");
+    w.ListView2Click();
+    QCOMPARE(f.child<QLineEdit>("EditProgram")->text(), QString());
+    QCOMPARE(w.shownEntry(), NoEntry);
+}
+
+void TestSearchAbout::historyIgnoresCase()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", ZipList)});
+    w.btnSearchClick();
+    search(f, "zip");
+    search(f, "Zip");
+    search(f, "zipper");
+    auto* box = f.child<QComboBox>("ComboBox1");
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->itemText(0), QStringLiteral("zipper"));
+    QCOMPARE(box->itemText(1), QStringLiteral("zip"));
+}
+
+void TestSearchAbout::resultShowsItsOwnEntry()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", ZipList + "^zip~second\xA8")});
+    // Apply to one "zip" through the entry list.
+    f.click(f.rowOf("zip"));
+    f.child<QLineEdit>("EditVersion")->insert("applied");
+    w.BitBtnApplyClick();
+    w.btnSearchClick();
+    search(f, "zip");
+    const QStringList results = f.captions("ListView2");
+    QCOMPARE(results, (QStringList{"UNZIPPER", "WinZip", "zip", "Zip"}));
+    // Five fields: the fifth shows between question marks.
+    f.selectRows({1}, "ListView2");
+    w.ListView2Click();
+    QCOMPARE(memo(f), QStringLiteral("w1\n???fifth???\n"));
+    f.selectRows({2}, "ListView2");
+    w.ListView2Click();
+    QCOMPARE(f.child<QLineEdit>("EditVersion")->text(), QStringLiteral("applied"));
+    // Apply on a shown result applies to that result's entry.
+    f.child<QLineEdit>("EditCompany")->insert("R");
+    QTest::keyClick(f.child<QLineEdit>("EditCompany"), Qt::Key_Shift);
+    QVERIFY(f.child<QPushButton>("BitBtnApply")->isEnabled());
+    w.BitBtnApplyClick();
+    const EntryId shown = w.shownEntry();
+    QCOMPARE(w.document().entries().name(shown).toByteArray(), QByteArray("zip"));
+    QVERIFY(w.document().overlay().find(shown)->startsWith("z1"));
+}
+
+void TestSearchAbout::modeOffAndOnKeepsResults()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", ZipList)});
+    w.btnSearchClick();
+    search(f, "gam");
+    w.btnSearchClick();
+    QVERIFY(!w.SearchMode());
+    QVERIFY(!f.child<QToolButton>("btnSearch")->isChecked());
+    QVERIFY(f.list()->isVisibleTo(&w));
+    w.btnSearchClick();
+    QCOMPARE(f.captions("ListView2"), QStringList{"gamma"});
+    QVERIFY(f.child<QWidget>("Panel3")->isVisibleTo(&w));
+}
+
+void TestSearchAbout::aboutTwice()
+{
+    WindowFixture f;
+    f.dir.write("prog/ReadMe.txt", "How to use it.\n");
+    TForm1& w = f.start({f.listFile("l.nrq", "NRQ^a~serial~co~os~1\xA8")});
+    f.click(0);
+    f.child<QLineEdit>("EditOS")->insert("x");
+    QTest::keyClick(f.child<QLineEdit>("EditOS"), Qt::Key_Shift);
+    w.btnAboutClick();
+    QVERIFY(w.aboutShown());
+    QVERIFY(f.child<QToolButton>("btnAbout")->isChecked());
+    QCOMPARE(f.child<QLineEdit>("EditProgram")->text(), QStringLiteral("Numira"));
+    QCOMPARE(memo(f), QStringLiteral("How to use it.\n"));
+    QCOMPARE(f.child<QLineEdit>("EditCompany")->text(), QStringLiteral("Quarvel AB"));
+    QCOMPARE(f.child<QLineEdit>("EditOS")->text(), QStringLiteral("Win 95/98/ME"));
+    QCOMPARE(f.child<QLineEdit>("EditVersion")->text(), QStringLiteral("1.5"));
+    QVERIFY(!f.child<QPushButton>("BitBtnApply")->isEnabled());
+    QCOMPARE(f.child<QLabel>("VersionLabel")->text(), QStringLiteral("Numira v1.5"));
+    w.btnAboutClick();
+    QVERIFY(!w.aboutShown());
+    QCOMPARE(f.child<QLineEdit>("EditProgram")->text(), QStringLiteral("a"));
+    QCOMPARE(f.child<QLineEdit>("EditOS")->text(), QStringLiteral("os"));
+    // With no row selected the panel stays empty.
+    w.btnAboutClick();
+    f.selectRows({});
+    w.btnAboutClick();
+    QCOMPARE(f.child<QLineEdit>("EditProgram")->text(), QString());
+}
+
+void TestSearchAbout::openingHidesAbout()
+{
+    WindowFixture f;
+    const QString list = f.listFile("l.nrq", ZipList);
+    TForm1& w = f.start({list});
+    w.btnAboutClick();
+    QVERIFY(w.OpenList(list));
+    QVERIFY(!w.aboutShown());
+    QVERIFY(!f.child<QToolButton>("btnAbout")->isChecked());
+    QCOMPARE(f.child<QLineEdit>("EditProgram")->text(), QString());
+}
+
+void TestSearchAbout::readMeFoundInAnyCase()
+{
+    WindowFixture f;
+    f.dir.write("prog/README.TXT", "upper case name");
+    TForm1& w = f.start();
+    w.ShowAbout();
+    QCOMPARE(memo(f), QStringLiteral("upper case name"));
+}
+
+void TestSearchAbout::urlLabelOpensItsAddress()
+{
+    WindowFixture f;
+    TForm1& w = f.start();
+    auto* url = f.child<QLabel>("UrlLabel");
+    QTest::mouseClick(url, Qt::LeftButton);
+    QCOMPARE(f.prompts.openedUrls, QStringList{url->toolTip()});
+    QVERIFY(url->toolTip().startsWith("https://"));
+    QCOMPARE(url->cursor().shape(), Qt::PointingHandCursor);
+    Q_UNUSED(w);
+}
+
+QTEST_MAIN(TestSearchAbout)
+#include "tst_searchabout.moc"
