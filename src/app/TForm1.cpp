@@ -144,7 +144,10 @@ void TForm1::buildToolBar()
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setMinimumHeight(41);
-    ToolBar1->setIconSize(QSize(20, 20));
+    ToolBar1->setIconSize(QSize(16, 16));
+    QFont captionFont = ToolBar1->font();
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
+    ToolBar1->setFont(captionFont);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
     const auto icon = [this](const char* themeName, QStyle::StandardPixmap fallback) {
@@ -161,7 +164,7 @@ void TForm1::buildToolBar()
         b->setShortcut(shortcut);
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumSize(46, 36);
+        b->setFixedSize(46, 36);
         ToolBar1->addWidget(b);
         return b;
     };
@@ -195,7 +198,9 @@ void TForm1::buildToolBar()
     PathComboBox->setAccessibleName(QStringLiteral("Recent lists"));
     PathComboBox->setEditable(true);
     PathComboBox->setInsertPolicy(QComboBox::NoInsert);
-    PathComboBox->setFixedWidth(321);
+    PathComboBox->setMinimumWidth(160);
+    PathComboBox->setMaximumWidth(321);
+    PathComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ToolBar1->addWidget(PathComboBox);
     ToolBar1->addSeparator();
 
