@@ -3,4 +3,7 @@ target_sources(numira_core PRIVATE
   storage/ListIoError.h storage/ListIoError.cpp
   storage/WorkingCopy.h storage/WorkingCopy.cpp
   storage/ListDocument.h storage/ListDocument.cpp
+  storage/EntryAppender.h storage/EntryAppender.cpp
+  storage/ListImporter.h storage/ListImporter.cpp
+  storage/ListSaver.h storage/ListSaver.cpp
 )

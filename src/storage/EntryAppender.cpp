@@ -1,0 +1,89 @@
+#include "storage/EntryAppender.h"
+
+#include "storage/ListDocument.h"
+#include "storage/ListFormat.h"
+#include "storage/ListIoError.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace {
+bool holdsSeparator(QByteArrayView text)
+{
+    return std::any_of(text.begin(), text.end(), ListFormat::isSeparator);
+}
+} // namespace
+
+EntryAppender::EntryAppender(ListDocument& doc) : doc_(doc) {}
+
+void EntryAppender::Append(const std::function<void()>& writePieces)
+{
+    WorkingCopy& work = doc_.work();
+    if (!work.isOpen())
+        throw ListIoError(work.path(), QStringLiteral("No list is open to add entries to"));
+    const QByteArrayView before = work.bytes();
+    const qint64 size = before.size();
+    const char lastByte = size > 0 ? before.back() : '\0';
+    // A list damaged at its end keeps its last byte: the entry goes after it.
+    work.SeekWork(size > 0 && lastByte == ListFormat::EndByte ? size - 1 : size);
+
+    try {
+        writePieces();
+        work.WriteText(QByteArrayView(&ListFormat::EndByte, 1));
+        work.Flush();
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            work.RollBack(size, lastByte);
+        } catch (const ListIoError& restore) {
+            // Both went wrong: the user must hear of the damage as well as the cause.
+            QString reason = restore.reason();
+            try {
+                std::rethrow_exception(failure);
+            } catch (const ListIoError& e) {
+                reason = e.reason() + QStringLiteral("; ") + reason;
+            } catch (...) {
+            }
+            throw ListIoError(restore.file(), reason);
+        }
+        std::rethrow_exception(failure);
+    }
+}
+
+EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
+{
+    const std::pair<QByteArrayView, const char*> texts[] = {
+        {entry.EntryProgram, "program name"}, {entry.EntrySerial, "serial"},
+        {entry.EntryCompany, "company"},      {entry.EntryOS, "operating system"},
+        {entry.EntryVersion, "version"},
+    };
+    // Such a byte would split the entry, or end the list there, when it is read again.
+    for (const auto& [text, what] : texts)
+        if (holdsSeparator(text))
+            throw ListIoError(doc_.work().path(),
+                              QStringLiteral("Cannot add the entry: its %1 holds \"^\", \"~\" or "
+                                             "\"\u00A8\", which separate names and fields")
+                                  .arg(QLatin1String(what)));
+
+    WorkingCopy& work = doc_.work();
+    qint64 tag = 0;
+    Append([&] {
+        work.WriteText(QByteArrayView(&ListFormat::NameSeparator, 1));
+        work.WriteText(entry.EntryProgram);
+        tag = work.WorkPos() + 1;
+        QByteArray fields;
+        fields.reserve(entry.EntrySerial.size() + entry.EntryCompany.size() + entry.EntryOS.size() +
+                       entry.EntryVersion.size() + 4);
+        for (const QByteArray* field :
+             {&entry.EntrySerial, &entry.EntryCompany, &entry.EntryOS, &entry.EntryVersion}) {
+            fields.append(ListFormat::FieldSeparator);
+            fields.append(*field);
+        }
+        work.WriteText(fields);
+    });
+    const EntryId id = doc_.entries().add(entry.EntryProgram, tag);
+    doc_.entryList().append(id);
+    doc_.setEdited(true);
+    return id;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "storage/ListDocument.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Appends every entry of another list file to the open list. The file's names and fields
+// go to the end of the working copy byte for byte, from its first separator up to its end
+// byte; each name read is numbered (EntryCount, EntryOffsets) and gets a row at the end of
+// the entry list. An import that fails leaves the working copy, the numbering and the
+// rows as they were.
+class ListImporter
+{
+public:
+    struct Result
+    {
+        // Whether the file starts with the list identifier; nothing is imported otherwise.
+        bool identifierRight = false;
+        // The file's first three bytes; those missing at the end of a shorter file are 0.
+        QByteArray identifier;
+        qint64 added = 0; // names read from the file
+        qint64 total = 0; // EntryCount afterwards
+    };
+
+    explicit ListImporter(ListDocument& doc);
+
+    // Imports the list file at path, which is opened for reading only. With the right
+    // identifier it sets Edited and adds the rows in one insertion, unsorted. progress gets
+    // the share of the file read, now and then and 100 at the end. Throws ListIoError
+    // naming the file and the reason.
+    Result Import(const QString& path, const ListDocument::Progress& progress = {});
+
+private:
+    // The import's own reader over the imported file's bytes.
+    char ReadImportChar()
+    {
+        // Past the end the identifier test sees zero bytes, as a short file has none.
+        return importPos_ < importSize_ ? importData_[importPos_++] : '\0';
+    }
+    void SeekImport(qint64 offset);
+    // The next name or field without the separator that ended it, which goes to
+    // importLastChar_. At the end of the file: an empty text, importLastChar_ unchanged.
+    QByteArrayView ReadImportField();
+
+    ListDocument& doc_;
+    const char* importData_ = nullptr;
+    qint64 importSize_ = 0;
+    qint64 importPos_ = 0;
+    char importLastChar_ = 0;
+};

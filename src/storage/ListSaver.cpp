@@ -1,0 +1,122 @@
+#include "storage/ListSaver.h"
+
+#include "entries/Cp1252.h"
+#include "storage/ListFormat.h"
+#include "storage/ListIoError.h"
+
+#include <QElapsedTimer>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+constexpr int ProgressIntervalMs = 30;
+constexpr qsizetype BlockSize = 1 << 20;
+
+bool isEntryBreak(char c)
+{
+    return c == ListFormat::NameSeparator || c == ListFormat::EndByte;
+}
+
+template <typename Test> bool holds(QByteArrayView text, Test test)
+{
+    return std::any_of(text.begin(), text.end(), test);
+}
+} // namespace
+
+ListSaver::ListSaver(ListDocument& doc) : doc_(doc) {}
+
+void ListSaver::Save(const QString& path, const ListDocument::Progress& progress)
+{
+    WorkingCopy& workingCopy = doc_.work();
+    const QByteArrayView work = workingCopy.bytes();
+    const qint64 workSize = work.size();
+    const EntryTable& entries = doc_.entries();
+    const EditOverlay& overlay = doc_.overlay();
+    const std::vector<EntryId>& rows = doc_.entryList().rows();
+
+    // Until commit the target is untouched; an unfinished file is dropped on the way out.
+    QSaveFile file(path);
+    const auto fail = [&](const QString& reason) {
+        file.cancelWriting();
+        throw ListIoError(path, reason);
+    };
+    const auto failIo = [&](const QString& what) {
+        fail(what + QStringLiteral(" (") + file.errorString() + ')');
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        failIo(QStringLiteral("Cannot create the new list file"));
+    // A replaced file keeps its permissions and a new one gets the usual ones, but the
+    // register is no one else's business while it is written.
+    const QFileDevice::Permissions finalPermissions = file.permissions();
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        failIo(QStringLiteral("Cannot protect the new list file"));
+
+    QByteArray block;
+    block.reserve(BlockSize + BlockSize / 4);
+    const auto writeBlock = [&] {
+        qsizetype done = 0;
+        while (done < block.size()) {
+            const qint64 n = file.write(block.constData() + done, block.size() - done);
+            if (n <= 0)
+                failIo(QStringLiteral("Cannot write the list"));
+            done += qsizetype(n);
+        }
+        block.clear();
+    };
+
+    block.append(ListFormat::Identifier);
+    const std::size_t n = rows.size();
+    int copiedPercent = -1; // share of rows up to the last one copied from the working copy
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t i = 0; i < n; ++i) {
+        const EntryId id = rows[i];
+        if (id == NoEntry)
+            continue;
+        if (block.size() >= BlockSize)
+            writeBlock();
+        const QByteArrayView name = entries.name(id);
+        // Such a byte would split the entry, or end the list there, when it is read again.
+        if (holds(name, [](char c) { return ListFormat::isSeparator(c); }))
+            fail(QStringLiteral("The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which separate "
+                                "names and fields")
+                     .arg(Cp1252::decode(name)));
+        block.append(ListFormat::NameSeparator);
+        block.append(name);
+
+        if (const QByteArray* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
+            if (holds(*record, isEntryBreak))
+                fail(QStringLiteral("The fields of \"%1\" hold \"^\" or \"\u00A8\", which "
+                                    "separate entries")
+                         .arg(Cp1252::decode(name)));
+            block.append(ListFormat::FieldSeparator);
+            block.append(*record);
+            continue;
+        }
+
+        // An entry read without fields is saved without fields.
+        if (const qint64 tag = entries.tag(id); tag != 0) {
+            if (tag < 1 || tag > workSize || work[tag - 1] != ListFormat::FieldSeparator)
+                fail(QStringLiteral("The working copy %1 does not hold the fields of \"%2\"")
+                         .arg(workingCopy.path(), Cp1252::decode(name)));
+            // From the first field separator on: every field, however many, byte for byte.
+            const qint64 end = workingCopy.entryEnd(tag);
+            block.append(work.sliced(tag - 1, end - tag + 1));
+        }
+        copiedPercent = int(double(i + 1) / double(n) * 100.0);
+        if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
+            progress(copiedPercent);
+            clock.restart();
+        }
+    }
+    block.append(ListFormat::EndByte);
+    writeBlock();
+    if (progress && copiedPercent >= 0)
+        progress(copiedPercent);
+
+    if (!file.setPermissions(finalPermissions))
+        failIo(QStringLiteral("Cannot set the permissions of the new list file"));
+    if (!file.commit())
+        failIo(QStringLiteral("Cannot replace the list with its new content"));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "storage/ListDocument.h"
+
+#include <QString>
+
+// Writes the open list as a complete list file: the identifier, every row of the entry
+// list in its shown order, and the end byte. An applied record is written in place of
+// its entry's stored fields; every other entry is copied from the working copy with all
+// of its fields. The new content goes to a temporary file in the target's own folder and
+// replaces the target only once it is complete.
+class ListSaver
+{
+public:
+    explicit ListSaver(ListDocument& doc);
+
+    // Saves to path. progress gets the share of rows copied from the working copy, now and
+    // then and once at the end (not at all when no row was copied). Leaves the document's
+    // flags alone. Throws ListIoError naming the file and the reason; the file at path is
+    // then as it was and no temporary file is left.
+    void Save(const QString& path, const ListDocument::Progress& progress = {});
+
+private:
+    ListDocument& doc_;
+};

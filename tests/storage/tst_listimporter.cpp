@@ -1,0 +1,220 @@
+#include "StoredEntries.h"
+#include "storage/ListDocument.h"
+#include "storage/ListImporter.h"
+#include "storage/ListIoError.h"
+#include "support/FailingFile.h"
+#include "support/TempDir.h"
+
+#include <QtTest>
+
+class TestListImporter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void appendsByteForByte_data();
+    void appendsByteForByte();
+    void importingTheListItselfDoublesIt_data();
+    void importingTheListItselfDoublesIt();
+    void wrongIdentifierChangesNothing_data();
+    void wrongIdentifierChangesNothing();
+    void failedImportRestoresEverything_data();
+    void failedImportRestoresEverything();
+};
+
+void TestListImporter::appendsByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("work");
+    QTest::addColumn<QByteArray>("imported");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("newRows"); // name@tag of the rows added
+    const QByteArray list("NRQ^a~1\xA8");
+
+    QTest::newRow("identifier and end byte only")
+        << list << QByteArray("NRQ\xA8") << list << QStringList{};
+    QTest::newRow("identifier alone") << list << QByteArray("NRQ") << list << QStringList{};
+    QTest::newRow("two entries") << list << QByteArray("NRQ^x~s~c~o~v^y~2\xA8")
+                                 << QByteArray("NRQ^a~1^x~s~c~o~v^y~2\xA8")
+                                 << QStringList{"x@10", "y@20"};
+    QTest::newRow("more than four fields")
+        << list << QByteArray("NRQ^x~1~2~3~4~5~6\xA8") << QByteArray("NRQ^a~1^x~1~2~3~4~5~6\xA8")
+        << QStringList{"x@10"};
+    QTest::newRow("entries without fields get tag 0")
+        << list << QByteArray("NRQ^x^y\xA8") << QByteArray("NRQ^a~1^x^y\xA8")
+        << QStringList{"x@0", "y@0"};
+    QTest::newRow("name equal to an existing one")
+        << list << QByteArray("NRQ^a~9\xA8") << QByteArray("NRQ^a~1^a~9\xA8")
+        << QStringList{"a@10"};
+    QTest::newRow("no end byte: read to the end, end byte added")
+        << list << QByteArray("NRQ^x~1~2") << QByteArray("NRQ^a~1^x~1~2\xA8")
+        << QStringList{"x@10"};
+    QTest::newRow("bytes after the end byte are not read")
+        << list << QByteArray("NRQ^x~1\xA8^y~2") << QByteArray("NRQ^a~1^x~1\xA8")
+        << QStringList{"x@10"};
+    QTest::newRow("leading bytes skipped, leading field copied without a row")
+        << list << QByteArray("NRQjunk~pre^x~1\xA8") << QByteArray("NRQ^a~1~pre^x~1\xA8")
+        << QStringList{"x@14"};
+    QTest::newRow("name separator as the last byte")
+        << list << QByteArray("NRQ^") << QByteArray("NRQ^a~1^\xA8") << QStringList{"@0"};
+    QTest::newRow("working copy without end byte keeps its last byte")
+        << QByteArray("NRQ^a~1") << QByteArray("NRQ^x~2\xA8") << QByteArray("NRQ^a~1^x~2\xA8")
+        << QStringList{"x@10"};
+    QTest::newRow("working copy of the identifier alone")
+        << QByteArray("NRQ") << QByteArray("NRQ^x~2\xA8") << QByteArray("NRQ^x~2\xA8")
+        << QStringList{"x@6"};
+}
+
+void TestListImporter::appendsByteForByte()
+{
+    QFETCH(QByteArray, work);
+    QFETCH(QByteArray, imported);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, newRows);
+    TempDir dir;
+    ListDocument doc(dir.path());
+    QVERIFY(doc.OpenList(dir.write("list.nrq", work)));
+    doc.Scan();
+    const auto oldRows = doc.entryList().rows();
+    const int rowsBefore = int(oldRows.size());
+    const qint64 countBefore = doc.EntryCount();
+
+    QList<int> progress;
+    const ListImporter::Result result = ListImporter(doc).Import(
+        dir.write("other.nrq", imported), [&](int percent) { progress << percent; });
+
+    QVERIFY(result.identifierRight);
+    QCOMPARE(result.identifier, QByteArray("NRQ"));
+    QCOMPARE(result.added, newRows.size());
+    QCOMPARE(result.total, countBefore + newRows.size());
+    QCOMPARE(TempDir::read(doc.WorkPath()), expected);
+    QCOMPARE(doc.work().WorkSize(), expected.size());
+    QCOMPARE(rowTags(doc, rowsBefore), newRows);
+    QVERIFY(std::equal(oldRows.begin(), oldRows.end(), doc.entryList().rows().begin()));
+    QCOMPARE(doc.EntryCount(), result.total);
+    for (int i = 0; i < newRows.size(); ++i) {
+        const EntryId id = doc.entryList().entryAt(rowsBefore + i);
+        QCOMPARE(doc.EntryOffsets()[std::size_t(countBefore + i + 1)], doc.entries().tag(id));
+    }
+    QVERIFY(doc.Edited());
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), 100);
+    QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+}
+
+void TestListImporter::importingTheListItselfDoublesIt_data()
+{
+    QTest::addColumn<bool>("fromWorkingCopy");
+    QTest::newRow("its list file") << false;
+    QTest::newRow("its working copy") << true;
+}
+
+void TestListImporter::importingTheListItselfDoublesIt()
+{
+    QFETCH(bool, fromWorkingCopy);
+    TempDir dir;
+    ListDocument doc(dir.path());
+    const QByteArray content("NRQ^a~1~2~3~4~5^b^c~3\xA8");
+    QVERIFY(doc.OpenList(dir.write("list.nrq", content)));
+    doc.Scan();
+
+    const auto result =
+        ListImporter(doc).Import(fromWorkingCopy ? doc.WorkPath() : doc.CurrentPath());
+
+    QCOMPARE(result.added, 3);
+    QCOMPARE(result.total, 6);
+    QCOMPARE(TempDir::read(doc.WorkPath()),
+             QByteArray("NRQ^a~1~2~3~4~5^b^c~3^a~1~2~3~4~5^b^c~3\xA8"));
+    QCOMPARE(rowEntries(doc), (QStringList{"a~1~2~3~4~5", "b", "c~3", "a~1~2~3~4~5", "b", "c~3"}));
+    QCOMPARE(TempDir::read(doc.CurrentPath()), content);
+}
+
+void TestListImporter::wrongIdentifierChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("imported");
+    QTest::addColumn<QByteArray>("identifier");
+    QTest::newRow("lower case") << QByteArray("nrq^x~1\xA8") << QByteArray("nrq");
+    QTest::newRow("other letters") << QByteArray("ABC^x~1\xA8") << QByteArray("ABC");
+    QTest::newRow("two bytes: the third counts as zero")
+        << QByteArray("NR") << QByteArray("NR\0", 3);
+    QTest::newRow("empty file") << QByteArray() << QByteArray(3, '\0');
+}
+
+void TestListImporter::wrongIdentifierChangesNothing()
+{
+    QFETCH(QByteArray, imported);
+    QFETCH(QByteArray, identifier);
+    TempDir dir;
+    ListDocument doc(dir.path());
+    const QByteArray content("NRQ^a~1\xA8");
+    QVERIFY(doc.OpenList(dir.write("list.nrq", content)));
+    doc.Scan();
+
+    int progressCalls = 0;
+    const auto result =
+        ListImporter(doc).Import(dir.write("other.nrq", imported), [&](int) { ++progressCalls; });
+
+    QVERIFY(!result.identifierRight);
+    QCOMPARE(result.identifier, identifier);
+    QCOMPARE(result.added, 0);
+    QCOMPARE(result.total, 1);
+    QCOMPARE(TempDir::read(doc.WorkPath()), content);
+    QCOMPARE(rowEntries(doc), QStringList{"a~1"});
+    QCOMPARE(doc.EntryCount(), 1);
+    QVERIFY(!doc.Edited());
+    QCOMPARE(progressCalls, 0);
+}
+
+void TestListImporter::failedImportRestoresEverything_data()
+{
+    QTest::addColumn<QByteArray>("work");
+    QTest::addColumn<QByteArray>("imported");
+    QTest::addColumn<qint64>("room"); // bytes the working copy may grow by
+    const QByteArray list("NRQ^a~1\xA8");
+    // "^x~1^y~2" and the end byte, over the old end byte: the file grows by 8.
+    const QByteArray two("NRQ^x~1^y~2\xA8");
+    QTest::newRow("not one byte fits") << list << two << qint64(0);
+    QTest::newRow("fails in the second entry") << list << two << qint64(5);
+    QTest::newRow("only the end byte is missing") << list << two << qint64(7);
+    QTest::newRow("no end byte to start from") << QByteArray("NRQ^a~1") << two << qint64(3);
+    QByteArray many("NRQ");
+    for (int i = 0; i < 40000; ++i)
+        many += "^entry" + QByteArray::number(i) + "~serial~company~os~1.0";
+    QTest::newRow("fails after the write buffer was handed on")
+        << list << QByteArray(many + '\xA8') << qint64(many.size() / 2);
+}
+
+void TestListImporter::failedImportRestoresEverything()
+{
+    QFETCH(QByteArray, work);
+    QFETCH(QByteArray, imported);
+    QFETCH(qint64, room);
+    TempDir dir;
+    const qint64 limit = work.size() + room;
+    ListDocument doc(dir.path(), [limit](const QString& path) {
+        return std::make_unique<FailingFile>(path, limit);
+    });
+    QVERIFY(doc.OpenList(dir.write("list.nrq", work)));
+    doc.Scan();
+    const auto rowsBefore = doc.entryList().rows();
+    const auto offsetsBefore = doc.EntryOffsets();
+    const std::size_t tableBefore = doc.entries().size();
+    const QString importPath = dir.write("other.nrq", imported);
+
+    try {
+        ListImporter(doc).Import(importPath);
+        QFAIL("a write past the limit must raise");
+    } catch (const ListIoError& error) {
+        QCOMPARE(error.file(), doc.WorkPath());
+        QVERIFY2(error.reason().contains("No space left"), qPrintable(error.reason()));
+    }
+    QCOMPARE(TempDir::read(doc.WorkPath()), work);
+    QCOMPARE(doc.work().bytes(), QByteArrayView(work));
+    QCOMPARE(doc.entryList().rows(), rowsBefore);
+    QCOMPARE(doc.EntryCount(), 1);
+    QCOMPARE(doc.EntryOffsets(), offsetsBefore);
+    QCOMPARE(doc.entries().size(), tableBefore);
+    QVERIFY(!doc.Edited());
+    QCOMPARE(TempDir::read(importPath), imported);
+}
+
+QTEST_GUILESS_MAIN(TestListImporter)
+#include "tst_listimporter.moc"
