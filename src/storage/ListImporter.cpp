@@ -112,13 +112,17 @@ ListImporter::Result ListImporter::Import(const QString& path,
             while (!ListFormat::isSeparator(importLastChar_) && importPos_ < importSize_)
                 importLastChar_ = ReadImportChar();
             if (importLastChar_ == ListFormat::FieldSeparator) {
-                // A field before the first name is copied too, but belongs to no new entry.
-                if (firstField) {
-                    tags.back() = work.WorkPos() + 1;
-                    firstField = false;
+                const QByteArrayView field = ReadImportField();
+                // A field before the first name belongs to no entry; appended, it would
+                // become a field of the open list's last entry.
+                if (!names.empty()) {
+                    if (firstField) {
+                        tags.back() = work.WorkPos() + 1;
+                        firstField = false;
+                    }
+                    work.WriteText(fieldSeparator);
+                    work.WriteText(field);
                 }
-                work.WriteText(fieldSeparator);
-                work.WriteText(ReadImportField());
             } else if (importLastChar_ == ListFormat::NameSeparator) {
                 const QByteArrayView name = ReadImportField();
                 work.WriteText(nameSeparator);

@@ -50,9 +50,9 @@ void TestListImporter::appendsByteForByte_data()
     QTest::newRow("bytes after the end byte are not read")
         << list << QByteArray("NRQ^x~1\xA8^y~2") << QByteArray("NRQ^a~1^x~1\xA8")
         << QStringList{"x@10"};
-    QTest::newRow("leading bytes skipped, leading field copied without a row")
-        << list << QByteArray("NRQjunk~pre^x~1\xA8") << QByteArray("NRQ^a~1~pre^x~1\xA8")
-        << QStringList{"x@14"};
+    QTest::newRow("leading bytes and a field before the first name are not appended")
+        << list << QByteArray("NRQjunk~pre~more^x~1\xA8") << QByteArray("NRQ^a~1^x~1\xA8")
+        << QStringList{"x@10"};
     QTest::newRow("name separator as the last byte")
         << list << QByteArray("NRQ^") << QByteArray("NRQ^a~1^\xA8") << QStringList{"@0"};
     QTest::newRow("working copy without end byte keeps its last byte")
