@@ -1,4 +1,5 @@
 #include "dialogs/TForm3.h"
+#include "support/FileSizeLimit.h"
 #include "support/WindowFixture.h"
 
 #include <QComboBox>
@@ -168,15 +169,12 @@ void TestSaving::failingSaveKeepsOldFileAndEdited()
     TForm1& w = f.start({list});
     w.document().setEdited(true);
 
-    // The file-size limit cuts the new content short.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    w.btnSaveClick();
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        // The file-size limit cuts the new content short.
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.ok());
+        w.btnSaveClick();
+    }
 
     QCOMPARE(TempDir::read(list), big);
     QVERIFY(w.document().Edited());

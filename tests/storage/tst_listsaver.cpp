@@ -4,6 +4,7 @@
 #include "storage/ListImporter.h"
 #include "storage/ListIoError.h"
 #include "storage/ListSaver.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <QtTest>
@@ -25,34 +26,6 @@ private slots:
     void permissionsWhileWrittenAndAfter();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
-};
-
-// Lowers the file-size limit for as long as it lives; writes past it fail with EFBIG
-// instead of killing the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool ok_ = false;
 };
 
 // A scratch folder with "lists" for list files and "prog" as the program folder.
