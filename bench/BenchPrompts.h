@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/UserPrompts.h"
+
+#include <QString>
+
+// Answers the main window's questions without showing anything: file dialogs give the
+// paths the benchmark set, "Save changes?" is answered No, overwriting is allowed, and
+// any message is kept so the benchmark can report it.
+class BenchPrompts : public UserPrompts
+{
+public:
+    QString openFile;
+    QString saveFile;
+    QString lastMessage;
+
+    Answer askYesNoCancel(const QString& question) override;
+    bool askYesNo(const QString& question) override;
+    void showInformation(const QString& text) override;
+    void showError(const QString& text) override;
+    QString chooseOpenFile(const QString& filter) override;
+    QString chooseSaveFile(const QString& filter) override;
+    int execDialog(QDialog& dialog) override;
+    void openUrl(const QString& url) override;
+};

@@ -1,0 +1,275 @@
+#include "Benchmark.h"
+
+#include "ListGenerator.h"
+
+#include "app/AppEnvironment.h"
+#include "app/TForm1.h"
+#include "entries/EntrySearch.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTreeView>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+constexpr int ShownRows = 1000;
+constexpr double SearchShare = 0.01;
+constexpr std::size_t SearchSample = 20000;
+
+// Lets the window handle what the last step posted, repaints included.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double elapsedMs(const QElapsedTimer& clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+std::uint64_t nextRandom(std::uint64_t& state)
+{
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+QTreeView* entryView(TForm1& form)
+{
+    return form.findChild<QTreeView*>(QStringLiteral("ListView1"));
+}
+} // namespace
+
+Benchmark::Benchmark(QString listPath, int runs)
+    : listPath_(QFileInfo(listPath).absoluteFilePath()), runs_(std::max(1, runs))
+{
+}
+
+double Benchmark::timeOpen(TForm1& form)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!form.OpenList(listPath_))
+        return -1;
+    settle();
+    return elapsedMs(clock);
+}
+
+double Benchmark::timeShow(TForm1& form, std::uint64_t& seed)
+{
+    QTreeView* view = entryView(form);
+    QAbstractItemModel* model = view->model();
+    const int rows = model->rowCount();
+    if (rows == 0)
+        return 0;
+    double total = 0;
+    for (int i = 0; i < ShownRows; ++i) {
+        const int row = int((nextRandom(seed) >> 33) % std::uint64_t(rows));
+        const QModelIndex index = model->index(row, 0);
+        QElapsedTimer clock;
+        clock.start();
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+        form.ListView1Click();
+        settle();
+        total += elapsedMs(clock);
+        if (form.shownEntry() == NoEntry)
+            return -1;
+    }
+    return total / ShownRows;
+}
+
+double Benchmark::timeSort(TForm1& form)
+{
+    QElapsedTimer clock;
+    clock.start();
+    form.ListView1ColumnClick(0);
+    settle();
+    return elapsedMs(clock);
+}
+
+double Benchmark::timeSearch(TForm1& form)
+{
+    QElapsedTimer clock;
+    clock.start();
+    form.SpeedButton1Click();
+    settle();
+    return elapsedMs(clock);
+}
+
+double Benchmark::timeSaveAs(TForm1& form, const QString& target)
+{
+    QFile::remove(target);
+    prompts_.saveFile = target;
+    QElapsedTimer clock;
+    clock.start();
+    if (!form.btnSaveAsClick())
+        return -1;
+    settle();
+    const double ms = elapsedMs(clock);
+    // The rows were only reordered, so the new file has exactly the list's bytes.
+    if (QFileInfo(target).size() != QFileInfo(listPath_).size())
+        return -1;
+    return ms;
+}
+
+double Benchmark::timeImport(TForm1& form)
+{
+    // Every run imports into the freshly opened list, not into the last run's result.
+    if (!form.OpenList(listPath_))
+        return -1;
+    settle();
+    prompts_.openFile = listPath_;
+    QElapsedTimer clock;
+    clock.start();
+    form.btnImportClick();
+    settle();
+    const double ms = elapsedMs(clock);
+    if (form.document().entryList().rowCount() != 2 * entries_)
+        return -1;
+    return ms;
+}
+
+QString Benchmark::chooseSearchText(TForm1& form, QTextStream& err) const
+{
+    // The word whose share of a sample of the names comes nearest to 1%.
+    const ListDocument& doc = form.document();
+    const std::vector<EntryId>& rows = doc.entryList().rows();
+    std::vector<EntryId> sample;
+    const std::size_t step = std::max<std::size_t>(1, rows.size() / SearchSample);
+    for (std::size_t i = 0; i < rows.size(); i += step)
+        sample.push_back(rows[i]);
+    QByteArray best = ListGenerator::productWords().front();
+    double bestDistance = INFINITY;
+    for (const QByteArray& word : ListGenerator::productWords()) {
+        const double share =
+            double(EntrySearch::find(doc.entries(), sample, word).size()) / double(sample.size());
+        const double distance = std::abs(share - SearchShare);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = word;
+        }
+    }
+    const std::size_t hits = EntrySearch::find(doc.entries(), rows, best).size();
+    err << "search text \"" << QString::fromLatin1(best) << "\" finds " << hits << " of "
+        << rows.size() << " names\n";
+    err.flush();
+    return QString::fromLatin1(best);
+}
+
+int Benchmark::run(QTextStream& out, QTextStream& err)
+{
+    if (!QFileInfo(listPath_).isFile()) {
+        err << "no list file at " << listPath_ << '\n';
+        return 2;
+    }
+    QTemporaryDir programDir;
+    if (!programDir.isValid()) {
+        err << "cannot make a program folder: " << programDir.errorString() << '\n';
+        return 2;
+    }
+    {
+        // The file type counts as registered, so the desktop is left alone.
+        QFile ini(programDir.filePath(QStringLiteral("Numira.ini")));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[Main]\nReggedFileTypes=1\n") < 0) {
+            err << "cannot write " << ini.fileName() << '\n';
+            return 2;
+        }
+    }
+    // Save as writes a new file in the list's own folder.
+    QString target;
+    {
+        QTemporaryFile reserve(QFileInfo(listPath_).absolutePath() +
+                               QStringLiteral("/numira-bench-XXXXXX.nrq"));
+        if (!reserve.open()) {
+            err << "cannot write in the list's folder: " << reserve.errorString() << '\n';
+            return 2;
+        }
+        target = reserve.fileName();
+    }
+
+    AppEnvironment env;
+    env.programDir = programDir.path() + QLatin1Char('/');
+    env.programPath = programDir.filePath(QStringLiteral("numira"));
+    TForm1 form(env, prompts_);
+    form.FormActivate();
+    form.show();
+    settle();
+
+    const auto measure = [&](const char* name, const std::function<double()>& once) {
+        std::vector<double> times;
+        for (int i = 0; i < runs_; ++i) {
+            const double ms = once();
+            if (ms < 0) {
+                err << name << " failed: " << form.statusText() << ' ' << prompts_.lastMessage
+                    << '\n';
+                return -1.0;
+            }
+            times.push_back(ms);
+        }
+        return median(times);
+    };
+    const auto figure = [&](const char* name, double value, int decimals) {
+        out << name << '=' << QString::number(value, 'f', decimals) << '\n';
+        out.flush();
+        return value >= 0;
+    };
+
+    const double open = measure("open", [&] { return timeOpen(form); });
+    entries_ = form.document().entryList().rowCount();
+    out << "entries=" << entries_ << '\n' << "bytes=" << QFileInfo(listPath_).size() << '\n';
+    bool ok = figure("open_ms", open, 1);
+
+    std::uint64_t seed = ListGenerator::DefaultSeed;
+    ok = figure("show_ms", measure("show", [&] { return timeShow(form, seed); }), 3) && ok;
+
+    ok = figure("sort_ms", measure("sort", [&] { return timeSort(form); }), 1) && ok;
+    if (runs_ % 2)
+        form.ListView1ColumnClick(0); // back to the open's ascending order
+    settle();
+
+    const QString text = chooseSearchText(form, err);
+    form.btnSearchClick();
+    form.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(text);
+    ok = figure("search_ms", measure("search", [&] { return timeSearch(form); }), 1) && ok;
+    form.btnSearchClick();
+    settle();
+
+    ok = figure("save_ms", measure("save", [&] { return timeSaveAs(form, target); }), 1) && ok;
+    QFile::remove(target);
+
+    ok = figure("import_ms", measure("import", [&] { return timeImport(form); }), 1) && ok;
+
+    figure("peak_rss_mb", peakRssMb(), 1);
+    form.close();
+    return ok ? 0 : 1;
+}

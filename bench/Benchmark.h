@@ -1,0 +1,39 @@
+#pragma once
+
+#include "BenchPrompts.h"
+
+#include <QString>
+#include <QTextStream>
+
+#include <cstdint>
+#include <vector>
+
+class TForm1;
+
+// Drives the library and the real main window, offscreen, over one list file and
+// prints one figure a line as name=value. Each timed figure is the median of several
+// runs; the window is asked to process its pending events before a run's clock stops,
+// so a figure includes what the view does with the change.
+class Benchmark
+{
+public:
+    Benchmark(QString listPath, int runs);
+
+    // Returns the process exit code; figures go to out, notes and failures to err.
+    int run(QTextStream& out, QTextStream& err);
+
+private:
+    // Each returns milliseconds, or a negative value when the window did not do it.
+    double timeOpen(TForm1& form);
+    double timeShow(TForm1& form, std::uint64_t& seed);
+    double timeSort(TForm1& form);
+    double timeSearch(TForm1& form);
+    double timeSaveAs(TForm1& form, const QString& target);
+    double timeImport(TForm1& form);
+    QString chooseSearchText(TForm1& form, QTextStream& err) const;
+
+    QString listPath_;
+    int runs_;
+    BenchPrompts prompts_;
+    qsizetype entries_ = 0;
+};
