@@ -14,7 +14,8 @@ private slots:
     void yesOnUntitledWithCancelledSaveAsKeepsWindow();
     void sweepRemovesOnlyWorkingCopies();
     void recentPathsKeepTheirOrderOverRestarts();
-    void firstStartRegistersTheFileType();
+    void registrationAtStart_data();
+    void registrationAtStart();
     void closeDuringImportWaitsForIt();
 };
 
@@ -124,20 +125,47 @@ void TestShutdown::recentPathsKeepTheirOrderOverRestarts()
     QCOMPARE(seen[2], seen[0]);
 }
 
-void TestShutdown::firstStartRegistersTheFileType()
+void TestShutdown::registrationAtStart_data()
 {
+    QTest::addColumn<QByteArray>("ini"); // empty: no settings file
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<int>("flagAfter");
+    QTest::newRow("first start without a settings file") << QByteArray() << true << 1;
+    QTest::newRow("a flag that is no number registers again")
+        << QByteArray("[Main]\nReggedFileTypes=yes\n") << true << 1;
+    QTest::newRow("a folder that cannot be written keeps the flag at 0")
+        << QByteArray() << false << 0;
+}
+
+void TestShutdown::registrationAtStart()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, writable);
+    QFETCH(int, flagAfter);
     WindowFixture f(false);
-    const QString data = f.dir.file("xdg-data");
+    if (!ini.isEmpty())
+        f.dir.write("prog/Numira.ini", ini);
+    // A data folder under a regular file cannot be made, whoever runs the test.
+    const QString data = writable ? f.dir.file("xdg-data") : f.dir.write("plain", "x") + "/data";
     const QString config = f.dir.file("xdg-config");
     qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     f.make();
-    QVERIFY(QFileInfo::exists(data + "/mime/packages/numira.xml"));
-    QVERIFY(QFileInfo::exists(data + "/applications/numira.desktop"));
-    QVERIFY(TempDir::read(config + "/mimeapps.list")
-                .contains("application/x-numira-list=numira.desktop;"));
-    QCOMPARE(SettingsFile(f.programDir() + "/Numira.ini").load().reggedFileTypes, 1);
-    QVERIFY(f.prompts.texts(FakePrompts::Kind::Error).isEmpty());
+    QCOMPARE(SettingsFile(f.programDir() + "/Numira.ini").load().reggedFileTypes, flagAfter);
+    const QStringList errors = f.prompts.texts(FakePrompts::Kind::Error);
+    if (writable) {
+        QVERIFY(errors.isEmpty());
+        QVERIFY(QFileInfo::exists(data + "/mime/packages/numira.xml"));
+        QVERIFY(QFileInfo::exists(data + "/applications/numira.desktop"));
+        QVERIFY(TempDir::read(config + "/mimeapps.list")
+                    .contains("application/x-numira-list=numira.desktop;"));
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(data), qPrintable(errors[0]));
+    }
+    // The window is usable all the same.
+    f.form->FormActivate();
+    QVERIFY(f.form->document().FileOpen());
 }
 
 void TestShutdown::closeDuringImportWaitsForIt()
