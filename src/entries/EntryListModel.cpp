@@ -1,6 +1,7 @@
 #include "entries/EntryListModel.h"
 
 #include "entries/Cp1252.h"
+#include "entries/NameSorter.h"
 
 #include <algorithm>
 
@@ -152,18 +153,7 @@ void EntryListModel::sortByName(bool ascending)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Sort positions, so persistent indexes (selection, current row) can follow.
-    std::vector<std::uint32_t> order(rows_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const auto keyOf = [this](std::uint32_t pos) -> QByteArrayView {
-        const EntryId id = rows_[pos];
-        return id == NoEntry ? QByteArrayView() : table_.key(id);
-    };
-    const auto less = [&](std::uint32_t a, std::uint32_t b) {
-        const int c = keyOf(a).compare(keyOf(b), Qt::CaseSensitive);
-        return ascending ? c < 0 : c > 0;
-    };
-    std::stable_sort(order.begin(), order.end(), less);
+    const std::vector<std::uint32_t> order = NameSorter(table_, rows_).positions(ascending);
 
     std::vector<EntryId> sorted(rows_.size());
     std::vector<std::uint32_t> newPos(rows_.size());

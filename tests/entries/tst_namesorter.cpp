@@ -1,0 +1,78 @@
+#include "entries/NameOrder.h"
+#include "entries/NameSorter.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+using Names = QList<QByteArray>;
+
+class TestNameSorter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void matchesStableNameOrder_data();
+    void matchesStableNameOrder();
+};
+
+namespace {
+// Names drawn from a few bytes that the order treats differently, so that prefixes,
+// case-equal names and zero bytes meet at every position of a 7-byte piece.
+Names randomNames(int count, int maxLength, quint32 seed)
+{
+    static const char alphabet[] = {'a', 'A', 'b', 'B', '\0', '\x7F', '\xE9', '\xFF', '_'};
+    std::mt19937 random(seed);
+    Names names;
+    for (int i = 0; i < count; ++i) {
+        QByteArray name;
+        const int length = int(random() % quint32(maxLength + 1));
+        for (int j = 0; j < length; ++j)
+            name.append(alphabet[random() % sizeof alphabet]);
+        names.append(name);
+    }
+    return names;
+}
+} // namespace
+
+void TestNameSorter::matchesStableNameOrder_data()
+{
+    QTest::addColumn<Names>("names");
+    QTest::newRow("empty list") << Names{};
+    QTest::newRow("case-equal names keep their order") << Names{"b", "a", "B", "A", "a", "b"};
+    QTest::newRow("prefix first, around the piece length")
+        << Names{"ABCDEFGH",        "abcdefg",        "ABCDEF",         "abcdefgh",
+                 "ABCDEFGHIJKLMNO", "abcdefghijklmn", "ABCDEFGHIJKLMN", ""};
+    QTest::newRow("zero bytes are not padding")
+        << Names{QByteArray("abc\0", 4), "abc", QByteArray("abcdefg\0", 8), "abcdefg",
+                 QByteArray("\0", 1),    ""};
+    QTest::newRow("bytes above 0x7F unsigned and not folded")
+        << Names{"\xE9t\xE9", "\xC9T\xC9", "zeta", "_a", "Z1", "\xFF", "\x01"};
+    QTest::newRow("long names that agree for many pieces")
+        << Names{QByteArray(100, 'x') + "b", QByteArray(100, 'X') + "a", QByteArray(100, 'x'),
+                 QByteArray(100, 'x') + "B", QByteArray(101, 'X')};
+    QTest::newRow("random short names") << randomNames(3000, 10, 1);
+    QTest::newRow("random long names") << randomNames(1000, 30, 2);
+}
+
+void TestNameSorter::matchesStableNameOrder()
+{
+    QFETCH(Names, names);
+    for (const bool ascending : {true, false}) {
+        std::vector<std::uint32_t> expected(std::size_t(names.size()));
+        for (std::uint32_t i = 0; i < expected.size(); ++i)
+            expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = NameOrder::compare(names[a], names[b]);
+            return ascending ? c < 0 : c > 0;
+        });
+        EntryTable table;
+        std::vector<EntryId> rows;
+        for (const QByteArray& name : names)
+            rows.push_back(table.add(name));
+        const std::vector<std::uint32_t> got = NameSorter(table, rows).positions(ascending);
+        QCOMPARE(got, expected);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestNameSorter)
+#include "tst_namesorter.moc"
