@@ -57,8 +57,13 @@ std::vector<EntryId> find(const EntryTable& table, const std::vector<EntryId>& r
         return found;
     const UpperTable& up = upperTable();
     const QByteArray needle = Cp1252::toUpper(text);
+    // The table is searched in the order its names lie in memory; the rows, which a sort
+    // has scattered over it, then only look their entry up in a bit set.
+    std::vector<bool> matches(table.size());
+    for (std::size_t id = 0; id < table.size(); ++id)
+        matches[id] = containsUpper(up, table.name(EntryId(id)), needle);
     for (const EntryId id : rows)
-        if (containsUpper(up, table.name(id), needle))
+        if (id != NoEntry && matches[id])
             found.push_back(id);
     return found;
 }
