@@ -1,43 +1,57 @@
 #include "entries/EntryTable.h"
 
-#include "entries/NameOrder.h"
+#include <cstring>
 
-qsizetype EntryTable::store(QByteArrayView name)
+EntryTable::EntryTable() = default;
+EntryTable::~EntryTable() = default;
+
+const char* EntryTable::store(QByteArrayView name)
 {
-    const qsizetype offset = names_.size();
-    names_.append(name);
-    keys_.resize(offset + name.size());
-    char* key = keys_.data() + offset;
-    for (qsizetype i = 0; i < name.size(); ++i)
-        key[i] = NameOrder::fold(name[i]);
-    return offset;
+    unsigned char length[10];
+    int lengthBytes = 0;
+    for (auto n = std::uint64_t(name.size());; n >>= 7) {
+        length[lengthBytes++] = static_cast<unsigned char>((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+        if (n <= 0x7F)
+            break;
+    }
+    const qsizetype needed = lengthBytes + name.size();
+    if (nameEnd_ - nameFree_ < needed) {
+        // A name longer than a block gets a block of its own size.
+        const qsizetype size = std::max(needed, NameBlockBytes);
+        nameBlocks_.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(size)));
+        nameFree_ = nameBlocks_.back().get();
+        nameEnd_ = nameFree_ + size;
+    }
+    char* at = nameFree_;
+    std::memcpy(at, length, std::size_t(lengthBytes));
+    if (!name.isEmpty())
+        std::memcpy(at + lengthBytes, name.data(), std::size_t(name.size()));
+    nameFree_ += needed;
+    return at;
 }
 
 EntryId EntryTable::add(QByteArrayView name, qint64 tag)
 {
-    entries_.push_back(Entry{tag, store(name), name.size()});
-    return static_cast<EntryId>(entries_.size() - 1);
+    if (count_ % BlockEntries == 0)
+        blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(BlockEntries));
+    const auto id = static_cast<EntryId>(count_);
+    entry(id) = Entry{tag, store(name)};
+    ++count_;
+    return id;
 }
 
 void EntryTable::clear()
 {
-    entries_.clear();
-    entries_.shrink_to_fit();
-    names_.clear();
-    names_.squeeze();
-    keys_.clear();
-    keys_.squeeze();
-}
-
-void EntryTable::reserve(std::size_t entries, qsizetype nameBytes)
-{
-    entries_.reserve(entries);
-    names_.reserve(nameBytes);
-    keys_.reserve(nameBytes);
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    count_ = 0;
+    nameBlocks_.clear();
+    nameBlocks_.shrink_to_fit();
+    nameFree_ = nullptr;
+    nameEnd_ = nullptr;
 }
 
 void EntryTable::rename(EntryId id, QByteArrayView name)
 {
-    entries_[id].nameOffset = store(name);
-    entries_[id].nameLength = name.size();
+    entry(id).name = store(name);
 }

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using EntryId = std::uint32_t;
@@ -11,41 +12,56 @@ inline constexpr EntryId NoEntry = UINT32_MAX;
 
 // Every entry the open list has met: its name and its first-field offset in the
 // working copy (0 for an entry without fields). Entries are never removed while
-// the list is open; rows of the lists refer to them by id. Names live in one
-// block of bytes, with their sort keys beside them, so a million names stay small.
+// the list is open; rows of the lists refer to them by id.
+//
+// A million names must stay small and quick to add, so entries and names live in
+// blocks that are filled one after another and never move: the table grows without
+// copying what it holds, and without needing twice its size for a moment to do so.
 class EntryTable
 {
 public:
+    EntryTable();
+    ~EntryTable();
+    EntryTable(const EntryTable&) = delete;
+    EntryTable& operator=(const EntryTable&) = delete;
+
     EntryId add(QByteArrayView name, qint64 tag = 0);
     void clear();
-    void reserve(std::size_t entries, qsizetype nameBytes);
 
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return count_; }
     QByteArrayView name(EntryId id) const
     {
-        const Entry& e = entries_[id];
-        return {names_.constData() + e.nameOffset, e.nameLength};
+        // The name's bytes follow their length, seven bits to a byte, low bits first.
+        const auto* p = reinterpret_cast<const unsigned char*>(entry(id).name);
+        qsizetype length = *p & 0x7F;
+        for (int shift = 7; *p++ & 0x80; shift += 7)
+            length |= qsizetype(*p & 0x7F) << shift;
+        return {reinterpret_cast<const char*>(p), length};
     }
-    // The name with a-z mapped onto A-Z, for the name order.
-    QByteArrayView key(EntryId id) const
-    {
-        const Entry& e = entries_[id];
-        return {keys_.constData() + e.nameOffset, e.nameLength};
-    }
-    qint64 tag(EntryId id) const { return entries_[id].tag; }
-    void setTag(EntryId id, qint64 tag) { entries_[id].tag = tag; }
+    qint64 tag(EntryId id) const { return entry(id).tag; }
+    void setTag(EntryId id, qint64 tag) { entry(id).tag = tag; }
     void rename(EntryId id, QByteArrayView name);
 
 private:
     struct Entry
     {
         qint64 tag;
-        qsizetype nameOffset;
-        qsizetype nameLength;
+        const char* name;
     };
-    qsizetype store(QByteArrayView name);
+    static constexpr int BlockBits = 16;
+    static constexpr std::size_t BlockEntries = std::size_t(1) << BlockBits;
+    static constexpr qsizetype NameBlockBytes = qsizetype(1) << 20;
 
-    std::vector<Entry> entries_;
-    QByteArray names_;
-    QByteArray keys_;
+    Entry& entry(EntryId id) { return blocks_[id >> BlockBits][id & (BlockEntries - 1)]; }
+    const Entry& entry(EntryId id) const
+    {
+        return blocks_[id >> BlockBits][id & (BlockEntries - 1)];
+    }
+    const char* store(QByteArrayView name);
+
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::size_t count_ = 0;
+    std::vector<std::unique_ptr<char[]>> nameBlocks_;
+    char* nameFree_ = nullptr; // room left in the last name block
+    char* nameEnd_ = nullptr;
 };

@@ -9,6 +9,7 @@
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
+constexpr qsizetype ScanBlockBytes = 256 * 1024;
 
 bool isRegularFile(const QString& path)
 {
@@ -108,62 +109,78 @@ void ListDocument::noteFirstField(EntryId id, qint64 offset)
 
 void ListDocument::Scan(const Progress& progress)
 {
-    const QByteArrayView bytes = work_.bytes();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qint64 size = bytes.size();
+    // The working copy is read in blocks rather than through its map, so that a large
+    // list's fields are read past once and leave nothing behind in memory.
+    const qint64 size = work_.WorkSize();
     qint64 pos = std::min<qint64>(3, size);
-    unsigned char last = 0;
-    bool stop[256] = {};
-    stop[0x5E] = stop[0x7E] = stop[0xA8] = true;
-
-    // A rough guess of the list's size saves regrowing the tables many times.
-    const std::size_t guess = std::size_t(size / 64);
-    entries_.reserve(guess, qsizetype(guess) * 24);
+    const std::size_t guess = std::size_t(size / 64); // a rough guess of the entries
     entryOffsets_.reserve(guess + 1);
     std::vector<EntryId> added;
     added.reserve(guess);
 
+    enum class In { Nothing, Name, Field } in = In::Nothing;
     EntryId current = NoEntry;
+    bool awaitingFirstField = false;
+    QByteArray nameStart; // a name's bytes from earlier blocks
+    bool nameSpansBlocks = false;
+    QByteArray block(ScanBlockBytes, Qt::Uninitialized);
     QElapsedTimer clock;
     clock.start();
-    unsigned tick = 0;
 
-    // Reads one name or field from pos; at the very end, an empty text ending in 0xA8.
-    const auto readField = [&]() -> QByteArrayView {
-        if (pos >= size) {
-            last = 0xA8;
-            return {};
-        }
-        const qint64 start = pos;
-        while (pos < size && !stop[data[pos]])
-            ++pos;
-        if (pos < size) {
-            last = data[pos];
-            ++pos;
-            return {bytes.data() + start, pos - 1 - start};
-        }
-        last = data[pos - 1];
-        return {bytes.data() + start, pos - start};
-    };
-
-    for (;;) {
-        if (progress && (++tick & 0xFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
+    bool ended = false;
+    while (pos < size && !ended) {
+        if (progress && clock.elapsed() >= ProgressIntervalMs) {
             progress(int(double(pos) / double(size) * 100.0));
             clock.restart();
         }
-        while (!stop[last] && pos < size)
-            last = data[pos++];
-        if (last == 0x7E) {
-            if (entryCount_ > 0 && current != NoEntry && entryOffsets_.back() == 0)
-                noteFirstField(current, pos);
-            readField();
-        } else if (last == 0x5E) {
-            current = noteName(readField());
-            added.push_back(current);
-        }
-        if (pos >= size || last == 0xA8)
+        const qint64 n =
+            work_.readBlock(pos, block.data(), std::min<qint64>(block.size(), size - pos));
+        if (n <= 0)
             break;
+        const char* const begin = block.constData();
+        const char* const end = begin + n;
+        const char* text = begin; // where the current name began in this block
+        for (const char* p = begin;;) {
+            const char* const separator = ListFormat::findSeparator(p, end);
+            if (separator == end)
+                break;
+            if (in == In::Name) {
+                QByteArrayView name(text, separator - text);
+                if (nameSpansBlocks) {
+                    nameStart.append(name);
+                    name = nameStart;
+                }
+                current = noteName(name);
+                added.push_back(current);
+                awaitingFirstField = true;
+                nameStart.clear();
+                nameSpansBlocks = false;
+            }
+            if (*separator == ListFormat::NameSeparator) {
+                in = In::Name;
+                text = separator + 1;
+            } else if (*separator == ListFormat::FieldSeparator) {
+                in = In::Field;
+                // Only the first field of an entry records where its fields begin.
+                if (awaitingFirstField) {
+                    noteFirstField(current, pos + (separator - begin) + 1);
+                    awaitingFirstField = false;
+                }
+            } else {
+                ended = true; // the end byte: whatever follows is no part of the list
+                break;
+            }
+            p = separator + 1;
+        }
+        if (!ended && in == In::Name) {
+            nameStart.append(text, end - text);
+            nameSpansBlocks = true;
+        }
+        pos += n;
     }
+    // A name that runs to the end of a list without end byte is complete.
+    if (!ended && in == In::Name)
+        added.push_back(noteName(nameStart));
     entryList_.append(added);
     if (progress)
         progress(100);

@@ -56,7 +56,7 @@ void WorkingCopy::Open(const QString& path)
         throw ListIoError(path, QStringLiteral("Cannot open the working copy (%1)").arg(reason));
     }
     fileSize_ = file_->size();
-    remap();
+    mapStale_ = true;
     SeekWork(0);
 }
 
@@ -93,6 +93,7 @@ void WorkingCopy::Close() noexcept
     fileSize_ = 0;
     pos_ = 0;
     lastChar_ = 0;
+    mapStale_ = false;
 }
 
 qint64 WorkingCopy::WorkSize() const
@@ -113,6 +114,7 @@ void WorkingCopy::unmap() noexcept
 void WorkingCopy::remap()
 {
     unmap();
+    mapStale_ = false;
     if (fileSize_ == 0)
         return;
     data_ = file_->map(0, fileSize_);
@@ -131,6 +133,8 @@ void WorkingCopy::SeekWork(qint64 offset)
 
 QByteArray WorkingCopy::ReadField()
 {
+    if (mapStale_)
+        remap();
     if (pos_ >= mappedSize_) {
         lastChar_ = ListFormat::EndByte;
         return {};
@@ -179,25 +183,29 @@ void WorkingCopy::Flush()
         if (n <= 0) {
             const QString reason = file_->errorString();
             fileSize_ = file_->size();
-            remap();
+            mapStale_ = true;
             throw ListIoError(path_,
                               QStringLiteral("Cannot write to the working copy (%1)").arg(reason));
         }
         done += n;
     }
     fileSize_ = std::max(fileSize_, start + block.size());
-    remap();
+    mapStale_ = true;
 }
 
 QByteArrayView WorkingCopy::bytes()
 {
     Flush();
+    if (mapStale_)
+        remap();
     return QByteArrayView(reinterpret_cast<const char*>(data_), mappedSize_);
 }
 
 qint64 WorkingCopy::entryEnd(qint64 offset)
 {
     Flush();
+    if (mapStale_)
+        remap();
     qint64 p = offset;
     while (p < mappedSize_) {
         const uchar c = data_[p];
@@ -217,8 +225,35 @@ void WorkingCopy::RollBack(qint64 size, char lastByte)
     const bool ok = file_->resize(size) &&
                     (size == 0 || (file_->seek(size - 1) && file_->write(&lastByte, 1) == 1));
     fileSize_ = file_->size();
-    remap();
+    mapStale_ = true;
     pos_ = std::min(pos_, fileSize_);
     if (!ok)
         fail(QStringLiteral("Cannot restore the working copy"));
+}
+
+qint64 WorkingCopy::readBlock(qint64 offset, char* into, qint64 max)
+{
+    Flush();
+    if (!file_)
+        throw ListIoError(path_, QStringLiteral("No working copy is open"));
+    if (!file_->seek(offset))
+        fail(QStringLiteral("Cannot position in the working copy"));
+    qint64 done = 0;
+    while (done < max) {
+        const qint64 n = file_->read(into + done, max - done);
+        if (n < 0)
+            fail(QStringLiteral("Cannot read the working copy"));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+void WorkingCopy::releaseMap() noexcept
+{
+    if (!data_)
+        return;
+    unmap();
+    mapStale_ = true;
 }

@@ -13,7 +13,9 @@
 // Reads go through a read-only memory map of the file, so showing or copying an
 // entry costs no system call. Appends are collected in memory and handed to the
 // file in large blocks; every read starts with SeekWork, which pushes them out
-// first. All failures raise ListIoError naming the file.
+// first. The map is renewed only when something is read after a write. Reading the
+// whole file goes through readBlock instead, so that a large list does not stay in
+// memory through the map. All failures raise ListIoError naming the file.
 class WorkingCopy
 {
 public:
@@ -42,6 +44,8 @@ public:
     // The byte at WorkPos; at or past the end it gives the end byte and stays put.
     char ReadChar()
     {
+        if (mapStale_)
+            remap();
         if (pos_ >= mappedSize_)
             return '\xA8';
         return static_cast<char>(data_[pos_++]);
@@ -61,6 +65,13 @@ public:
     // Undoes a failed append: cuts the file back to size and puts back its last byte.
     void RollBack(qint64 size, char lastByte);
 
+    // Reads up to max bytes from offset into `into`, pending writes included; returns
+    // how many there were (fewer only at the end of the file).
+    qint64 readBlock(qint64 offset, char* into, qint64 max);
+    // Gives back the memory that reads through the map have taken; the file is mapped
+    // again when it is next read.
+    void releaseMap() noexcept;
+
 private:
     void remap();
     void unmap() noexcept;
@@ -74,6 +85,7 @@ private:
     qint64 fileSize_ = 0;   // bytes in the file, pending writes not counted
     qint64 pos_ = 0;
     char lastChar_ = 0;
+    bool mapStale_ = false; // the file changed since it was mapped
     QByteArray pending_;
     qint64 pendingStart_ = 0;
 };

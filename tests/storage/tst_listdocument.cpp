@@ -13,6 +13,7 @@ private slots:
     void identifier_data();
     void identifier();
     void fieldSpanningManyBufferFills();
+    void namesAcrossReadBlocks();
     void newListNumbering_data();
     void newListNumbering();
     void openReplacesWorkingCopy();
@@ -114,6 +115,33 @@ void TestListDocument::fieldSpanningManyBufferFills()
     QCOMPARE(work.ReadField(), serial);
     QCOMPARE(work.ReadField(), QByteArray("c"));
     QCOMPARE(work.LastChar(), '^');
+}
+
+void TestListDocument::namesAcrossReadBlocks()
+{
+    // Names and fields of every length up to a few words, a name longer than a read
+    // block and entries without fields, so separators fall on every byte of a block's
+    // edge; the rows must be exactly what was written.
+    QByteArray content("NRQ");
+    QStringList expected;
+    for (int i = 0; content.size() < 1200000; ++i) {
+        QByteArray name(i % 37, char('a' + i % 26));
+        if (i == 5000)
+            name = QByteArray(300000, 'n');
+        content += '^' + name;
+        qint64 tag = 0;
+        if (i % 11 != 0) {
+            tag = content.size() + 1;
+            content += '~' + QByteArray(i % 23, 's') + "~c";
+        }
+        expected << QString::fromLatin1(name) + '@' + QString::number(tag);
+    }
+    content += '\xA8';
+    TempDir dir;
+    ListDocument doc(dir.path());
+    QVERIFY(doc.OpenList(dir.write("x.nrq", content)));
+    doc.Scan();
+    QCOMPARE(rowsOf(doc), expected);
 }
 
 void TestListDocument::newListNumbering_data()
