@@ -8,10 +8,12 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr qsizetype BlockSize = 1 << 20;
+constexpr std::size_t Batch = 64;
 
 bool isEntryBreak(char c)
 {
@@ -70,44 +72,71 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
     int copiedPercent = -1; // share of rows up to the last one copied from the working copy
     QElapsedTimer clock;
     clock.start();
-    for (std::size_t i = 0; i < n; ++i) {
-        const EntryId id = rows[i];
-        if (id == NoEntry)
-            continue;
-        if (block.size() >= BlockSize)
-            writeBlock();
-        const QByteArrayView name = entries.name(id);
-        // Such a byte would split the entry, or end the list there, when it is read again.
-        if (holds(name, [](char c) { return ListFormat::isSeparator(c); }))
-            fail(QStringLiteral("The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which separate "
-                                "names and fields")
-                     .arg(Cp1252::decode(name)));
-        block.append(ListFormat::NameSeparator);
-        block.append(name);
+    // Sorted rows lie scattered over the entry table and the working copy, so nearly every
+    // row waits for memory twice. A batch of rows is first only looked up, in loops whose
+    // reads do not wait for each other, and then written from what is now at hand.
+    std::array<QByteArrayView, Batch> names;
+    std::array<qint64, Batch> tags;
+    std::array<char, Batch> heads; // the byte before the first field: its separator
+    for (std::size_t base = 0; base < n; base += Batch) {
+        const std::size_t count = std::min(Batch, n - base);
+        for (std::size_t k = 0; k < count; ++k) {
+            const EntryId id = rows[base + k];
+            names[k] = id == NoEntry ? QByteArrayView() : entries.name(id);
+            tags[k] = id == NoEntry ? 0 : entries.tag(id);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const qint64 head = tags[k] - 1;
+            if (head < 0 || head >= workSize) {
+                heads[k] = '\0';
+                continue;
+            }
+            heads[k] = work[head];
+            // An entry mostly spans two cache lines.
+            if (head + 64 < workSize)
+                __builtin_prefetch(work.data() + head + 64);
+        }
 
-        if (const QByteArray* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
-            if (holds(*record, isEntryBreak))
-                fail(QStringLiteral("The fields of \"%1\" hold \"^\" or \"\u00A8\", which "
-                                    "separate entries")
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = base + k;
+            const EntryId id = rows[i];
+            if (id == NoEntry)
+                continue;
+            if (block.size() >= BlockSize)
+                writeBlock();
+            const QByteArrayView name = names[k];
+            // Such a byte would split the entry, or end the list there, when it is read again.
+            if (ListFormat::findSeparator(name.begin(), name.end()) != name.end())
+                fail(QStringLiteral("The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which "
+                                    "separate names and fields")
                          .arg(Cp1252::decode(name)));
-            block.append(ListFormat::FieldSeparator);
-            block.append(*record);
-            continue;
-        }
+            block.append(ListFormat::NameSeparator);
+            block.append(name);
 
-        // An entry read without fields is saved without fields.
-        if (const qint64 tag = entries.tag(id); tag != 0) {
-            if (tag < 1 || tag > workSize || work[tag - 1] != ListFormat::FieldSeparator)
-                fail(QStringLiteral("The working copy %1 does not hold the fields of \"%2\"")
-                         .arg(workingCopy.path(), Cp1252::decode(name)));
-            // From the first field separator on: every field, however many, byte for byte.
-            const qint64 end = workingCopy.entryEnd(tag);
-            block.append(work.sliced(tag - 1, end - tag + 1));
-        }
-        copiedPercent = int(double(i + 1) / double(n) * 100.0);
-        if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
-            progress(copiedPercent);
-            clock.restart();
+            if (const QByteArray* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
+                if (holds(*record, isEntryBreak))
+                    fail(QStringLiteral("The fields of \"%1\" hold \"^\" or \"\u00A8\", which "
+                                        "separate entries")
+                             .arg(Cp1252::decode(name)));
+                block.append(ListFormat::FieldSeparator);
+                block.append(*record);
+                continue;
+            }
+
+            // An entry read without fields is saved without fields.
+            if (const qint64 tag = tags[k]; tag != 0) {
+                if (heads[k] != ListFormat::FieldSeparator)
+                    fail(QStringLiteral("The working copy %1 does not hold the fields of \"%2\"")
+                             .arg(workingCopy.path(), Cp1252::decode(name)));
+                // From the first field separator on: every field, however many, byte for byte.
+                const qint64 end = workingCopy.entryEnd(tag);
+                block.append(work.sliced(tag - 1, end - tag + 1));
+            }
+            copiedPercent = int(double(i + 1) / double(n) * 100.0);
+            if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
+                progress(copiedPercent);
+                clock.restart();
+            }
         }
     }
     block.append(ListFormat::EndByte);
@@ -119,4 +148,6 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
         failIo(QStringLiteral("Cannot set the permissions of the new list file"));
     if (!file.commit())
         failIo(QStringLiteral("Cannot replace the list with its new content"));
+    // The copy read the whole working copy through its map; that memory is not needed now.
+    workingCopy.releaseMap();
 }

@@ -206,14 +206,17 @@ qint64 WorkingCopy::entryEnd(qint64 offset)
     Flush();
     if (mapStale_)
         remap();
-    qint64 p = offset;
-    while (p < mappedSize_) {
-        const uchar c = data_[p];
-        if (c == 0x5E || c == 0xA8)
-            break;
+    if (offset >= mappedSize_)
+        return std::max(offset, mappedSize_);
+    const char* const begin = reinterpret_cast<const char*>(data_);
+    const char* const end = begin + mappedSize_;
+    const char* p = begin + offset;
+    for (;;) {
+        p = ListFormat::findSeparator(p, end);
+        if (p == end || *p != ListFormat::FieldSeparator)
+            return p - begin;
         ++p;
     }
-    return p;
 }
 
 void WorkingCopy::RollBack(qint64 size, char lastByte)
