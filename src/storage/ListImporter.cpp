@@ -9,10 +9,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
+constexpr qint64 ReadBlockBytes = 256 * 1024;
 
 bool sameFile(const QString& a, const QString& b)
 {
@@ -21,33 +23,79 @@ bool sameFile(const QString& a, const QString& b)
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
+
+// The imported file, read from front to back in blocks: from the file itself, or from a
+// copy taken before the import writes to it when it is the working copy.
+class ImportSource
+{
+public:
+    ImportSource(QFile& file, QByteArray snapshot, bool useSnapshot)
+        : file_(file), snapshot_(std::move(snapshot)), useSnapshot_(useSnapshot),
+          size_(useSnapshot ? snapshot_.size() : file.size())
+    {
+    }
+    qint64 size() const { return size_; }
+    qint64 pos() const { return pos_; }
+
+    // The next bytes, at most max of them; empty at the end.
+    QByteArrayView next(qint64 max)
+    {
+        const qint64 n = std::min(max, size_ - pos_);
+        if (n <= 0)
+            return {};
+        if (useSnapshot_) {
+            const QByteArrayView out(snapshot_.constData() + pos_, n);
+            pos_ += n;
+            return out;
+        }
+        if (block_.size() < n)
+            block_.resize(n);
+        qint64 done = 0;
+        while (done < n) {
+            const qint64 got = file_.read(block_.data() + done, n - done);
+            if (got < 0)
+                throw ListIoError(
+                    file_.fileName(),
+                    QStringLiteral("Cannot read the list to import (%1)").arg(file_.errorString()));
+            if (got == 0)
+                break;
+            done += got;
+        }
+        pos_ += done;
+        return {block_.constData(), done};
+    }
+
+private:
+    QFile& file_;
+    QByteArray snapshot_;
+    bool useSnapshot_;
+    qint64 size_;
+    qint64 pos_ = 0;
+    QByteArray block_;
+};
+
+// Names met by the import, kept until every byte is in the working copy.
+struct ReadNames
+{
+    QByteArray bytes;
+    std::vector<qsizetype> ends;
+    std::vector<qint64> tags; // first-field offsets in the working copy, 0 for none
+
+    void add(QByteArrayView name)
+    {
+        bytes.append(name);
+        ends.push_back(bytes.size());
+        tags.push_back(0);
+    }
+    QByteArrayView name(std::size_t i) const
+    {
+        const qsizetype start = i == 0 ? 0 : ends[i - 1];
+        return QByteArrayView(bytes).sliced(start, ends[i] - start);
+    }
+};
 } // namespace
 
 ListImporter::ListImporter(ListDocument& doc) : doc_(doc) {}
-
-void ListImporter::SeekImport(qint64 offset)
-{
-    importPos_ = std::clamp<qint64>(offset, 0, importSize_);
-    importLastChar_ = 0;
-}
-
-QByteArrayView ListImporter::ReadImportField()
-{
-    const qint64 start = importPos_;
-    qint64 p = start;
-    while (p < importSize_ && !ListFormat::isSeparator(importData_[p]))
-        ++p;
-    if (p < importSize_) {
-        importLastChar_ = importData_[p];
-        importPos_ = p + 1;
-    } else {
-        // Runs to the end of the file without a separator: the field is complete.
-        if (p > start)
-            importLastChar_ = importData_[p - 1];
-        importPos_ = p;
-    }
-    return {importData_ + start, p - start};
-}
 
 ListImporter::Result ListImporter::Import(const QString& path,
                                           const ListDocument::Progress& progress)
@@ -57,34 +105,15 @@ ListImporter::Result ListImporter::Import(const QString& path,
         throw ListIoError(
             path, QStringLiteral("Cannot open the list to import (%1)").arg(file.errorString()));
     WorkingCopy& work = doc_.work();
-    const qint64 size = file.size();
-    QByteArray copy;
-    importData_ = nullptr;
-    importSize_ = 0;
-    if (work.isOpen() && sameFile(path, work.path())) {
-        // The working copy itself: take its bytes before the import writes to it.
-        copy = work.bytes().toByteArray();
-    } else if (size > 0) {
-        importData_ = reinterpret_cast<const char*>(file.map(0, size));
-        if (!importData_) {
-            copy = file.readAll();
-            if (copy.size() != size)
-                throw ListIoError(
-                    path,
-                    QStringLiteral("Cannot read the list to import (%1)").arg(file.errorString()));
-        }
-    }
-    if (!importData_) {
-        importData_ = copy.constData();
-        importSize_ = copy.size();
-    } else {
-        importSize_ = size;
-    }
+    const bool ownWorkingCopy = work.isOpen() && sameFile(path, work.path());
+    // The working copy itself: take its bytes before the import writes to it.
+    ImportSource source(file, ownWorkingCopy ? work.bytes().toByteArray() : QByteArray(),
+                        ownWorkingCopy);
 
-    SeekImport(0);
     Result result;
-    for (int i = 0; i < 3; ++i)
-        result.identifier.append(ReadImportChar());
+    const QByteArrayView head = source.next(3);
+    result.identifier = head.toByteArray();
+    result.identifier.append(QByteArray(3 - head.size(), '\0'));
     result.identifierRight = result.identifier == ListFormat::Identifier;
     result.total = doc_.EntryCount();
     if (!result.identifierRight)
@@ -92,61 +121,95 @@ ListImporter::Result ListImporter::Import(const QString& path,
 
     // Numbers and rows are given only once every byte is in the working copy, so a
     // failed import has nothing of them to take back.
-    std::vector<QByteArrayView> names;
-    std::vector<qint64> tags;
-    names.reserve(std::size_t(importSize_ / 64));
-    tags.reserve(std::size_t(importSize_ / 64));
+    ReadNames names;
+    const qint64 guess = source.size() / 64;
+    names.ends.reserve(std::size_t(guess));
+    names.tags.reserve(std::size_t(guess));
     EntryAppender(doc_).Append([&] {
-        const QByteArrayView nameSeparator(&ListFormat::NameSeparator, 1);
-        const QByteArrayView fieldSeparator(&ListFormat::FieldSeparator, 1);
-        bool firstField = false;
+        // Everything from the first name separator up to the end byte is copied as it
+        // stands; the bytes before it, fields included, belong to no entry.
+        enum class In { Nothing, Name, Field } in = In::Nothing;
+        bool copying = false;
+        qint64 copyStartInFile = 0; // where the first name separator stands
+        qint64 copyStartInWork = 0; // where it goes in the working copy
+        bool awaitingFirstField = false;
+        QByteArray nameStart; // a name's bytes from earlier blocks
         QElapsedTimer clock;
         clock.start();
-        unsigned tick = 0;
-        for (;;) {
-            if (progress && (++tick & 0xFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
-                progress(int(double(importPos_) / double(importSize_) * 100.0));
+        bool ended = false;
+        while (!ended) {
+            if (progress && clock.elapsed() >= ProgressIntervalMs) {
+                progress(int(double(source.pos()) / double(source.size()) * 100.0));
                 clock.restart();
             }
-            // Whatever stands between the identifier and the first separator is no entry's.
-            while (!ListFormat::isSeparator(importLastChar_) && importPos_ < importSize_)
-                importLastChar_ = ReadImportChar();
-            if (importLastChar_ == ListFormat::FieldSeparator) {
-                const QByteArrayView field = ReadImportField();
-                // A field before the first name belongs to no entry; appended, it would
-                // become a field of the open list's last entry.
-                if (!names.empty()) {
-                    if (firstField) {
-                        tags.back() = work.WorkPos() + 1;
-                        firstField = false;
-                    }
-                    work.WriteText(fieldSeparator);
-                    work.WriteText(field);
-                }
-            } else if (importLastChar_ == ListFormat::NameSeparator) {
-                const QByteArrayView name = ReadImportField();
-                work.WriteText(nameSeparator);
-                work.WriteText(name);
-                names.push_back(name);
-                tags.push_back(0);
-                firstField = true;
-            }
-            if (importPos_ >= importSize_ || importLastChar_ == ListFormat::EndByte)
+            const qint64 blockStart = source.pos();
+            const QByteArrayView block = source.next(ReadBlockBytes);
+            if (block.isEmpty())
                 break;
+            const char* const begin = block.data();
+            const char* const end = begin + block.size();
+            const char* text = begin; // where the current name began in this block
+            const char* copyFrom = begin;
+            const char* copyTo = end;
+            for (const char* p = begin;;) {
+                const char* const separator = ListFormat::findSeparator(p, end);
+                if (separator == end)
+                    break;
+                if (in == In::Name) {
+                    const QByteArrayView name(text, separator - text);
+                    if (text == begin && !nameStart.isEmpty()) {
+                        nameStart.append(name);
+                        names.add(nameStart);
+                        nameStart.clear();
+                    } else {
+                        names.add(name);
+                    }
+                    awaitingFirstField = true;
+                }
+                const qint64 inFile = blockStart + (separator - begin);
+                if (*separator == ListFormat::NameSeparator) {
+                    if (!copying) {
+                        copying = true;
+                        copyFrom = separator;
+                        copyStartInFile = inFile;
+                        copyStartInWork = work.WorkPos();
+                    }
+                    in = In::Name;
+                    text = separator + 1;
+                } else if (*separator == ListFormat::FieldSeparator) {
+                    in = In::Field;
+                    if (awaitingFirstField) {
+                        names.tags.back() = copyStartInWork + (inFile - copyStartInFile) + 1;
+                        awaitingFirstField = false;
+                    }
+                } else {
+                    ended = true; // the end byte; what follows it is not read
+                    copyTo = separator;
+                    break;
+                }
+                p = separator + 1;
+            }
+            if (copying)
+                work.WriteText(QByteArrayView(copyFrom, copyTo - copyFrom));
+            if (!ended && in == In::Name)
+                nameStart.append(QByteArrayView(text, end - text));
         }
+        // A name that runs to the end of a file without end byte is complete.
+        if (!ended && in == In::Name)
+            names.add(nameStart);
     });
 
     std::vector<EntryId> ids;
-    ids.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const EntryId id = doc_.noteName(names[i]);
-        if (tags[i] != 0)
-            doc_.noteFirstField(id, tags[i]);
+    ids.reserve(names.ends.size());
+    for (std::size_t i = 0; i < names.ends.size(); ++i) {
+        const EntryId id = doc_.noteName(names.name(i));
+        if (names.tags[i] != 0)
+            doc_.noteFirstField(id, names.tags[i]);
         ids.push_back(id);
     }
     doc_.entryList().append(ids);
     doc_.setEdited(true);
-    result.added = qint64(names.size());
+    result.added = qint64(names.ends.size());
     result.total = doc_.EntryCount();
     if (progress)
         progress(100);

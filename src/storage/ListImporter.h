@@ -7,9 +7,9 @@
 #include <QString>
 
 // Appends every entry of another list file to the open list. The file's names and fields
-// go to the end of the working copy byte for byte, from its first separator up to its end
-// byte; each name read is numbered (EntryCount, EntryOffsets) and gets a row at the end of
-// the entry list. An import that fails leaves the working copy, the numbering and the
+// go to the end of the working copy byte for byte, from its first name separator up to its
+// end byte; each name read is numbered (EntryCount, EntryOffsets) and gets a row at the end
+// of the entry list. An import that fails leaves the working copy, the numbering and the
 // rows as they were.
 class ListImporter
 {
@@ -33,20 +33,5 @@ public:
     Result Import(const QString& path, const ListDocument::Progress& progress = {});
 
 private:
-    // The import's own reader over the imported file's bytes.
-    char ReadImportChar()
-    {
-        // Past the end the identifier test sees zero bytes, as a short file has none.
-        return importPos_ < importSize_ ? importData_[importPos_++] : '\0';
-    }
-    void SeekImport(qint64 offset);
-    // The next name or field without the separator that ended it, which goes to
-    // importLastChar_. At the end of the file: an empty text, importLastChar_ unchanged.
-    QByteArrayView ReadImportField();
-
     ListDocument& doc_;
-    const char* importData_ = nullptr;
-    qint64 importSize_ = 0;
-    qint64 importPos_ = 0;
-    char importLastChar_ = 0;
 };

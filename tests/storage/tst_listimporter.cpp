@@ -13,6 +13,7 @@ class TestListImporter : public QObject
 private slots:
     void appendsByteForByte_data();
     void appendsByteForByte();
+    void namesAcrossReadBlocks();
     void importingTheListItselfDoublesIt_data();
     void importingTheListItselfDoublesIt();
     void wrongIdentifierChangesNothing_data();
@@ -98,6 +99,35 @@ void TestListImporter::appendsByteForByte()
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), 100);
     QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+}
+
+void TestListImporter::namesAcrossReadBlocks()
+{
+    // Names and fields of every length up to a few words, a name longer than a read block
+    // and entries without fields, so separators fall on every byte of a block's edge.
+    const QByteArray list("NRQ^a~1\xA8");
+    QByteArray imported("NRQ");
+    QStringList newRows;
+    for (int i = 0; imported.size() < 1200000; ++i) {
+        QByteArray name(i % 37, char('a' + i % 26));
+        if (i == 5000)
+            name = QByteArray(300000, 'n');
+        imported += '^' + name;
+        qint64 tag = 0;
+        if (i % 11 != 0) {
+            // Offset in the working copy: the list without its end byte comes first.
+            tag = list.size() - 1 + (imported.size() - 3) + 1;
+            imported += '~' + QByteArray(i % 23, 's') + "~c";
+        }
+        newRows << QString::fromLatin1(name) + '@' + QString::number(tag);
+    }
+    TempDir dir;
+    ListDocument doc(dir.path());
+    QVERIFY(doc.OpenList(dir.write("list.nrq", list)));
+    doc.Scan();
+    ListImporter(doc).Import(dir.write("other.nrq", imported + '\xA8'));
+    QCOMPARE(TempDir::read(doc.WorkPath()), list.chopped(1) + imported.sliced(3) + '\xA8');
+    QCOMPARE(rowTags(doc, 1), newRows);
 }
 
 void TestListImporter::importingTheListItselfDoublesIt_data()
