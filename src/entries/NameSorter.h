@@ -26,8 +26,15 @@ private:
         std::uint32_t position;
         std::uint32_t length; // bytes of the name from the current piece on, at most 8
     };
-    void loadPieces(std::vector<Item>& items, std::size_t begin, std::size_t end, std::size_t piece,
+    struct Run
+    {
+        std::size_t begin;
+        std::size_t end;
+    };
+    void loadPieces(std::vector<Item>& items, const std::vector<Run>& runs, std::size_t piece,
                     bool ascending) const;
+    void loadPiecesByEntry(std::vector<Item>& items, const std::vector<Run>& runs,
+                           std::size_t piece, bool ascending) const;
 
     const EntryTable& table_;
     const std::vector<EntryId>& rows_;

@@ -18,13 +18,17 @@ private slots:
 namespace {
 // Names drawn from a few bytes that the order treats differently, so that prefixes,
 // case-equal names and zero bytes meet at every position of a 7-byte piece.
-Names randomNames(int count, int maxLength, quint32 seed)
+Names randomNames(int count, int maxLength, quint32 seed, const QByteArray& prefix = {})
 {
     static const char alphabet[] = {'a', 'A', 'b', 'B', '\0', '\x7F', '\xE9', '\xFF', '_'};
     std::mt19937 random(seed);
     Names names;
     for (int i = 0; i < count; ++i) {
-        QByteArray name;
+        // The shared start in any mix of case, which the order does not tell apart.
+        QByteArray name = prefix;
+        for (char& c : name)
+            if (random() % 2)
+                c = char(QChar::toLower(c));
         const int length = int(random() % quint32(maxLength + 1));
         for (int j = 0; j < length; ++j)
             name.append(alphabet[random() % sizeof alphabet]);
@@ -52,6 +56,9 @@ void TestNameSorter::matchesStableNameOrder_data()
                  QByteArray(100, 'x') + "B", QByteArray(101, 'X')};
     QTest::newRow("random short names") << randomNames(3000, 10, 1);
     QTest::newRow("random long names") << randomNames(1000, 30, 2);
+    QTest::newRow("random names, enough to be read in table order") << randomNames(20000, 24, 3);
+    QTest::newRow("many names agreeing on their first pieces")
+        << randomNames(20000, 10, 4, "PROGRAM SUITE ");
 }
 
 void TestNameSorter::matchesStableNameOrder()
