@@ -6,6 +6,7 @@
 #include "app/TForm1.h"
 #include "entries/EntrySearch.h"
 
+#include "app/EntryListView.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,7 +15,6 @@
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QTreeView>
 
 #include <sys/resource.h>
 
@@ -63,9 +63,9 @@ double peakRssMb()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-QTreeView* entryView(TForm1& form)
+EntryListView* entryView(TForm1& form)
 {
-    return form.findChild<QTreeView*>(QStringLiteral("ListView1"));
+    return form.findChild<EntryListView*>(QStringLiteral("ListView1"));
 }
 } // namespace
 
@@ -86,7 +86,7 @@ double Benchmark::timeOpen(TForm1& form)
 
 double Benchmark::timeShow(TForm1& form, std::uint64_t& seed)
 {
-    QTreeView* view = entryView(form);
+    EntryListView* view = entryView(form);
     QAbstractItemModel* model = view->model();
     const int rows = model->rowCount();
     if (rows == 0)

@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/AppIcon.h"
+#include "app/EntryListView.h"
 #include "app/UserPrompts.h"
 #include "dialogs/TForm3.h"
 #include "entries/Cp1252.h"
@@ -36,7 +37,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -253,11 +253,8 @@ void TForm1::buildLists()
     auto* stack = new QVBoxLayout(area);
     stack->setContentsMargins(0, 0, 0, 0);
     const auto makeList = [area](const char* name) {
-        auto* v = new QTreeView(area);
+        auto* v = new EntryListView(area);
         v->setObjectName(QString::fromLatin1(name));
-        v->setRootIsDecorated(false);
-        v->setUniformRowHeights(true);
-        v->setAllColumnsShowFocus(true);
         v->setSelectionBehavior(QAbstractItemView::SelectRows);
         v->header()->setStretchLastSection(true);
         v->header()->setSectionsClickable(true);
@@ -394,8 +391,8 @@ void TForm1::wireModels()
 {
     ListView1->setModel(&document_->entryList());
     ListView2->setModel(&document_->resultList());
-    connect(ListView1, &QTreeView::clicked, this, &TForm1::ListView1Click);
-    connect(ListView2, &QTreeView::clicked, this, &TForm1::ListView2Click);
+    connect(ListView1, &EntryListView::clicked, this, &TForm1::ListView1Click);
+    connect(ListView2, &EntryListView::clicked, this, &TForm1::ListView2Click);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &TForm1::ListView1ColumnClick);
     connect(ListView2->header(), &QHeaderView::sectionClicked, this, &TForm1::ListView2ColumnClick);
     connect(&document_->entryList(), &EntryListModel::entryRenamed, this,
@@ -755,7 +752,7 @@ void TForm1::SortEntriesAscending()
 // ---------------------------------------------------------------- showing an entry
 
 namespace {
-int firstSelectedRow(QTreeView* view)
+int firstSelectedRow(EntryListView* view)
 {
     int first = -1;
     const QItemSelection selection = view->selectionModel()->selection();
@@ -773,7 +770,7 @@ void TForm1::appendMemoLine(const QString& line)
     MemoSerial->document()->setModified(true);
 }
 
-void TForm1::showEntry(QTreeView* view, bool fromResultList)
+void TForm1::showEntry(EntryListView* view, bool fromResultList)
 {
     try {
         const int row = firstSelectedRow(view);

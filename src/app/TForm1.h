@@ -20,7 +20,7 @@ class QPushButton;
 class QSplitter;
 class QToolBar;
 class QToolButton;
-class QTreeView;
+class EntryListView;
 class TForm3;
 class UserPrompts;
 
@@ -106,7 +106,7 @@ private:
 
     void deleteSelectedRows();
     void renameSelectedRow();
-    void showEntry(QTreeView* view, bool fromResultList);
+    void showEntry(EntryListView* view, bool fromResultList);
     void appendMemoLine(const QString& line);
     void enableApplyIfModified(bool modified);
     void refuseText(const QString& character, const QString& field);
@@ -145,8 +145,8 @@ private:
     QToolButton* SpeedButton1 = nullptr;
     // Lists
     QSplitter* Splitter1 = nullptr;
-    QTreeView* ListView1 = nullptr;
-    QTreeView* ListView2 = nullptr;
+    EntryListView* ListView1 = nullptr;
+    EntryListView* ListView2 = nullptr;
     // Entry panel
     QFrame* PanelProgram = nullptr;
     QLineEdit* EditProgram = nullptr;

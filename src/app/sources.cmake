@@ -3,6 +3,7 @@ target_sources(numira_gui PRIVATE
   app/QtUserPrompts.h app/QtUserPrompts.cpp
   app/AppEnvironment.h app/AppEnvironment.cpp
   app/AppIcon.h app/AppIcon.cpp
+  app/EntryListView.h app/EntryListView.cpp
   app/TForm1.h app/TForm1.cpp
   app/icons/icons.qrc
 )

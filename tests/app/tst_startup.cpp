@@ -1,6 +1,7 @@
 #include "support/WindowFixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -99,7 +100,7 @@ void TestStartup::windowAndFieldLabels()
     }
     QCOMPARE(f.list()->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("Program"));
-    QVERIFY(!f.list()->rootIsDecorated());
+    QVERIFY(f.list()->header()->stretchLastSection()); // one column, the list's whole width
     QCOMPARE(f.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!f.child<QWidget>("Panel3")->isVisibleTo(&w));
     QVERIFY(!f.child<QWidget>("ListView2")->isVisibleTo(&w));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EntryListView.h"
 #include "app/TForm1.h"
 #include "entries/Cp1252.h"
 #include "support/FakePrompts.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QItemSelectionModel>
-#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -59,13 +59,13 @@ struct WindowFixture
             qFatal("no child %s", name);
         return w;
     }
-    QTreeView* list() const { return child<QTreeView>("ListView1"); }
+    EntryListView* list() const { return child<EntryListView>("ListView1"); }
 
     // The captions of a list's rows, top to bottom.
     QStringList captions(const char* view = "ListView1") const
     {
         QStringList out;
-        auto* model = child<QTreeView>(view)->model();
+        auto* model = child<EntryListView>(view)->model();
         for (int r = 0; r < model->rowCount(); ++r)
             out << model->index(r, 0).data().toString();
         return out;
@@ -82,7 +82,7 @@ struct WindowFixture
     // Selects the given rows the way a click would, then shows the entry.
     void selectRows(const QList<int>& rows, const char* view = "ListView1")
     {
-        auto* v = child<QTreeView>(view);
+        auto* v = child<EntryListView>(view);
         v->selectionModel()->clearSelection();
         for (int r : rows)
             v->selectionModel()->select(v->model()->index(r, 0),

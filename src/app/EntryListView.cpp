@@ -1,0 +1,288 @@
+#include "app/EntryListView.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <limits>
+
+EntryListView::EntryListView(QWidget* parent) : QListView(parent)
+{
+    header_ = new QHeaderView(Qt::Horizontal, this);
+    header_->setObjectName(QStringLiteral("Header"));
+    header_->setStretchLastSection(true);
+    header_->setSectionsClickable(true);
+    header_->setHighlightSections(false);
+    setSelectionBehavior(SelectRows);
+    setVerticalScrollMode(ScrollPerItem);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(header_, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
+}
+
+void EntryListView::setModel(QAbstractItemModel* model)
+{
+    QListView::setModel(model);
+    header_->setModel(model);
+    rowHeight_ = 0;
+}
+
+void EntryListView::reset()
+{
+    rowHeight_ = 0;
+    QListView::reset();
+}
+
+void EntryListView::doItemsLayout()
+{
+    // The rows need no layout; the list view's own would place each of them.
+    QAbstractItemView::doItemsLayout();
+}
+
+int EntryListView::rowCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int EntryListView::rowHeight() const
+{
+    if (rowHeight_ > 0)
+        return rowHeight_;
+    int height = fontMetrics().height();
+    if (rowCount() > 0) {
+        const QModelIndex first = model()->index(0, 0, rootIndex());
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        height = itemDelegateForIndex(first)->sizeHint(option, first).height();
+        rowHeight_ = std::max(1, height);
+    }
+    return std::max(1, height);
+}
+
+int EntryListView::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int EntryListView::pageRows() const
+{
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+int EntryListView::rowAtY(int y) const
+{
+    const int h = rowHeight();
+    // Rounds down also above the viewport, where y is negative.
+    const int rows = y >= 0 ? y / h : -((-y + h - 1) / h);
+    return topRow() + rows;
+}
+
+QRect EntryListView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex())
+        return {};
+    const int h = rowHeight();
+    const qint64 y = qint64(index.row() - topRow()) * h;
+    if (y < std::numeric_limits<int>::min() / 2 || y > std::numeric_limits<int>::max() / 2)
+        return {}; // far off screen
+    return QRect(header_->sectionViewportPosition(index.column()), int(y),
+                 header_->sectionSize(index.column()), h);
+}
+
+QModelIndex EntryListView::indexAt(const QPoint& point) const
+{
+    if (point.y() < 0 || !model())
+        return {};
+    const int row = rowAtY(point.y());
+    const int column = header_->logicalIndexAt(point.x());
+    if (row >= rowCount() || column < 0)
+        return {};
+    return model()->index(row, column, rootIndex());
+}
+
+void EntryListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex())
+        return;
+    // Rows added a moment ago are not yet in the scroll bar's range.
+    updateScrollBar();
+    const int row = index.row();
+    const int page = pageRows();
+    int top = topRow();
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            top = row;
+        else if (row >= top + page)
+            top = row - page + 1;
+        break;
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - page + 1;
+        break;
+    case PositionAtCenter:
+        top = row - page / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+QModelIndex EntryListView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int rows = rowCount();
+    if (rows == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, 0, rootIndex());
+    int row = current.row();
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= pageRows();
+        break;
+    case MovePageDown:
+        row += pageRows();
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model()->index(std::clamp(row, 0, rows - 1), current.column(), rootIndex());
+}
+
+int EntryListView::horizontalOffset() const
+{
+    return 0;
+}
+
+int EntryListView::verticalOffset() const
+{
+    const qint64 offset = qint64(topRow()) * rowHeight();
+    return int(std::min<qint64>(offset, std::numeric_limits<int>::max()));
+}
+
+void EntryListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!selectionModel() || !model())
+        return;
+    const QRect area = rect.normalized();
+    const int first = std::max(0, rowAtY(area.top()));
+    const int last = std::min(rowCount() - 1, rowAtY(area.bottom()));
+    const int columns = model()->columnCount(rootIndex());
+    QItemSelection selection;
+    if (first <= last && columns > 0)
+        selection.select(model()->index(first, 0, rootIndex()),
+                         model()->index(last, columns - 1, rootIndex()));
+    selectionModel()->select(selection, command);
+}
+
+QRegion EntryListView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    // Only what is on screen: a selection may cover a million rows.
+    const int top = topRow();
+    const int bottom = top + viewport()->height() / rowHeight() + 1;
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex())
+            continue;
+        const int first = std::max(range.top(), top);
+        const int last = std::min(range.bottom(), bottom);
+        if (first > last)
+            continue;
+        const int left = header_->sectionViewportPosition(range.left());
+        const int right =
+            header_->sectionViewportPosition(range.right()) + header_->sectionSize(range.right());
+        region += QRect(left, (first - top) * rowHeight(), right - left,
+                        (last - first + 1) * rowHeight());
+    }
+    return region;
+}
+
+void EntryListView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    if (start == 0) // the row the height is measured on may be new
+        rowHeight_ = 0;
+    QListView::rowsInserted(parent, start, end);
+}
+
+void EntryListView::updateGeometries()
+{
+    const int headerHeight = header_->isHidden() ? 0 : header_->sizeHint().height();
+    setViewportMargins(0, headerHeight, 0, 0);
+    const QRect area = viewport()->geometry();
+    header_->setGeometry(area.left(), area.top() - headerHeight, area.width(), headerHeight);
+    updateScrollBar();
+    // Past the list view's own, which would size the scroll bars by its layout.
+    QAbstractItemView::updateGeometries();
+}
+
+void EntryListView::updateScrollBar()
+{
+    const int page = pageRows();
+    verticalScrollBar()->setRange(0, std::max(0, rowCount() - page));
+    verticalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+void EntryListView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    updateEditorGeometries();
+}
+
+void EntryListView::paintEvent(QPaintEvent* event)
+{
+    const int rows = rowCount();
+    if (rows == 0)
+        return;
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const int first = std::max(0, rowAtY(area.top()));
+    const int last = std::min(rows - 1, rowAtY(area.bottom()));
+    const int columns = model()->columnCount(rootIndex());
+    const QModelIndex current = currentIndex();
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    for (int row = first; row <= last; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex index = model()->index(row, column, rootIndex());
+            QStyleOptionViewItem option = base;
+            option.rect = visualRect(index);
+            if (!option.rect.intersects(area))
+                continue;
+            if (selectionModel() && selectionModel()->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            if (index == current && hasFocus())
+                option.state |= QStyle::State_HasFocus;
+            if (!(model()->flags(index) & Qt::ItemIsEnabled))
+                option.state &= ~QStyle::State_Enabled;
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+            itemDelegateForIndex(index)->paint(&painter, option, index);
+        }
+    }
+}
+
+void EntryListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        rowHeight_ = 0;
+    QListView::changeEvent(event);
+}
