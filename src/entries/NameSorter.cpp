@@ -10,8 +10,10 @@ constexpr std::uint32_t PieceBytes = 7;
 // where 8 means the name goes on past the piece.
 constexpr std::uint32_t Unfinished = PieceBytes + 1;
 // From this many rows on, a piece is taken from every entry in the table's own order,
-// which is quicker than following the rows when they are scattered over it.
+// which is quicker than following the rows when they are scattered over it: a name read
+// in order costs a few nanoseconds, one read out of order a hundred.
 constexpr std::size_t ByEntryRows = 4096;
+constexpr std::size_t ByEntryShare = 8; // rows to read, at least one in this many entries
 
 // a-z onto A-Z in all eight bytes at once; bytes above 0x7F stay as they are.
 std::uint64_t foldBytes(std::uint64_t x)
@@ -114,7 +116,7 @@ std::vector<std::uint32_t> NameSorter::positions(bool ascending) const
         std::size_t rows = 0;
         for (const Run& run : runs)
             rows += run.end - run.begin;
-        if (rows >= ByEntryRows && table_.size() <= 4 * rows)
+        if (rows >= ByEntryRows && table_.size() <= ByEntryShare * rows)
             loadPiecesByEntry(items, runs, piece, ascending);
         else
             loadPieces(items, runs, piece, ascending);
