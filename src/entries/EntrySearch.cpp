@@ -7,6 +7,9 @@
 #include <array>
 
 namespace {
+// Reading every name in order beats following the rows out of order once the rows are
+// more than one entry in this many.
+constexpr std::size_t ReadInOrderShare = 8;
 
 using UpperTable = std::array<uchar, 256>;
 
@@ -57,13 +60,22 @@ std::vector<EntryId> find(const EntryTable& table, const std::vector<EntryId>& r
         return found;
     const UpperTable& up = upperTable();
     const QByteArray needle = Cp1252::toUpper(text);
+    const auto matches = [&](EntryId id) {
+        return id != NoEntry && containsUpper(up, table.name(id), needle);
+    };
+    if (rows.size() < table.size() / ReadInOrderShare) {
+        for (const EntryId id : rows)
+            if (matches(id))
+                found.push_back(id);
+        return found;
+    }
     // The table is searched in the order its names lie in memory; the rows, which a sort
     // has scattered over it, then only look their entry up in a bit set.
-    std::vector<bool> matches(table.size());
+    std::vector<bool> matched(table.size());
     for (std::size_t id = 0; id < table.size(); ++id)
-        matches[id] = containsUpper(up, table.name(EntryId(id)), needle);
+        matched[id] = matches(EntryId(id));
     for (const EntryId id : rows)
-        if (id != NoEntry && matches[id])
+        if (id != NoEntry && matched[id])
             found.push_back(id);
     return found;
 }

@@ -69,6 +69,12 @@ void TestEntrySearch::find_data()
     QTest::newRow("row order kept, not table order")
         << QByteArrayList{"a1", "a2", "a3", "b"} << Ids{2, 3, 0, 1} << QByteArray("A")
         << Ids{2, 0, 1};
+    QTest::newRow("few rows of a large table, in row order") << [] {
+        QByteArrayList names;
+        for (int i = 0; i < 100; ++i)
+            names << (i % 10 == 0 ? "WinZip " : "Editor ") + QByteArray::number(i);
+        return names;
+    }() << Ids{90, 10, 5} << QByteArray("zip") << Ids{90, 10};
     QTest::newRow("entries without a row are not searched")
         << QByteArrayList{"a1", "a2", "a3"} << Ids{2, 0} << QByteArray("a") << Ids{2, 0};
     QTest::newRow("thorn finds its capital, the euro sign stays")
