@@ -36,4 +36,5 @@ private:
     int runs_;
     BenchPrompts prompts_;
     qsizetype entries_ = 0;
+    qint64 savedBytes_ = -1;
 };
