@@ -18,8 +18,8 @@ const char* EntryTable::store(QByteArrayView name)
     if (nameEnd_ - nameFree_ < needed) {
         // A name longer than a block gets a block of its own size.
         const qsizetype size = std::max(needed, NameBlockBytes);
-        nameBlocks_.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(size)));
-        nameFree_ = nameBlocks_.back().get();
+        nameBlocks_.emplace_back(std::size_t(size));
+        nameFree_ = nameBlocks_.back().data();
         nameEnd_ = nameFree_ + size;
     }
     char* at = nameFree_;
@@ -32,10 +32,12 @@ const char* EntryTable::store(QByteArrayView name)
 
 EntryId EntryTable::add(QByteArrayView name, qint64 tag)
 {
-    if (count_ % BlockEntries == 0)
-        blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(BlockEntries));
+    if (count_ % BlockEntries == 0) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(BlockEntries); // filled up to here, never moved
+    }
     const auto id = static_cast<EntryId>(count_);
-    entry(id) = Entry{tag, store(name)};
+    blocks_.back().push_back(Entry{tag, store(name)});
     ++count_;
     return id;
 }

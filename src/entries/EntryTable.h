@@ -1,10 +1,11 @@
 #pragma once
 
+#include "entries/LargeBlocks.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 using EntryId = std::uint32_t;
@@ -48,9 +49,10 @@ private:
         qint64 tag;
         const char* name;
     };
-    static constexpr int BlockBits = 16;
+    // Blocks of 2 MB, the size of a large page.
+    static constexpr int BlockBits = 17;
     static constexpr std::size_t BlockEntries = std::size_t(1) << BlockBits;
-    static constexpr qsizetype NameBlockBytes = qsizetype(1) << 20;
+    static constexpr qsizetype NameBlockBytes = qsizetype(2) << 20;
 
     Entry& entry(EntryId id) { return blocks_[id >> BlockBits][id & (BlockEntries - 1)]; }
     const Entry& entry(EntryId id) const
@@ -59,9 +61,9 @@ private:
     }
     const char* store(QByteArrayView name);
 
-    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::vector<LargeBlocks::Vector<Entry>> blocks_;
     std::size_t count_ = 0;
-    std::vector<std::unique_ptr<char[]>> nameBlocks_;
+    std::vector<LargeBlocks::Vector<char>> nameBlocks_;
     char* nameFree_ = nullptr; // room left in the last name block
     char* nameEnd_ = nullptr;
 };

@@ -1,6 +1,7 @@
 target_sources(numira_core PRIVATE
   entries/Cp1252.h entries/Cp1252.cpp
   entries/NameOrder.h entries/NameOrder.cpp
+  entries/LargeBlocks.h entries/LargeBlocks.cpp
   entries/NameSorter.h entries/NameSorter.cpp
   entries/EntryTable.h entries/EntryTable.cpp
   entries/EntryListModel.h entries/EntryListModel.cpp
