@@ -153,14 +153,15 @@ void EntryListModel::sortByName(bool ascending)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Sort positions, so persistent indexes (selection, current row) can follow.
-    const std::vector<std::uint32_t> order = NameSorter(table_, rows_).positions(ascending);
+    const auto order = NameSorter(table_, rows_).positions(ascending);
 
     std::vector<EntryId> sorted(rows_.size());
-    std::vector<std::uint32_t> newPos(rows_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i)
         sorted[i] = rows_[order[i]];
+    // The old rows are done with; their room takes each row's new position.
+    std::vector<std::uint32_t> newPos = std::move(rows_);
+    for (std::uint32_t i = 0; i < order.size(); ++i)
         newPos[order[i]] = i;
-    }
     rows_ = std::move(sorted);
 
     const QModelIndexList from = persistentIndexList();

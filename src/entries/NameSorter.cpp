@@ -3,17 +3,22 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 
 namespace {
-constexpr std::uint32_t PieceBytes = 7;
-// The low byte of a key: how many bytes the name has from its piece on, capped at 8,
-// where 8 means the name goes on past the piece.
+constexpr std::uint32_t PieceBytes = 11;
+// The low byte of a piece: how many bytes the name has from the piece on, capped at 12,
+// where 12 means the name goes on past the piece.
 constexpr std::uint32_t Unfinished = PieceBytes + 1;
 // From this many rows on, a piece is taken from every entry in the table's own order,
 // which is quicker than following the rows when they are scattered over it: a name read
 // in order costs a few nanoseconds, one read out of order a hundred.
 constexpr std::size_t ByEntryRows = 4096;
 constexpr std::size_t ByEntryShare = 8; // rows to read, at least one in this many entries
+// Shorter runs are sorted without looking for an order they already have.
+constexpr std::size_t PresortedRows = 1024;
+// Shorter runs are sorted by comparison alone.
+constexpr std::size_t RadixRows = 4096;
 
 // a-z onto A-Z in all eight bytes at once; bytes above 0x7F stay as they are.
 std::uint64_t foldBytes(std::uint64_t x)
@@ -26,24 +31,38 @@ std::uint64_t foldBytes(std::uint64_t x)
     return x - (small >> 2);
 }
 
-// Up to seven bytes folded and packed big-endian above their length byte. A name that
-// ends inside the piece is padded with zero bytes; its smaller length byte still puts it
-// before a longer name with the same bytes, as a prefix sorts first. Descending order
-// takes the complement, which reverses the order of keys and nothing else.
-std::uint64_t pack(const char* bytes, std::uint32_t length, bool ascending)
+struct Packed
 {
-    std::uint64_t packed = 0;
-    if (length == Unfinished) {
-        packed = qFromBigEndian<std::uint64_t>(bytes) & ~std::uint64_t(0xFF);
+    std::uint64_t key;
+    std::uint32_t extra;
+};
+
+// Up to eleven bytes folded and packed big-endian, followed by their length byte. A name
+// that ends inside the piece is padded with zero bytes; its smaller length byte still puts
+// it before a longer name with the same bytes, as a prefix sorts first. Descending order
+// takes the complement, which reverses the order of pieces and nothing else.
+Packed pack(const char* bytes, std::uint32_t length, bool ascending)
+{
+    const auto byte = [bytes](std::uint32_t i) {
+        return std::uint64_t(static_cast<unsigned char>(bytes[i]));
+    };
+    std::uint64_t first = 0;
+    std::uint64_t rest = 0;
+    if (length >= 8) {
+        first = qFromBigEndian<std::uint64_t>(bytes);
     } else {
         for (std::uint32_t b = 0; b < length; ++b)
-            packed |= std::uint64_t(static_cast<unsigned char>(bytes[b])) << (8 * (PieceBytes - b));
+            first |= byte(b) << (8 * (7 - b));
     }
-    const std::uint64_t key = foldBytes(packed) | length;
-    return ascending ? key : ~key;
+    for (std::uint32_t b = 8; b < std::min(length, PieceBytes); ++b)
+        rest |= byte(b) << (8 * (PieceBytes - b));
+    Packed packed{foldBytes(first), std::uint32_t(foldBytes(rest) | length)};
+    if (!ascending)
+        packed = Packed{~packed.key, ~packed.extra};
+    return packed;
 }
 
-std::uint64_t pieceKey(QByteArrayView name, std::size_t piece, bool ascending)
+Packed pieceOf(QByteArrayView name, std::size_t piece, bool ascending)
 {
     const qsizetype left = name.size() - qsizetype(piece * PieceBytes);
     if (left <= 0)
@@ -60,7 +79,7 @@ NameSorter::NameSorter(const EntryTable& table, const std::vector<EntryId>& rows
 
 // The names lie scattered in memory. The first pass only finds them and the second only
 // reads them, so that each pass is a run of independent loads the processor can overlap.
-void NameSorter::loadPieces(std::vector<Item>& items, const std::vector<Run>& runs,
+void NameSorter::loadPieces(LargeBlocks::Vector<Item>& items, const std::vector<Run>& runs,
                             std::size_t piece, bool ascending) const
 {
     const qsizetype skip = qsizetype(piece) * PieceBytes;
@@ -69,66 +88,178 @@ void NameSorter::loadPieces(std::vector<Item>& items, const std::vector<Run>& ru
             const EntryId id = rows_[items[i].position];
             const QByteArrayView name = id == NoEntry ? QByteArrayView() : table_.name(id);
             const qsizetype left = name.size() - skip;
-            items[i].length = std::uint32_t(std::clamp<qsizetype>(left, 0, Unfinished));
+            items[i].extra = std::uint32_t(std::clamp<qsizetype>(left, 0, Unfinished));
             items[i].key = left > 0 ? reinterpret_cast<std::uintptr_t>(name.data() + skip) : 0;
         }
         for (std::size_t i = run.begin; i < run.end; ++i) {
             Item& item = items[i];
-            item.key = pack(reinterpret_cast<const char*>(std::uintptr_t(item.key)), item.length,
-                            ascending);
+            const Packed packed = pack(reinterpret_cast<const char*>(std::uintptr_t(item.key)),
+                                       item.extra, ascending);
+            item.key = packed.key;
+            item.extra = packed.extra;
         }
     }
 }
 
 // The piece of every entry, in the order the entries lie in memory, then handed to the
 // rows: one scattered read per row instead of a chain of them.
-void NameSorter::loadPiecesByEntry(std::vector<Item>& items, const std::vector<Run>& runs,
-                                   std::size_t piece, bool ascending) const
+void NameSorter::loadPiecesByEntry(LargeBlocks::Vector<Item>& items, const std::vector<Run>& runs,
+                                   std::size_t piece, bool ascending, EntryPieces& pieces) const
 {
-    std::vector<std::uint64_t> keys(table_.size());
-    for (std::size_t id = 0; id < keys.size(); ++id)
-        keys[id] = pieceKey(table_.name(EntryId(id)), piece, ascending);
-    const std::uint64_t none = pack(nullptr, 0, ascending);
+    LargeBlocks::Vector<std::uint64_t>& keys = pieces.keys;
+    LargeBlocks::Vector<std::uint32_t>& extras = pieces.extras;
+    keys.resize(table_.size());
+    extras.resize(table_.size());
+    for (std::size_t id = 0; id < keys.size(); ++id) {
+        const Packed packed = pieceOf(table_.name(EntryId(id)), piece, ascending);
+        keys[id] = packed.key;
+        extras[id] = packed.extra;
+    }
+    const Packed none = pack(nullptr, 0, ascending);
     for (const Run& run : runs) {
         for (std::size_t i = run.begin; i < run.end; ++i) {
             const EntryId id = rows_[items[i].position];
-            items[i].key = id == NoEntry ? none : keys[id];
+            items[i].key = id == NoEntry ? none.key : keys[id];
+            items[i].extra = id == NoEntry ? none.extra : extras[id];
         }
     }
 }
 
-std::vector<std::uint32_t> NameSorter::positions(bool ascending) const
+bool NameSorter::less(const Item& a, const Item& b)
+{
+    if (a.key != b.key)
+        return a.key < b.key;
+    return a.extra != b.extra ? a.extra < b.extra : a.position < b.position;
+}
+
+// Deals the items into 256 buckets by one byte of their key, from the top byte down, and
+// each bucket on by the next byte; a bucket small enough, or one whose items agree on
+// all eight bytes, is sorted by comparison. Keys sort faster this way than by comparisons
+// alone, whose outcome the processor cannot predict.
+void NameSorter::radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end,
+                           int byte)
+{
+    const auto at = [&items](std::size_t i) { return items.begin() + std::ptrdiff_t(i); };
+    if (end - begin < RadixRows || byte == 8) {
+        std::sort(at(begin), at(end), less);
+        return;
+    }
+    const int shift = 56 - 8 * byte;
+    const auto bucketOf = [shift](const Item& item) {
+        return std::size_t(item.key >> shift) & 0xFF;
+    };
+    std::array<std::size_t, 257> start{};
+    for (std::size_t i = begin; i < end; ++i)
+        ++start[bucketOf(items[i]) + 1];
+    if (start[bucketOf(items[begin]) + 1] == end - begin) {
+        radixSort(items, begin, end, byte + 1); // all in one bucket
+        return;
+    }
+    start[0] = begin;
+    for (std::size_t b = 1; b <= 256; ++b)
+        start[b] += start[b - 1];
+    // Each bucket's next free place takes the item that belongs there; the item found in
+    // that place moves on to its own bucket.
+    std::array<std::size_t, 256> next;
+    std::copy(start.begin(), start.begin() + 256, next.begin());
+    for (std::size_t b = 0; b < 256; ++b) {
+        while (next[b] < start[b + 1]) {
+            Item item = items[next[b]];
+            for (std::size_t home = bucketOf(item); home != b; home = bucketOf(item))
+                std::swap(item, items[next[home]++]);
+            items[next[b]++] = item;
+        }
+    }
+    for (std::size_t b = 0; b < 256; ++b)
+        if (start[b + 1] - start[b] > 1)
+            radixSort(items, start[b], start[b + 1], byte + 1);
+}
+
+// Rows often come close to the order asked for: sorted the other way round (a click on
+// the header), or sorted but for rows added at the end (an import, an added entry).
+// Those are put right in linear time and only the rest is sorted. The items of a run
+// stand in the order of their positions, as rows do and as ties of a piece end up.
+void NameSorter::sortRun(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end)
+{
+    const auto at = [&items](std::size_t i) { return items.begin() + std::ptrdiff_t(i); };
+    if (end - begin < PresortedRows) {
+        std::sort(at(begin), at(end), less);
+        return;
+    }
+    const auto nameLess = [](const Item& a, const Item& b) {
+        return a.key != b.key ? a.key < b.key : a.extra < b.extra;
+    };
+    std::size_t inOrder = begin + 1;
+    while (inOrder < end && !nameLess(items[inOrder], items[inOrder - 1]))
+        ++inOrder;
+    if (inOrder == end)
+        return;
+    std::size_t reversed = begin + 1;
+    while (reversed < end && !nameLess(items[reversed - 1], items[reversed]))
+        ++reversed;
+    if (reversed == end) {
+        std::reverse(at(begin), at(end));
+        // Equal names were turned round with the rest; they go back to position order.
+        for (std::size_t i = begin; i < end;) {
+            std::size_t j = i + 1;
+            while (j < end && !nameLess(items[i], items[j]))
+                ++j;
+            std::reverse(at(i), at(j));
+            i = j;
+        }
+        return;
+    }
+    radixSort(items, inOrder, end, 0);
+    // Merges the ordered front with the sorted rest through a copy of the shorter one.
+    if (inOrder - begin <= end - inOrder) {
+        const LargeBlocks::Vector<Item> front(at(begin), at(inOrder));
+        auto a = front.begin();
+        auto b = at(inOrder);
+        auto out = at(begin);
+        while (a != front.end() && b != at(end))
+            *out++ = less(*b, *a) ? *b++ : *a++;
+        std::copy(a, front.end(), out);
+    } else {
+        const LargeBlocks::Vector<Item> back(at(inOrder), at(end));
+        auto a = at(inOrder);
+        auto b = back.end();
+        auto out = at(end);
+        while (a != at(begin) && b != back.begin())
+            *--out = less(*(b - 1), *(a - 1)) ? *--a : *--b;
+        std::copy_backward(back.begin(), b, out);
+    }
+}
+
+LargeBlocks::Vector<std::uint32_t> NameSorter::positions(bool ascending) const
 {
     const std::size_t count = rows_.size();
-    std::vector<Item> items(count);
+    LargeBlocks::Vector<Item> items(count);
     for (std::size_t i = 0; i < count; ++i)
         items[i].position = std::uint32_t(i);
-    const auto less = [](const Item& a, const Item& b) {
-        return a.key != b.key ? a.key < b.key : a.position < b.position;
-    };
-    const std::uint64_t unfinished = ascending ? Unfinished : (~std::uint64_t(Unfinished) & 0xFF);
+    const std::uint32_t unfinished = ascending ? Unfinished : (~Unfinished & 0xFF);
 
     // Piece by piece: all rows first, then the runs of rows whose names agree so far and
     // go on, each ordered by its next piece.
     std::vector<Run> runs{Run{0, count}};
     std::vector<Run> next;
+    EntryPieces byEntry; // kept from piece to piece: fresh memory costs a page fault a page
     for (std::size_t piece = 0; !runs.empty(); ++piece) {
         std::size_t rows = 0;
         for (const Run& run : runs)
             rows += run.end - run.begin;
         if (rows >= ByEntryRows && table_.size() <= ByEntryShare * rows)
-            loadPiecesByEntry(items, runs, piece, ascending);
+            loadPiecesByEntry(items, runs, piece, ascending, byEntry);
         else
             loadPieces(items, runs, piece, ascending);
         next.clear();
         for (const Run& run : runs) {
-            std::sort(items.begin() + std::ptrdiff_t(run.begin),
-                      items.begin() + std::ptrdiff_t(run.end), less);
+            sortRun(items, run.begin, run.end);
             for (std::size_t i = run.begin; i < run.end;) {
                 std::size_t j = i + 1;
-                while (j < run.end && items[j].key == items[i].key)
+                while (j < run.end && items[j].key == items[i].key &&
+                       items[j].extra == items[i].extra)
                     ++j;
-                if (j - i > 1 && (items[i].key & 0xFF) == unfinished)
+                if (j - i > 1 && (items[i].extra & 0xFF) == unfinished)
                     next.push_back(Run{i, j});
                 i = j;
             }
@@ -136,7 +267,7 @@ std::vector<std::uint32_t> NameSorter::positions(bool ascending) const
         runs.swap(next);
     }
 
-    std::vector<std::uint32_t> order(count);
+    LargeBlocks::Vector<std::uint32_t> order(count);
     for (std::size_t i = 0; i < count; ++i)
         order[i] = items[i].position;
     return order;

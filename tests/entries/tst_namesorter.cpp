@@ -36,6 +36,13 @@ Names randomNames(int count, int maxLength, quint32 seed, const QByteArray& pref
     }
     return names;
 }
+Names inNameOrder(Names names)
+{
+    std::stable_sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
+        return NameOrder::compare(a, b) < 0;
+    });
+    return names;
+}
 } // namespace
 
 void TestNameSorter::matchesStableNameOrder_data()
@@ -43,12 +50,25 @@ void TestNameSorter::matchesStableNameOrder_data()
     QTest::addColumn<Names>("names");
     QTest::newRow("empty list") << Names{};
     QTest::newRow("case-equal names keep their order") << Names{"b", "a", "B", "A", "a", "b"};
-    QTest::newRow("prefix first, around the piece length")
-        << Names{"ABCDEFGH",        "abcdefg",        "ABCDEF",         "abcdefgh",
-                 "ABCDEFGHIJKLMNO", "abcdefghijklmn", "ABCDEFGHIJKLMN", ""};
-    QTest::newRow("zero bytes are not padding")
-        << Names{QByteArray("abc\0", 4), "abc", QByteArray("abcdefg\0", 8), "abcdefg",
-                 QByteArray("\0", 1),    ""};
+    QTest::newRow("prefix first, at every length around a piece") << [] {
+        Names names;
+        const QByteArray letters("aBcDeFgHiJkLmNoPqRsTuVwXyZ");
+        for (int length = 0; length <= letters.size(); ++length) {
+            names << letters.left(length) << letters.left(length).toUpper();
+            names << letters.left(length).toLower();
+        }
+        std::reverse(names.begin(), names.end());
+        return names;
+    }();
+    QTest::newRow("zero bytes are not padding") << [] {
+        Names names{""};
+        for (int length = 0; length <= 24; ++length) {
+            names << QByteArray(length, 'a') << QByteArray(length, 'a') + '\0';
+            names << QByteArray(length, 'A') + QByteArray(2, '\0');
+        }
+        std::reverse(names.begin(), names.end());
+        return names;
+    }();
     QTest::newRow("bytes above 0x7F unsigned and not folded")
         << Names{"\xE9t\xE9", "\xC9T\xC9", "zeta", "_a", "Z1", "\xFF", "\x01"};
     QTest::newRow("long names that agree for many pieces")
@@ -57,6 +77,13 @@ void TestNameSorter::matchesStableNameOrder_data()
     QTest::newRow("random short names") << randomNames(3000, 10, 1);
     QTest::newRow("random long names") << randomNames(1000, 30, 2);
     QTest::newRow("random names, enough to be read in table order") << randomNames(20000, 24, 3);
+    // Lists that are in order already, or were and got rows added at their end, in both
+    // directions; short names make many equal ones.
+    QTest::newRow("in order, many equal names") << inNameOrder(randomNames(5000, 3, 5));
+    QTest::newRow("in order but for a few rows added at the end")
+        << inNameOrder(randomNames(4000, 6, 6, "m")) + randomNames(1500, 6, 7);
+    QTest::newRow("in order but for many rows added at the end")
+        << inNameOrder(randomNames(1500, 6, 8, "m")) + randomNames(4000, 6, 9, "a");
     QTest::newRow("many names agreeing on their first pieces")
         << randomNames(20000, 10, 4, "PROGRAM SUITE ");
 }
@@ -76,8 +103,8 @@ void TestNameSorter::matchesStableNameOrder()
         std::vector<EntryId> rows;
         for (const QByteArray& name : names)
             rows.push_back(table.add(name));
-        const std::vector<std::uint32_t> got = NameSorter(table, rows).positions(ascending);
-        QCOMPARE(got, expected);
+        const auto got = NameSorter(table, rows).positions(ascending);
+        QCOMPARE(std::vector<std::uint32_t>(got.begin(), got.end()), expected);
     }
 }
 
