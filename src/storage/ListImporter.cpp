@@ -74,25 +74,6 @@ private:
     QByteArray block_;
 };
 
-// Names met by the import, kept until every byte is in the working copy.
-struct ReadNames
-{
-    QByteArray bytes;
-    std::vector<qsizetype> ends;
-    std::vector<qint64> tags; // first-field offsets in the working copy, 0 for none
-
-    void add(QByteArrayView name)
-    {
-        bytes.append(name);
-        ends.push_back(bytes.size());
-        tags.push_back(0);
-    }
-    QByteArrayView name(std::size_t i) const
-    {
-        const qsizetype start = i == 0 ? 0 : ends[i - 1];
-        return QByteArrayView(bytes).sliced(start, ends[i] - start);
-    }
-};
 } // namespace
 
 ListImporter::ListImporter(ListDocument& doc) : doc_(doc) {}
@@ -120,11 +101,9 @@ ListImporter::Result ListImporter::Import(const QString& path,
         return result;
 
     // Numbers and rows are given only once every byte is in the working copy, so a
-    // failed import has nothing of them to take back.
-    ReadNames names;
-    const qint64 guess = source.size() / 64;
-    names.ends.reserve(std::size_t(guess));
-    names.tags.reserve(std::size_t(guess));
+    // failed import has nothing of them to take back: until then the names met and their
+    // first-field offsets wait in a table of their own.
+    EntryTable names;
     EntryAppender(doc_).Append([&] {
         // Everything from the first name separator up to the end byte is copied as it
         // stands; the bytes before it, fields included, belong to no entry.
@@ -179,7 +158,8 @@ ListImporter::Result ListImporter::Import(const QString& path,
                 } else if (*separator == ListFormat::FieldSeparator) {
                     in = In::Field;
                     if (awaitingFirstField) {
-                        names.tags.back() = copyStartInWork + (inFile - copyStartInFile) + 1;
+                        names.setTag(EntryId(names.size() - 1),
+                                     copyStartInWork + (inFile - copyStartInFile) + 1);
                         awaitingFirstField = false;
                     }
                 } else {
@@ -200,16 +180,16 @@ ListImporter::Result ListImporter::Import(const QString& path,
     });
 
     std::vector<EntryId> ids;
-    ids.reserve(names.ends.size());
-    for (std::size_t i = 0; i < names.ends.size(); ++i) {
+    ids.reserve(names.size());
+    for (EntryId i = 0; i < names.size(); ++i) {
         const EntryId id = doc_.noteName(names.name(i));
-        if (names.tags[i] != 0)
-            doc_.noteFirstField(id, names.tags[i]);
+        if (names.tag(i) != 0)
+            doc_.noteFirstField(id, names.tag(i));
         ids.push_back(id);
     }
     doc_.entryList().append(ids);
     doc_.setEdited(true);
-    result.added = qint64(names.ends.size());
+    result.added = qint64(names.size());
     result.total = doc_.EntryCount();
     if (progress)
         progress(100);
