@@ -139,9 +139,10 @@ bool NameSorter::less(const Item& a, const Item& b)
 void NameSorter::radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end,
                            int byte)
 {
+    const auto inlineLess = [](const Item& a, const Item& b) { return less(a, b); };
     const auto at = [&items](std::size_t i) { return items.begin() + std::ptrdiff_t(i); };
     if (end - begin < RadixRows || byte == 8) {
-        std::sort(at(begin), at(end), less);
+        std::sort(at(begin), at(end), inlineLess);
         return;
     }
     const int shift = 56 - 8 * byte;
@@ -181,9 +182,10 @@ void NameSorter::radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, 
 // stand in the order of their positions, as rows do and as ties of a piece end up.
 void NameSorter::sortRun(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end)
 {
+    const auto inlineLess = [](const Item& a, const Item& b) { return less(a, b); };
     const auto at = [&items](std::size_t i) { return items.begin() + std::ptrdiff_t(i); };
     if (end - begin < PresortedRows) {
-        std::sort(at(begin), at(end), less);
+        std::sort(at(begin), at(end), inlineLess);
         return;
     }
     const auto nameLess = [](const Item& a, const Item& b) {
