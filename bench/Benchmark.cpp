@@ -85,7 +85,7 @@ double Benchmark::timeOpen(TForm1& form)
     return elapsedMs(clock);
 }
 
-double Benchmark::timeShow(TForm1& form, std::uint64_t& seed)
+double Benchmark::timeShow(TForm1& form, std::uint64_t& randomState)
 {
     EntryListView* view = entryView(form);
     QAbstractItemModel* model = view->model();
@@ -94,7 +94,7 @@ double Benchmark::timeShow(TForm1& form, std::uint64_t& seed)
         return 0;
     double total = 0;
     for (int i = 0; i < ShownRows; ++i) {
-        const int row = int((nextRandom(seed) >> 33) % std::uint64_t(rows));
+        const int row = int((nextRandom(randomState) >> 33) % std::uint64_t(rows));
         const QModelIndex index = model->index(row, 0);
         // A row is clicked where it stands on screen; getting it there is not showing it.
         view->scrollTo(index);
@@ -255,8 +255,8 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     out << "entries=" << entries_ << '\n' << "bytes=" << QFileInfo(listPath_).size() << '\n';
     bool ok = figure("open_ms", open, 1);
 
-    std::uint64_t seed = ListGenerator::DefaultSeed;
-    ok = figure("show_ms", measure("show", [&] { return timeShow(form, seed); }), 3) && ok;
+    std::uint64_t randomState = ListGenerator::DefaultStart;
+    ok = figure("show_ms", measure("show", [&] { return timeShow(form, randomState); }), 3) && ok;
 
     ok = figure("sort_ms", measure("sort", [&] { return timeSort(form); }), 1) && ok;
     if (runs_ % 2)

@@ -25,7 +25,7 @@ public:
 private:
     // Each returns milliseconds, or a negative value when the window did not do it.
     double timeOpen(TForm1& form);
-    double timeShow(TForm1& form, std::uint64_t& seed);
+    double timeShow(TForm1& form, std::uint64_t& randomState);
     double timeSort(TForm1& form);
     double timeSearch(TForm1& form);
     double timeSaveAs(TForm1& form, const QString& target);

@@ -99,7 +99,7 @@ char lower(char c)
 }
 } // namespace
 
-ListGenerator::ListGenerator(std::uint64_t seed) : state_(seed) {}
+ListGenerator::ListGenerator(std::uint64_t start) : state_(start) {}
 
 const std::vector<QByteArray>& ListGenerator::productWords()
 {

@@ -8,13 +8,13 @@
 
 // Writes list files of made-up but realistic entries for the benchmark: names in mixed
 // case with accented Windows-1252 letters and some duplicates, serials of one to three
-// lines, and all four fields. The same seed and count always give the same bytes.
+// lines, and all four fields. The same start value and count always give the same bytes.
 class ListGenerator
 {
 public:
-    static constexpr std::uint64_t DefaultSeed = 0x4E5251A8C0FFEE01ULL;
+    static constexpr std::uint64_t DefaultStart = 0x4E5251A8C0FFEE01ULL;
 
-    explicit ListGenerator(std::uint64_t seed = DefaultSeed);
+    explicit ListGenerator(std::uint64_t start = DefaultStart);
 
     // Writes `count` entries to `path`; returns false (with `error` set) when it cannot.
     bool write(const QString& path, qint64 count, QString* error);
