@@ -97,7 +97,7 @@ void TestSearchAbout::historyIgnoresCase()
 void TestSearchAbout::resultShowsItsOwnEntry()
 {
     WindowFixture f;
-    TForm1& w = f.start({f.listFile("l.nrq", ZipList + "^zip~second\xA8")});
+    TForm1& w = f.start({f.listFile("l.nrq", ZipList.chopped(1) + "^zip~second\xA8")});
     // Apply to one "zip" through the entry list.
     f.click(f.rowOf("zip"));
     f.child<QLineEdit>("EditVersion")->insert("applied");
@@ -105,13 +105,19 @@ void TestSearchAbout::resultShowsItsOwnEntry()
     w.btnSearchClick();
     search(f, "zip");
     const QStringList results = f.captions("ListView2");
-    QCOMPARE(results, (QStringList{"UNZIPPER", "WinZip", "zip", "Zip"}));
+    QCOMPARE(results, (QStringList{"UNZIPPER", "WinZip", "zip", "Zip", "zip"}));
     // Five fields: the fifth shows between question marks.
     f.selectRows({1}, "ListView2");
     w.ListView2Click();
     QCOMPARE(memo(f), QStringLiteral("w1\n???fifth???\n"));
+    // Two results of the same name each show their own entry.
+    f.selectRows({4}, "ListView2");
+    w.ListView2Click();
+    QCOMPARE(memo(f), QStringLiteral("second\n"));
+    QCOMPARE(f.child<QLineEdit>("EditVersion")->text(), QString());
     f.selectRows({2}, "ListView2");
     w.ListView2Click();
+    QCOMPARE(memo(f), QStringLiteral("z1\n"));
     QCOMPARE(f.child<QLineEdit>("EditVersion")->text(), QStringLiteral("applied"));
     // Apply on a shown result applies to that result's entry.
     f.child<QLineEdit>("EditCompany")->insert("R");
