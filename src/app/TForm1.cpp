@@ -7,6 +7,7 @@
 #include "entries/Cp1252.h"
 #include "entries/EditOverlay.h"
 #include "entries/EntrySearch.h"
+#include "entries/NameOrder.h"
 #include "settings/FileTypeRegistration.h"
 #include "settings/FreedesktopRegistry.h"
 #include "settings/ReadMeFile.h"
@@ -741,6 +742,29 @@ void TForm1::ListView2ColumnClick(int column)
     SortColumn = column;
     SortFlags[1][column] = !SortFlags[1][column];
     document_->resultList().sortByName(SortFlags[1][column]);
+}
+
+namespace {
+int compareRows(const ListDocument& doc, const EntryListModel& list, bool ascending, int row1,
+                int row2)
+{
+    const auto nameAt = [&](int row) {
+        const EntryId id = list.entryAt(row);
+        return id == NoEntry ? QByteArrayView() : doc.entries().name(id);
+    };
+    const int c = NameOrder::compare(nameAt(row1), nameAt(row2));
+    return ascending ? c : -c;
+}
+} // namespace
+
+int TForm1::ListView1Compare(int row1, int row2) const
+{
+    return compareRows(*document_, document_->entryList(), SortFlags[0][0], row1, row2);
+}
+
+int TForm1::ListView2Compare(int row1, int row2) const
+{
+    return compareRows(*document_, document_->resultList(), SortFlags[1][0], row1, row2);
 }
 
 void TForm1::SortEntriesAscending()

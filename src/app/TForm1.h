@@ -63,6 +63,11 @@ public slots:
     void BitBtnUndoClick();
     void UrlLabelClick();
 
+    // The name order of two rows of a list, negated while the list's sort flag is
+    // clear (descending): negative when row1 belongs before row2.
+    int ListView1Compare(int row1, int row2) const;
+    int ListView2Compare(int row1, int row2) const;
+
     bool OpenList(const QString& path);
     bool SaveList();
     void SortEntriesAscending();

@@ -14,12 +14,4 @@ int compare(QByteArrayView a, QByteArrayView b)
     return int(a.size() - b.size());
 }
 
-QByteArray key(QByteArrayView name)
-{
-    QByteArray out(name.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < name.size(); ++i)
-        out[i] = fold(name[i]);
-    return out;
-}
-
 } // namespace NameOrder

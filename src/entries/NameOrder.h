@@ -12,6 +12,4 @@ inline char fold(char c)
 }
 // Negative, zero or positive: the difference of the deciding bytes or of the lengths.
 int compare(QByteArrayView a, QByteArrayView b);
-// The name with a-z mapped onto A-Z: comparing keys bytewise gives the same order.
-QByteArray key(QByteArrayView name);
 } // namespace NameOrder

@@ -61,6 +61,7 @@ public:
     EditOverlay& overlay() { return overlay_; }
     const EntryTable& entries() const { return entries_; }
     const EntryListModel& entryList() const { return entryList_; }
+    const EntryListModel& resultList() const { return resultList_; }
     const EditOverlay& overlay() const { return overlay_; }
 
     // Names met by the scan and imports: count them and remember first-field offsets.

@@ -105,24 +105,47 @@ void TestEntryPanel::multiSelectionShowsFirstInListOrder()
     QCOMPARE(panelOf(f).program, QStringLiteral("b"));
 }
 
+// Every pair of neighbouring rows is in the order the list's compare gives.
+static bool inCompareOrder(TForm1& w)
+{
+    const int rows = w.document().entryList().rowCount();
+    for (int r = 0; r + 1 < rows; ++r)
+        if (w.ListView1Compare(r, r + 1) > 0)
+            return false;
+    return true;
+}
+
 void TestEntryPanel::headerClicksToggleOrder()
 {
     WindowFixture f;
-    TForm1& w = f.start({f.listFile("l.nrq", "NRQ^b~1^C~2^a~3\xA8")});
-    QCOMPARE(f.captions(), (QStringList{"a", "b", "C"}));
+    TForm1& w = f.start({f.listFile("l.nrq", "NRQ^b~1^C~2^a~3^_x~4^Z1~5^\xE9~6^\xC9~7^B~8\xA8")});
+    QCOMPARE(f.captions(), (QStringList{"a", "b", "B", "C", "Z1", "_x", QString::fromUtf8("\u00C9"),
+                                        QString::fromUtf8("\u00E9")}));
+    QVERIFY(inCompareOrder(w));
     emit f.list()->header()->sectionClicked(0);
-    QCOMPARE(f.captions(), (QStringList{"C", "b", "a"}));
+    QCOMPARE(f.captions().first(), QString::fromUtf8("\u00E9"));
+    QVERIFY(inCompareOrder(w));
+    QVERIFY(w.ListView1Compare(0, 1) < 0); // descending now: é before É
     emit f.list()->header()->sectionClicked(0);
-    QCOMPARE(f.captions(), (QStringList{"a", "b", "C"}));
+    QCOMPARE(f.captions().first(), QStringLiteral("a"));
+    QVERIFY(inCompareOrder(w));
+    w.OpenList(w.document().CurrentPath());
+    w.document().entryList().removeRowsAt({3, 4, 5, 6, 7});
+    QCOMPARE(f.captions(), (QStringList{"a", "b", "B"}));
+    w.ListView1ColumnClick(0);
+    w.ListView1ColumnClick(0);
+    w.ListView1ColumnClick(0);
+    QCOMPARE(f.captions(), (QStringList{"b", "B", "a"})); // equal names keep their order
+    w.ListView1ColumnClick(0);
+    QCOMPARE(f.captions(), (QStringList{"a", "b", "B"}));
     // Fields stay with their rows.
-    emit f.list()->header()->sectionClicked(0);
-    f.click(0);
-    QCOMPARE(panelOf(f).memo, QStringLiteral("2\n"));
+    f.click(2);
+    QCOMPARE(panelOf(f).memo, QStringLiteral("8\n"));
     // A new open sorts ascending again, and the next click descends.
     w.OpenList(w.document().CurrentPath());
-    QCOMPARE(f.captions(), (QStringList{"a", "b", "C"}));
+    QCOMPARE(f.captions().first(), QStringLiteral("a"));
     w.ListView1ColumnClick(0);
-    QCOMPARE(f.captions(), (QStringList{"C", "b", "a"}));
+    QCOMPARE(f.captions().last(), QStringLiteral("a"));
 }
 
 void TestEntryPanel::deleteRows_data()

@@ -52,6 +52,9 @@ void TestSearchAbout::searchFindsAnyCaseSortedAscending()
     // The first header click after a search descends.
     w.ListView2ColumnClick(0);
     QCOMPARE(f.captions("ListView2"), (QStringList{"zip", "Zip", "WinZip", "UNZIPPER"}));
+    for (int r = 0; r + 1 < 4; ++r)
+        QVERIFY(w.ListView2Compare(r, r + 1) <= 0);
+    QVERIFY(w.ListView2Compare(1, 2) < 0);
 }
 
 void TestSearchAbout::searchWithNothingToFind_data()

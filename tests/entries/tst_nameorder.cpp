@@ -37,8 +37,6 @@ void TestNameOrder::compare()
     const auto sgn = [](int v) { return (v > 0) - (v < 0); };
     QCOMPARE(sgn(NameOrder::compare(a, b)), sign);
     QCOMPARE(sgn(NameOrder::compare(b, a)), -sign);
-    // The stored keys give the same order as the comparison.
-    QCOMPARE(sgn(NameOrder::key(a).compare(NameOrder::key(b))), sign);
 }
 
 QTEST_GUILESS_MAIN(TestNameOrder)
