@@ -18,10 +18,10 @@ private slots:
 namespace {
 // Names drawn from a few bytes that the order treats differently, so that prefixes,
 // case-equal names and zero bytes meet at every position of a 7-byte piece.
-Names randomNames(int count, int maxLength, quint32 seed, const QByteArray& prefix = {})
+Names randomNames(int count, int maxLength, quint32 start, const QByteArray& prefix = {})
 {
     static const char alphabet[] = {'a', 'A', 'b', 'B', '\0', '\x7F', '\xE9', '\xFF', '_'};
-    std::mt19937 random(seed);
+    std::mt19937 random(start);
     Names names;
     for (int i = 0; i < count; ++i) {
         // The shared start in any mix of case, which the order does not tell apart.
