@@ -160,9 +160,7 @@ void TestEntryAppender::failedAppendRestoresWorkingCopy()
     QFETCH(qint64, room);
     TempDir dir;
     const qint64 limit = content.size() + room;
-    ListDocument doc(dir.path(), [limit](const QString& path) {
-        return std::make_unique<FailingFile>(path, limit);
-    });
+    ListDocument doc(dir.path(), filesLimitedTo(limit));
     QVERIFY(doc.OpenList(dir.write("list.nrq", content)));
     doc.Scan();
     const auto rowsBefore = doc.entryList().rows();

@@ -1,5 +1,6 @@
 #include "storage/ListDocument.h"
 #include "storage/ListIoError.h"
+#include "support/BlockEdgeEntries.h"
 #include "support/TempDir.h"
 
 #include <QtTest>
@@ -119,29 +120,13 @@ void TestListDocument::fieldSpanningManyBufferFills()
 
 void TestListDocument::namesAcrossReadBlocks()
 {
-    // Names and fields of every length up to a few words, a name longer than a read
-    // block and entries without fields, so separators fall on every byte of a block's
-    // edge; the rows must be exactly what was written.
-    QByteArray content("NRQ");
-    QStringList expected;
-    for (int i = 0; content.size() < 1200000; ++i) {
-        QByteArray name(i % 37, char('a' + i % 26));
-        if (i == 5000)
-            name = QByteArray(300000, 'n');
-        content += '^' + name;
-        qint64 tag = 0;
-        if (i % 11 != 0) {
-            tag = content.size() + 1;
-            content += '~' + QByteArray(i % 23, 's') + "~c";
-        }
-        expected << QString::fromLatin1(name) + '@' + QString::number(tag);
-    }
-    content += '\xA8';
+    // The rows must be exactly what was written, wherever a read block ends.
+    const BlockEdgeEntries entries(3);
     TempDir dir;
     ListDocument doc(dir.path());
-    QVERIFY(doc.OpenList(dir.write("x.nrq", content)));
+    QVERIFY(doc.OpenList(dir.write("x.nrq", "NRQ" + entries.bytes + '\xA8')));
     doc.Scan();
-    QCOMPARE(rowsOf(doc), expected);
+    QCOMPARE(rowsOf(doc), entries.rows);
 }
 
 void TestListDocument::newListNumbering_data()

@@ -2,6 +2,7 @@
 #include "storage/ListDocument.h"
 #include "storage/ListImporter.h"
 #include "storage/ListIoError.h"
+#include "support/BlockEdgeEntries.h"
 #include "support/FailingFile.h"
 #include "support/TempDir.h"
 
@@ -103,31 +104,16 @@ void TestListImporter::appendsByteForByte()
 
 void TestListImporter::namesAcrossReadBlocks()
 {
-    // Names and fields of every length up to a few words, a name longer than a read block
-    // and entries without fields, so separators fall on every byte of a block's edge.
+    // In the working copy the list without its end byte comes first.
     const QByteArray list("NRQ^a~1\xA8");
-    QByteArray imported("NRQ");
-    QStringList newRows;
-    for (int i = 0; imported.size() < 1200000; ++i) {
-        QByteArray name(i % 37, char('a' + i % 26));
-        if (i == 5000)
-            name = QByteArray(300000, 'n');
-        imported += '^' + name;
-        qint64 tag = 0;
-        if (i % 11 != 0) {
-            // Offset in the working copy: the list without its end byte comes first.
-            tag = list.size() - 1 + (imported.size() - 3) + 1;
-            imported += '~' + QByteArray(i % 23, 's') + "~c";
-        }
-        newRows << QString::fromLatin1(name) + '@' + QString::number(tag);
-    }
+    const BlockEdgeEntries entries(list.size() - 1);
     TempDir dir;
     ListDocument doc(dir.path());
     QVERIFY(doc.OpenList(dir.write("list.nrq", list)));
     doc.Scan();
-    ListImporter(doc).Import(dir.write("other.nrq", imported + '\xA8'));
-    QCOMPARE(TempDir::read(doc.WorkPath()), list.chopped(1) + imported.sliced(3) + '\xA8');
-    QCOMPARE(rowTags(doc, 1), newRows);
+    ListImporter(doc).Import(dir.write("other.nrq", "NRQ" + entries.bytes + '\xA8'));
+    QCOMPARE(TempDir::read(doc.WorkPath()), list.chopped(1) + entries.bytes + '\xA8');
+    QCOMPARE(rowTags(doc, 1), entries.rows);
 }
 
 void TestListImporter::importingTheListItselfDoublesIt_data()
@@ -219,9 +205,7 @@ void TestListImporter::failedImportRestoresEverything()
     QFETCH(qint64, room);
     TempDir dir;
     const qint64 limit = work.size() + room;
-    ListDocument doc(dir.path(), [limit](const QString& path) {
-        return std::make_unique<FailingFile>(path, limit);
-    });
+    ListDocument doc(dir.path(), filesLimitedTo(limit));
     QVERIFY(doc.OpenList(dir.write("list.nrq", work)));
     doc.Scan();
     const auto rowsBefore = doc.entryList().rows();

@@ -104,7 +104,7 @@ void TestWorkingCopy::failedWriteRaisesWithFileAndReason()
 {
     TempDir dir;
     const QString path = dir.write("w.rev", "NRQ\xA8");
-    WorkingCopy work([](const QString& p) { return std::make_unique<FailingFile>(p, 6); });
+    WorkingCopy work(filesLimitedTo(6));
     work.Open(path);
     work.SeekWork(3);
     work.WriteText("^abcdef\xA8");

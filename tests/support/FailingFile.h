@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <memory>
+
 // A file that cannot grow past `limit` bytes, like a full disk or a file-size
 // limit: the failing layer under every writer's error path. Writes below the
 // limit still work, so a writer can repair what it started.
@@ -24,3 +27,9 @@ protected:
 private:
     qint64 limit_;
 };
+
+// A file factory for the working copy whose files cannot grow past `limit` bytes.
+inline std::function<std::unique_ptr<QFile>(const QString&)> filesLimitedTo(qint64 limit)
+{
+    return [limit](const QString& path) { return std::make_unique<FailingFile>(path, limit); };
+}
