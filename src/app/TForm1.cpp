@@ -14,6 +14,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/WorkingCopySweep.h"
 #include "storage/EntryAppender.h"
+#include "storage/FilePaths.h"
 #include "storage/ListImporter.h"
 #include "storage/ListIoError.h"
 #include "storage/ListSaver.h"
@@ -46,12 +47,6 @@ const QString OpenFilter = QStringLiteral("Numira Files (*.NRQ *.nrq);;All Files
 const QString SaveFilter = QStringLiteral("Numira File (*.NRQ *.nrq);;All Files (*)");
 const QString HomePage = QStringLiteral("https://www.quarvel.example/numira");
 const QString MakerMail = QStringLiteral("numira@quarvel.example");
-
-bool namesExistingFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.exists() && info.isFile();
-}
 
 QString withCrLf(const QString& memoText)
 {
@@ -491,18 +486,18 @@ void TForm1::FormActivate()
     firstActivationDone_ = true;
     if (!env_.arguments.isEmpty()) {
         const QString& first = env_.arguments.constFirst();
-        if (namesExistingFile(first)) {
+        if (FilePaths::namesFile(first)) {
             repaint();
             OpenList(QFileInfo(first).absoluteFilePath());
         }
         return;
     }
-    if (namesExistingFile(PathComboBox->currentText())) {
+    if (FilePaths::namesFile(PathComboBox->currentText())) {
         OpenList(PathComboBox->currentText());
         return;
     }
     const QString defaultList = document_->ProgramDir() + QStringLiteral("Numira.nrq");
-    if (namesExistingFile(defaultList)) {
+    if (FilePaths::namesFile(defaultList)) {
         PathComboBox->insertItem(0, defaultList);
         PathComboBox->setCurrentIndex(0);
         PathComboBox->setEditText(defaultList);
@@ -587,7 +582,7 @@ void TForm1::btnLoadClick()
     if (chosen.isEmpty())
         return;
     PathComboBox->setEditText(chosen);
-    if (namesExistingFile(PathComboBox->currentText()))
+    if (FilePaths::namesFile(PathComboBox->currentText()))
         OpenList(PathComboBox->currentText());
     else
         prompts_.showError(QStringLiteral("Couldn't find file ") + PathComboBox->currentText());
@@ -596,7 +591,7 @@ void TForm1::btnLoadClick()
 void TForm1::PathComboBoxClick()
 {
     const QString path = PathComboBox->currentText();
-    if (namesExistingFile(path))
+    if (FilePaths::namesFile(path))
         OpenList(path);
 }
 
@@ -700,7 +695,7 @@ void TForm1::btnImportClick()
     if (!document_->FileOpen() || isBusy())
         return;
     const QString chosen = prompts_.chooseOpenFile(OpenFilter);
-    if (!namesExistingFile(chosen))
+    if (!FilePaths::namesFile(chosen))
         return;
     BusyScope busy(*this);
     ListView1->setUpdatesEnabled(false);

@@ -1,5 +1,6 @@
 #include "storage/ListDocument.h"
 
+#include "storage/FilePaths.h"
 #include "storage/ListFormat.h"
 #include "storage/ListIoError.h"
 
@@ -11,25 +12,12 @@ namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr qsizetype ScanBlockBytes = 256 * 1024;
 
-bool isRegularFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
-}
-
 void removeIfFile(const QString& path)
 {
-    if (!path.isEmpty() && isRegularFile(path))
+    if (FilePaths::namesFile(path))
         QFile::remove(path);
 }
 
-bool samePath(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
 } // namespace
 
 ListDocument::ListDocument(QString programDir, WorkingCopy::FileFactory files, QObject* parent)
@@ -72,11 +60,11 @@ bool ListDocument::OpenList(const QString& path)
 {
     CloseWorkingCopy();
     // The old working copy goes, unless it is the very file being opened.
-    if (!samePath(workPath_, path))
+    if (!FilePaths::sameFile(workPath_, path))
         removeIfFile(workPath_);
     currentPath_ = path;
     workPath_ = programDir_ + QFileInfo(path).fileName() + QStringLiteral(".rev");
-    if (!samePath(workPath_, path))
+    if (!FilePaths::sameFile(workPath_, path))
         removeIfFile(workPath_);
     resetEntries();
     edited_ = false;

@@ -1,6 +1,7 @@
 #include "storage/ListImporter.h"
 
 #include "storage/EntryAppender.h"
+#include "storage/FilePaths.h"
 #include "storage/ListFormat.h"
 #include "storage/ListIoError.h"
 
@@ -15,14 +16,6 @@
 namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr qint64 ReadBlockBytes = 256 * 1024;
-
-bool sameFile(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
 
 // The imported file, read from front to back in blocks: from the file itself, or from a
 // copy taken before the import writes to it when it is the working copy.
@@ -86,7 +79,7 @@ ListImporter::Result ListImporter::Import(const QString& path,
         throw ListIoError(
             path, QStringLiteral("Cannot open the list to import (%1)").arg(file.errorString()));
     WorkingCopy& work = doc_.work();
-    const bool ownWorkingCopy = work.isOpen() && sameFile(path, work.path());
+    const bool ownWorkingCopy = work.isOpen() && FilePaths::sameFile(path, work.path());
     // The working copy itself: take its bytes before the import writes to it.
     ImportSource source(file, ownWorkingCopy ? work.bytes().toByteArray() : QByteArray(),
                         ownWorkingCopy);

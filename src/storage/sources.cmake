@@ -1,4 +1,5 @@
 target_sources(numira_core PRIVATE
+  storage/FilePaths.h storage/FilePaths.cpp
   storage/ListFormat.h
   storage/ListIoError.h storage/ListIoError.cpp
   storage/WorkingCopy.h storage/WorkingCopy.cpp
