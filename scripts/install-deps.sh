@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# Only missing packages are installed, so a second run takes a moment.
+# Installs the Debian packages that building, running, testing and packaging need.
+# Only missing packages are installed, so a second run takes a moment. When another
+# package manager holds the lock (an unattended upgrade at boot, say), apt waits for it
+# up to five minutes instead of failing.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsimpleini-dev
-  shared-mime-info desktop-file-utils xdg-utils
+  shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
+  appstream
+  dpkg-dev lintian
   fonts-dejavu-core
 )
 
@@ -21,9 +25,35 @@ done
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+  if ! sudo -n true 2>/dev/null; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them as root, then run this again:" >&2
+    echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
   sudo_cmd=(sudo -n)
 fi
-echo "Installing: ${missing[*]}"
+
+lock_wait=300
+apt_options=(-q -o "DPkg::Lock::Timeout=$lock_wait")
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+echo "Installing: ${missing[*]} (waits up to $((lock_wait / 60)) minutes if another package manager holds the lock)"
+if ! "${sudo_cmd[@]}" apt-get "${apt_options[@]}" update; then
+  echo "Could not update the package lists (see apt's message above); the packages" >&2
+  echo "still missing are: ${missing[*]}" >&2
+  echo "Check the network and /etc/apt/sources.list, then run this again." >&2
+  exit 1
+fi
+if ! "${sudo_cmd[@]}" apt-get "${apt_options[@]}" install -y --no-install-recommends "${missing[@]}"; then
+  still=()
+  for p in "${missing[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "installed" ] || still+=("$p")
+  done
+  echo "Could not install: ${still[*]:-${missing[*]}} (see apt's message above)." >&2
+  echo "If the package lock was still held, wait for the other install to finish;" >&2
+  echo "otherwise try: apt-get install --no-install-recommends ${still[*]:-${missing[*]}}" >&2
+  echo "Then run this again." >&2
+  exit 1
+fi
