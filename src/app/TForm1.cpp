@@ -2,7 +2,8 @@
 
 #include "app/AppIcon.h"
 #include "app/EntryListView.h"
-#include "app/UserPrompts.h"
+#include "ui/StoreRefusal.h"
+#include "ui/UserPrompts.h"
 #include "dialogs/TForm3.h"
 #include "entries/Cp1252.h"
 #include "entries/EditOverlay.h"
@@ -18,6 +19,8 @@
 #include "storage/ListImporter.h"
 #include "storage/ListIoError.h"
 #include "storage/ListSaver.h"
+
+#include "NumiraVersion.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,7 +45,15 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString Title = QStringLiteral("Numira v1.5");
+QString versionText()
+{
+    return QString::fromLatin1(Numira::Version);
+}
+
+QString titleText()
+{
+    return QString::fromLatin1(Numira::Title);
+}
 const QString OpenFilter = QStringLiteral("Numira Files (*.NRQ *.nrq);;All Files (*)");
 const QString SaveFilter = QStringLiteral("Numira File (*.NRQ *.nrq);;All Files (*)");
 const QString HomePage = QStringLiteral("https://www.quarvel.example/numira");
@@ -372,8 +383,8 @@ void TForm1::buildAboutPanel()
 
 void TForm1::FormCreate()
 {
-    setWindowTitle(Title);
-    VersionLabel->setText(Title);
+    setWindowTitle(titleText());
+    VersionLabel->setText(titleText());
     VersionLabel->adjustSize();
     SpeedButton1->setIcon(btnSearch->icon());
     document_ = std::make_unique<ListDocument>(env_.programDir);
@@ -727,16 +738,16 @@ void TForm1::btnImportClick()
 
 void TForm1::ListView1ColumnClick(int column)
 {
-    SortColumn = column;
-    SortFlags[0][column] = !SortFlags[0][column];
-    document_->entryList().sortByName(SortFlags[0][column]);
+    Q_UNUSED(column); // the lists have one column
+    sortAscending_[0] = !sortAscending_[0];
+    document_->entryList().sortByName(sortAscending_[0]);
 }
 
 void TForm1::ListView2ColumnClick(int column)
 {
-    SortColumn = column;
-    SortFlags[1][column] = !SortFlags[1][column];
-    document_->resultList().sortByName(SortFlags[1][column]);
+    Q_UNUSED(column);
+    sortAscending_[1] = !sortAscending_[1];
+    document_->resultList().sortByName(sortAscending_[1]);
 }
 
 namespace {
@@ -754,17 +765,17 @@ int compareRows(const ListDocument& doc, const EntryListModel& list, bool ascend
 
 int TForm1::ListView1Compare(int row1, int row2) const
 {
-    return compareRows(*document_, document_->entryList(), SortFlags[0][0], row1, row2);
+    return compareRows(*document_, document_->entryList(), sortAscending_[0], row1, row2);
 }
 
 int TForm1::ListView2Compare(int row1, int row2) const
 {
-    return compareRows(*document_, document_->resultList(), SortFlags[1][0], row1, row2);
+    return compareRows(*document_, document_->resultList(), sortAscending_[1], row1, row2);
 }
 
 void TForm1::SortEntriesAscending()
 {
-    SortFlags[0][0] = false;
+    sortAscending_[0] = false;
     ListView1ColumnClick(0);
 }
 
@@ -957,10 +968,7 @@ void TForm1::enableApplyIfModified(bool modified)
 
 void TForm1::refuseText(const QString& character, const QString& field)
 {
-    const QString text =
-        QStringLiteral(
-            "The character \"%1\" cannot be stored in a list file. Please change the %2 field.")
-            .arg(character, field);
+    const QString text = cannotBeStoredMessage(character, field);
     setStatus(text);
     prompts_.showError(text);
 }
@@ -1038,8 +1046,7 @@ void TForm1::SpeedButton1Click()
         results.showPlaceholder(QStringLiteral("No matching items found"));
     } else {
         results.setRows(std::move(found));
-        SortColumn = 0;
-        SortFlags[1][0] = true;
+        sortAscending_[1] = true;
         results.sortByName(true);
     }
     setStatus(QStringLiteral("Found %1 matching item(s)").arg(matches));
@@ -1087,7 +1094,7 @@ void TForm1::ShowAbout()
     }
     EditCompany->setText(QStringLiteral("Quarvel AB"));
     EditOS->setText(QStringLiteral("Win 95/98/ME"));
-    EditVersion->setText(QStringLiteral("1.5"));
+    EditVersion->setText(versionText());
 }
 
 void TForm1::HideAbout()

@@ -122,8 +122,9 @@ private:
     TForm3* form3_ = nullptr;
     EntryHandOver handOver_;
 
-    bool SortFlags[2][6] = {};
-    int SortColumn = 0;
+    // Whether the latest sort of the entry list [0] and the result list [1] was
+    // ascending; a header click sorts the other way.
+    bool sortAscending_[2] = {};
     bool searchMode_ = false;
     bool aboutShown_ = false;
     bool firstActivationDone_ = false;

@@ -1,5 +1,5 @@
 #include "app/AppEnvironment.h"
-#include "app/QtUserPrompts.h"
+#include "ui/QtUserPrompts.h"
 #include "app/TForm1.h"
 
 #include <QApplication>

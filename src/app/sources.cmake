@@ -1,6 +1,4 @@
 target_sources(numira_gui PRIVATE
-  app/UserPrompts.h
-  app/QtUserPrompts.h app/QtUserPrompts.cpp
   app/AppEnvironment.h app/AppEnvironment.cpp
   app/AppIcon.h app/AppIcon.cpp
   app/EntryListView.h app/EntryListView.cpp

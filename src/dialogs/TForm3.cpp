@@ -1,8 +1,9 @@
 #include "dialogs/TForm3.h"
 
-#include "app/UserPrompts.h"
 #include "entries/Cp1252.h"
 #include "entries/EntryHandOver.h"
+#include "ui/StoreRefusal.h"
+#include "ui/UserPrompts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -267,9 +268,7 @@ bool TForm3::ReadFormInfo()
         read.EntryVersion = *bytes;
 
     if (fieldWidget) {
-        prompts_->showError(QStringLiteral("The character \"%1\" cannot be stored in a list file. "
-                                           "Please change the %2 field.")
-                                .arg(refused, field));
+        prompts_->showError(cannotBeStoredMessage(refused, field));
         fieldWidget->setFocus();
         return false;
     }

@@ -1,4 +1,4 @@
-#include "app/QtUserPrompts.h"
+#include "ui/QtUserPrompts.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "NumiraVersion.h"
+
 namespace {
-const QString Title = QStringLiteral("Numira v1.5");
+const QString Title = QString::fromLatin1(Numira::Title);
 }
 
 UserPrompts::Answer QtUserPrompts::askYesNoCancel(const QString& question)

@@ -1,0 +1,5 @@
+target_sources(numira_gui PRIVATE
+  ui/UserPrompts.h
+  ui/QtUserPrompts.h ui/QtUserPrompts.cpp
+  ui/StoreRefusal.h ui/StoreRefusal.cpp
+)
