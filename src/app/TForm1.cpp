@@ -9,6 +9,7 @@
 #include "entries/EditOverlay.h"
 #include "entries/EntrySearch.h"
 #include "entries/NameOrder.h"
+#include "settings/DesktopApp.h"
 #include "settings/FileTypeRegistration.h"
 #include "settings/FreedesktopRegistry.h"
 #include "settings/ReadMeFile.h"
@@ -1074,8 +1075,9 @@ void TForm1::ShowAbout()
     BitBtnUndo->setEnabled(false);
     ClearEntryPanel();
     EditProgram->setText(QStringLiteral("Numira"));
-    // Beside the program file; an installed program keeps its other files elsewhere.
-    QString readMe = ReadMeFile::find(QFileInfo(env_.programPath).absolutePath());
+    // Beside the program file or in an installed program's documentation folder; else
+    // in the folder where the program keeps its files.
+    QString readMe = ReadMeFile::locate(QFileInfo(env_.programPath).absolutePath());
     if (readMe.isEmpty())
         readMe = ReadMeFile::find(document_->ProgramDir());
     if (!readMe.isEmpty()) {
@@ -1128,7 +1130,7 @@ void TForm1::LoadSettings()
         const StoredSettings stored = settings.load();
         PathComboBox->addItems(SettingsFile::recentPaths(stored));
         PathComboBox->setEditText(stored.lastFile);
-        if (stored.reggedFileTypes == 0) {
+        if (stored.reggedFileTypes == 0 && DesktopApp::needsPerUserRegistration()) {
             FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg());
             RegisterFileType(registry, env_.programPath, [&] { settings.setReggedFileTypes(1); });
         }

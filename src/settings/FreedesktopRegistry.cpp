@@ -1,6 +1,8 @@
 #include "settings/FreedesktopRegistry.h"
 
+#include "settings/DesktopApp.h"
 #include "settings/WholeFile.h"
+#include "storage/ListFormat.h"
 #include "storage/ListIoError.h"
 
 #include <QDir>
@@ -11,9 +13,9 @@
 
 namespace {
 const QString MimeType = QStringLiteral("application/x-numira-list");
-const QString DesktopId = QStringLiteral("numira.desktop");
+const QString DesktopId = DesktopApp::desktopFileName();
 const QString AppName = QStringLiteral("Numira");
-const QString IconName = QStringLiteral("numira");
+const QString IconName = DesktopApp::id();
 const QString MimePackage = QStringLiteral("mime/packages/numira.xml");
 // The command value a type's verb runs: the program, then the file as one argument.
 const QString FileArgument = QStringLiteral(" \"%1\"");
@@ -129,6 +131,14 @@ void FreedesktopRegistry::writeMimePackage(const QString& extension, const QStri
     writer.writeEmptyElement(QStringLiteral("glob"));
     writer.writeAttribute(QStringLiteral("pattern"), "*." + extension.toLower());
     writer.writeAttribute(QStringLiteral("case-sensitive"), QStringLiteral("false"));
+    // A list begins with its identifier whatever its name, so a list saved without the
+    // extension is still known by its content.
+    writer.writeStartElement(QStringLiteral("magic"));
+    writer.writeEmptyElement(QStringLiteral("match"));
+    writer.writeAttribute(QStringLiteral("type"), QStringLiteral("string"));
+    writer.writeAttribute(QStringLiteral("value"),
+                          QString::fromLatin1(ListFormat::Identifier.toByteArray()));
+    writer.writeAttribute(QStringLiteral("offset"), QStringLiteral("0"));
     writer.writeEndDocument();
 
     WholeFile::write(dataPath(MimePackage), xml);
@@ -169,8 +179,9 @@ void FreedesktopRegistry::writeDesktopEntry(const QString& command)
                                          "Exec=%2 %f\n"
                                          "Icon=%3\n"
                                          "MimeType=%4;\n"
-                                         "Terminal=false\n")
-                              .arg(AppName, *exec, IconName, MimeType);
+                                         "Terminal=false\n"
+                                         "%5\n")
+                              .arg(AppName, *exec, IconName, MimeType, DesktopApp::perUserMark());
     WholeFile::write(path, entry.toUtf8());
     runCacheTool(QStringLiteral("update-desktop-database"),
                  dataPath(QStringLiteral("applications")));

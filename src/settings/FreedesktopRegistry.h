@@ -13,11 +13,12 @@
 // $XDG_DATA_HOME and $XDG_CONFIG_HOME. Each file is written, atomically, at the key
 // that completes it, so a failure surfaces at that key:
 //   "\.<ext>"                          remembers which type key the extension belongs to
-//   "\<type>"                          mime/packages/numira.xml (comment, glob *.<ext>)
+//   "\<type>"                          mime/packages/numira.xml (comment, glob *.<ext>,
+//                                      the list identifier at offset 0)
 //   "\<type>\DefaultIcon"              the program and list icons under icons/hicolor
 //   "\<type>\Shell"                    remembers the default verb
-//   "\<type>\Shell\<verb>\Command"     applications/numira.desktop and the default
-//                                      handler in mimeapps.list
+//   "\<type>\Shell\<verb>\Command"     applications/<id>.desktop (DesktopApp), marked as
+//                                      per-user, and the default handler in mimeapps.list
 // Other keys have no counterpart and are accepted without effect. The desktop caches
 // are rebuilt with update-mime-database and update-desktop-database when installed.
 class FreedesktopRegistry : public Registry

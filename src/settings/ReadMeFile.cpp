@@ -23,4 +23,18 @@ QString find(const QString& programDir)
     return {};
 }
 
+QString installedDocDir(const QString& programDir)
+{
+    if (programDir.isEmpty())
+        return {};
+    return QDir::cleanPath(programDir + QLatin1Char('/') +
+                           QStringLiteral(NUMIRA_DOCDIR_FROM_PROGRAM));
+}
+
+QString locate(const QString& programDir)
+{
+    const QString beside = find(programDir);
+    return beside.isEmpty() ? find(installedDocDir(programDir)) : beside;
+}
+
 } // namespace ReadMeFile

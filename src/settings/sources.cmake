@@ -7,7 +7,11 @@ target_sources(numira_core PRIVATE
   settings/WholeFile.h settings/WholeFile.cpp
   settings/SettingsFile.h settings/SettingsFile.cpp
   settings/Registry.h settings/Registry.cpp
+  settings/DesktopApp.h settings/DesktopApp.cpp
   settings/FreedesktopRegistry.h settings/FreedesktopRegistry.cpp
   settings/FileTypeRegistration.h settings/FileTypeRegistration.cpp
   settings/WorkingCopySweep.h settings/WorkingCopySweep.cpp
 )
+# The read-me of an installed program lies in the documentation folder.
+target_compile_definitions(numira_core PRIVATE
+  NUMIRA_DOCDIR_FROM_PROGRAM="${NUMIRA_DOCDIR_FROM_PROGRAM}")

@@ -129,18 +129,22 @@ void TestShutdown::registrationAtStart_data()
 {
     QTest::addColumn<QByteArray>("ini"); // empty: no settings file
     QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("installed"); // an installed program's desktop entry is found
     QTest::addColumn<int>("flagAfter");
-    QTest::newRow("first start without a settings file") << QByteArray() << true << 1;
+    QTest::newRow("first start without a settings file") << QByteArray() << true << false << 1;
     QTest::newRow("a flag that is no number registers again")
-        << QByteArray("[Main]\nReggedFileTypes=yes\n") << true << 1;
+        << QByteArray("[Main]\nReggedFileTypes=yes\n") << true << false << 1;
     QTest::newRow("a folder that cannot be written keeps the flag at 0")
-        << QByteArray() << false << 0;
+        << QByteArray() << false << false << 0;
+    QTest::newRow("an installed program leaves the registration to its package")
+        << QByteArray() << true << true << 0;
 }
 
 void TestShutdown::registrationAtStart()
 {
     QFETCH(QByteArray, ini);
     QFETCH(bool, writable);
+    QFETCH(bool, installed);
     QFETCH(int, flagAfter);
     WindowFixture f(false);
     if (!ini.isEmpty())
@@ -150,15 +154,27 @@ void TestShutdown::registrationAtStart()
     const QString config = f.dir.file("xdg-config");
     qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    const QString system = f.dir.file("xdg-system");
+    qputenv("XDG_DATA_DIRS", system.toLocal8Bit());
+    if (installed) {
+        QVERIFY(QDir().mkpath(system + "/applications"));
+        f.dir.write("xdg-system/applications/example.quarvel.Numira.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Numira\nExec=numira %f\n");
+    }
     f.make();
     QCOMPARE(SettingsFile(f.programDir() + "/Numira.ini").load().reggedFileTypes, flagAfter);
     const QStringList errors = f.prompts.texts(FakePrompts::Kind::Error);
-    if (writable) {
+    if (installed) {
+        QVERIFY(errors.isEmpty());
+        QVERIFY(!QFileInfo::exists(data + "/mime"));
+        QVERIFY(!QFileInfo::exists(data + "/applications"));
+        QVERIFY(!QFileInfo::exists(config + "/mimeapps.list"));
+    } else if (writable) {
         QVERIFY(errors.isEmpty());
         QVERIFY(QFileInfo::exists(data + "/mime/packages/numira.xml"));
-        QVERIFY(QFileInfo::exists(data + "/applications/numira.desktop"));
+        QVERIFY(QFileInfo::exists(data + "/applications/example.quarvel.Numira.desktop"));
         QVERIFY(TempDir::read(config + "/mimeapps.list")
-                    .contains("application/x-numira-list=numira.desktop;"));
+                    .contains("application/x-numira-list=example.quarvel.Numira.desktop;"));
     } else {
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains(data), qPrintable(errors[0]));

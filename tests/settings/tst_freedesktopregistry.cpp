@@ -95,22 +95,26 @@ void TestFreedesktopRegistry::registersTheTypeForTheDesktop()
              "    <mime-type type=\"application/x-numira-list\">\n"
              "        <comment>Numira List</comment>\n"
              "        <glob pattern=\"*.nrq\" case-sensitive=\"false\"/>\n"
+             "        <magic>\n"
+             "            <match type=\"string\" value=\"NRQ\" offset=\"0\"/>\n"
+             "        </magic>\n"
              "    </mime-type>\n"
              "</mime-info>\n");
-    QCOMPARE(TempDir::read(data("applications/numira.desktop")),
+    QCOMPARE(TempDir::read(data("applications/example.quarvel.Numira.desktop")),
              "[Desktop Entry]\n"
              "Type=Application\n"
              "Name=Numira\n"
              "Exec=/opt/numira/numira %f\n"
-             "Icon=numira\n"
+             "Icon=example.quarvel.Numira\n"
              "MimeType=application/x-numira-list;\n"
-             "Terminal=false\n");
-    QCOMPARE(TempDir::read(data("icons/hicolor/48x48/apps/numira.png")), IconPng);
+             "Terminal=false\n"
+             "X-Numira-PerUser=true\n");
+    QCOMPARE(TempDir::read(data("icons/hicolor/48x48/apps/example.quarvel.Numira.png")), IconPng);
     QCOMPARE(TempDir::read(data("icons/hicolor/48x48/mimetypes/application-x-numira-list.png")),
              IconPng);
-    QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/numira.svg")), IconSvg);
+    QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/example.quarvel.Numira.svg")), IconSvg);
     QCOMPARE(TempDir::read(config("mimeapps.list")),
-             "[Default Applications]\napplication/x-numira-list=numira.desktop;\n");
+             "[Default Applications]\napplication/x-numira-list=example.quarvel.Numira.desktop;\n");
 }
 
 void TestFreedesktopRegistry::desktopToolsKnowTheType()
@@ -121,6 +125,9 @@ void TestFreedesktopRegistry::desktopToolsKnowTheType()
     const QString list = dir_->write("Old List.NRQ", "NRQ^a~1\xA8");
 
     QCOMPARE(QMimeDatabase().mimeTypeForFile(list).name(), "application/x-numira-list");
+    // Known by its content too when saved without the extension.
+    const QString bare = dir_->write("Old List", "NRQ^a~1\xA8");
+    QCOMPARE(QMimeDatabase().mimeTypeForFile(bare).name(), "application/x-numira-list");
     if (!runTool("gio", {"version"}))
         QSKIP("gio is not installed: xdg-mime cannot read user file types without it");
     const std::optional<QString> fileType = runTool("xdg-mime", {"query", "filetype", list});
@@ -128,7 +135,7 @@ void TestFreedesktopRegistry::desktopToolsKnowTheType()
         QSKIP("xdg-mime is not installed");
     QCOMPARE(*fileType, "application/x-numira-list");
     QCOMPARE(runTool("xdg-mime", {"query", "default", "application/x-numira-list"}).value_or(""),
-             "numira.desktop");
+             "example.quarvel.Numira.desktop");
 }
 
 void TestFreedesktopRegistry::execProgram_data()
@@ -177,7 +184,7 @@ void TestFreedesktopRegistry::awkwardProgramPathGivesAValidEntry()
         dir_->write("My \"Best\" Apps/$HOME's \\ `x`/numira", "#!/bin/sh\nexit 0\n");
     QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
     QVERIFY(registerAs(program));
-    const QString entry = data("applications/numira.desktop");
+    const QString entry = data("applications/example.quarvel.Numira.desktop");
     const QString exec =
         dir_->path() + "/My \\\\\"Best\\\\\" Apps/\\\\$HOME's \\\\\\\\ \\\\`x\\\\`/numira";
     QVERIFY2(TempDir::read(entry).contains(("\nExec=\"" + exec + "\" %f\n").toUtf8()),
@@ -193,7 +200,7 @@ void TestFreedesktopRegistry::awkwardProgramPathGivesAValidEntry()
     if (!handlers)
         QSKIP("gio is not installed");
     QVERIFY2(handlers->startsWith("Default application") &&
-                 handlers->section('\n', 0, 0).endsWith(": numira.desktop"),
+                 handlers->section('\n', 0, 0).endsWith(": example.quarvel.Numira.desktop"),
              qPrintable(*handlers));
 }
 
@@ -203,11 +210,11 @@ void TestFreedesktopRegistry::unsafeProgramPathIsRefusedAtTheCommandKey()
         registerAs("/opt/a=b/numira");
         QFAIL("a program path with \"=\" must be refused");
     } catch (const ListIoError& e) {
-        QCOMPARE(e.file(), data("applications/numira.desktop"));
+        QCOMPARE(e.file(), data("applications/example.quarvel.Numira.desktop"));
         QVERIFY2(e.reason().contains("/opt/a=b/numira"), qPrintable(e.reason()));
     }
     QVERIFY(QFileInfo::exists(data("mime/packages/numira.xml")));
-    QVERIFY(!QFileInfo::exists(data("applications/numira.desktop")));
+    QVERIFY(!QFileInfo::exists(data("applications/example.quarvel.Numira.desktop")));
     QVERIFY(!QFileInfo::exists(config("mimeapps.list")));
 }
 
@@ -221,8 +228,8 @@ void TestFreedesktopRegistry::unwritableFolderFailsAtItsKey_data()
     QTest::newRow("configuration folder")
         << "XDG_CONFIG_HOME"
         << "mimeapps.list"
-        << QStringList{"mime/packages/numira.xml", "icons/hicolor/48x48/apps/numira.png",
-                       "applications/numira.desktop"};
+        << QStringList{"mime/packages/numira.xml", "icons/hicolor/48x48/apps/example.quarvel.Numira.png",
+                       "applications/example.quarvel.Numira.desktop"};
 }
 
 void TestFreedesktopRegistry::unwritableFolderFailsAtItsKey()
@@ -256,7 +263,7 @@ void TestFreedesktopRegistry::defaultApplicationMerge_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    const QByteArray ours = "application/x-numira-list=numira.desktop;";
+    const QByteArray ours = "application/x-numira-list=example.quarvel.Numira.desktop;";
     QTest::newRow("no file yet") << QByteArray() << "[Default Applications]\n" + ours + '\n';
     QTest::newRow("section added after the others")
         << QByteArray("[Added Associations]\ntext/plain=a.desktop;")
@@ -283,7 +290,7 @@ void TestFreedesktopRegistry::defaultApplicationMerge()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QCOMPARE(FreedesktopRegistry::withDefaultApplication(before, "application/x-numira-list",
-                                                         "numira.desktop"),
+                                                         "example.quarvel.Numira.desktop"),
              after);
 }
 

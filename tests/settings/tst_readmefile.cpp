@@ -11,6 +11,8 @@ private slots:
     void find_data();
     void find();
     void missingFolderHasNone();
+    void locate_data();
+    void locate();
 };
 
 void TestReadMeFile::find_data()
@@ -62,6 +64,44 @@ void TestReadMeFile::missingFolderHasNone()
     TempDir dir;
     QCOMPARE(ReadMeFile::find(dir.file("gone")), QString());
     QCOMPARE(ReadMeFile::find(QString()), QString());
+}
+
+void TestReadMeFile::locate_data()
+{
+    // Folders under a scratch prefix laid out as the install lays it out.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("found"); // empty for none
+    const QString bin = QStringLiteral(NUMIRA_INSTALL_PROGRAM_DIR);
+    const QString doc = QStringLiteral(NUMIRA_INSTALL_DOCDIR);
+    QTest::newRow("installed: in the documentation folder")
+        << QStringList{bin + "/numira", doc + "/ReadMe.txt"} << doc + "/ReadMe.txt";
+    QTest::newRow("run from a build: beside the program")
+        << QStringList{bin + "/numira", bin + "/ReadMe.txt"} << bin + "/ReadMe.txt";
+    QTest::newRow("beside the program comes first")
+        << QStringList{bin + "/ReadMe.txt", doc + "/ReadMe.txt"} << bin + "/ReadMe.txt";
+    QTest::newRow("any letter case in the documentation folder")
+        << QStringList{bin + "/numira", doc + "/README.TXT"} << doc + "/README.TXT";
+    QTest::newRow("nowhere") << QStringList{bin + "/numira", doc + "/copyright"} << "";
+}
+
+void TestReadMeFile::locate()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, found);
+    if (QDir::isAbsolutePath(QStringLiteral(NUMIRA_INSTALL_DOCDIR)))
+        QSKIP("The documentation folder is configured as an absolute path");
+    TempDir prefix;
+    for (const QString& file : files) {
+        QVERIFY(QDir().mkpath(QFileInfo(prefix.file(file)).absolutePath()));
+        prefix.write(file, "text");
+    }
+    const QString programDir = prefix.file(QStringLiteral(NUMIRA_INSTALL_PROGRAM_DIR));
+    const QString located = ReadMeFile::locate(programDir);
+    if (found.isEmpty())
+        QCOMPARE(located, QString());
+    else
+        QCOMPARE(QFileInfo(located).canonicalFilePath(),
+                 QFileInfo(prefix.file(found)).canonicalFilePath());
 }
 
 QTEST_MAIN(TestReadMeFile)
