@@ -1,8 +1,9 @@
 # Where `cmake --install` and the Debian package put things: the GNU layout, with the
 # documentation under the package's own name (share/doc/numira), where Debian looks
 # for it.
-if(NOT DEFINED CACHE{CMAKE_INSTALL_DOCDIR})
-  set(CMAKE_INSTALL_DOCDIR "share/doc/numira" CACHE PATH "Documentation (share/doc/numira)")
+# (GNUInstallDirs caches an empty value and means share/doc/Numira by it.)
+if(NOT CMAKE_INSTALL_DOCDIR)
+  set(CMAKE_INSTALL_DOCDIR "share/doc/numira" CACHE PATH "Documentation (share/doc/numira)" FORCE)
 endif()
 include(GNUInstallDirs)
 # The program's folder; a portable layout may set it to "." to keep everything together.

@@ -1,0 +1,29 @@
+# The Debian package that `cpack` builds from the install rules (scripts/package.sh):
+# numira_<version>_<arch>.deb, installing under /usr. dpkg-shlibdeps finds the
+# dependencies from the libraries the program links (Qt; SimpleIni is a header only).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME numira)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Quarvel AB")
+set(CPACK_PACKAGE_CONTACT "Quarvel AB <numira@quarvel.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# xdg-open opens the home page from the About panel.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.quarvel.example/numira)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "register of software registration details
+Numira keeps a register of software licences: for each program its name, its
+serial or licence key (one or more lines), the company, the operating system
+and the version, in a compact list file (.nrq) that opens quickly even with a
+million entries. Entries can be searched, edited, renamed and imported from
+another list.")
+
+include(CPack)

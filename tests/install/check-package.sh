@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree with cpack, as scripts/package.sh does,
+# into a scratch folder, and checks it: its name and control fields, the dependencies
+# dpkg-shlibdeps found, every file a desktop program needs (unpacked with dpkg-deb -x
+# into a scratch root, never installed), nothing else, and no lintian errors.
+#   check-package.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1
+version=$2
+app_id=example.quarvel.Numira
+arch=$(dpkg --print-architecture)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; exit 1; }
+deb=$scratch/out/numira_${version}_$arch.deb
+[ -f "$deb" ] || { echo "FAIL: no $(basename "$deb"); cpack made: $(ls "$scratch/out")" >&2; exit 1; }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = numira ] || fail "package name: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "version: $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "architecture: $(field Architecture)"
+depends=$(field Depends)
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
+  [[ ",$depends" == *", $library "* || ",$depends" == *",$library "* ]] ||
+    fail "Depends lacks $library: $depends"
+done
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+(cd "$root" && find . -type f -printf '%P\n' | sort) >"$scratch/files"
+expected=(
+  usr/bin/numira
+  usr/share/applications/$app_id.desktop
+  usr/share/metainfo/$app_id.metainfo.xml
+  usr/share/mime/packages/numira.xml
+  usr/share/man/man1/numira.1.gz
+  usr/share/doc/numira/ReadMe.txt
+  usr/share/doc/numira/copyright
+  usr/share/doc/numira/changelog.gz
+  usr/share/doc/numira/examples/sample.nrq
+  usr/share/icons/hicolor/scalable/apps/$app_id.svg
+  usr/share/icons/hicolor/scalable/mimetypes/application-x-numira-list.svg
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=(usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
+             usr/share/icons/hicolor/${size}x$size/mimetypes/application-x-numira-list.png)
+done
+for file in "${expected[@]}"; do
+  grep -qxF "$file" "$scratch/files" || fail "not in the package: $file"
+done
+[ -x "$root/usr/bin/numira" ] || fail "the program is not executable"
+# Nothing but the program's own files: no tests, no benchmark, nothing outside /usr.
+# The command-line tool joins the program once it is built.
+extra=$(printf '%s\n' "${expected[@]}" usr/bin/numira-cli usr/share/man/man1/numira-cli.1.gz |
+        sort | comm -13 - "$scratch/files")
+[ -z "$extra" ] || fail "unexpected files in the package: $extra"
+
+if ! lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 ||
+   grep -q '^E:' "$scratch/lintian.log"; then
+  fail "lintian reports errors: $(cat "$scratch/lintian.log")"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "$(basename "$deb"): $(wc -l <"$scratch/files") files, depends on: $depends"
+grep -v 'root privileges' "$scratch/lintian.log" || true
