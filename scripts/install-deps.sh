@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsimpleini-dev
+  libsimpleini-dev libcsv-dev nlohmann-json3-dev
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   appstream
   dpkg-dev lintian

@@ -1,0 +1,276 @@
+#include "exchange/EntryReader.h"
+
+#include "exchange/ExchangeError.h"
+#include "exchange/Utf8Text.h"
+#include "storage/ListIoError.h"
+
+#include <csv.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr qint64 BlockBytes = 256 * 1024;
+constexpr int ProgramRole = 0;
+constexpr int ExtraRole = 5;
+constexpr int Skipped = -1;
+constexpr std::array<QLatin1StringView, 6> Headings = {
+    QLatin1StringView("Program"), QLatin1StringView("Serial"), QLatin1StringView("Company"),
+    QLatin1StringView("OS"),      QLatin1StringView("Version"), QLatin1StringView("Extra")};
+
+// Line breaks in a text: CR LF, LF and a lone CR each count once.
+qint64 countBreaks(const char* p, std::size_t n)
+{
+    qint64 breaks = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n')))
+            ++breaks;
+    return breaks;
+}
+
+class CsvParse
+{
+public:
+    CsvParse(const QString& fileName, const EntryReader::Sink& sink)
+        : fileName_(fileName), sink_(sink)
+    {
+    }
+
+    // libcsv is C: nothing may be thrown through it, so an error waits here until it returns.
+    std::optional<ExchangeError> error;
+
+    static void onField(void* data, std::size_t length, void* self)
+    {
+        static_cast<CsvParse*>(self)->field(static_cast<const char*>(data), length);
+    }
+    static void onRecordEnd(int terminator, void* self)
+    {
+        static_cast<CsvParse*>(self)->recordEnd(terminator);
+    }
+    qint64 line() const { return line_; }
+
+private:
+    struct RawField
+    {
+        std::string text;
+        qint64 breaksBefore = 0; // line breaks in the record before this field
+    };
+
+    void field(const char* data, std::size_t length)
+    {
+        if (error)
+            return;
+        if (count_ == fields_.size())
+            fields_.emplace_back();
+        RawField& f = fields_[count_++];
+        f.text.assign(data ? data : "", data ? length : 0);
+        f.breaksBefore = recordBreaks_;
+        recordBreaks_ += countBreaks(f.text.data(), f.text.size());
+    }
+
+    void recordEnd(int terminator)
+    {
+        if (error)
+            return;
+        if (count_ == 0) {
+            // A line break outside any record: the LF of a CR LF, or a blank line.
+            if (!(terminator == '\n' && lastTerminator_ == '\r'))
+                ++line_;
+            lastTerminator_ = terminator == '\r' ? '\r' : 0;
+            return;
+        }
+        try {
+            if (roles_.empty())
+                header();
+            else
+                entry();
+        } catch (ExchangeError& e) {
+            error = std::move(e);
+        }
+        line_ += recordBreaks_ + 1;
+        lastTerminator_ = terminator == '\r' ? '\r' : 0;
+        count_ = 0;
+        recordBreaks_ = 0;
+    }
+
+    ExchangeError::Place place(std::size_t column, qint64 extraBreaks = 0) const
+    {
+        ExchangeError::Place p;
+        p.unit = ExchangeError::Place::Unit::Line;
+        p.number = line_ + (column < count_ ? fields_[column].breaksBefore : 0) + extraBreaks;
+        p.column = int(column) + 1;
+        if (qsizetype(column) < headings_.size())
+            p.columnName = headings_[column];
+        return p;
+    }
+
+    void header()
+    {
+        std::array<bool, Headings.size()> seen{};
+        for (std::size_t i = 0; i < count_; ++i) {
+            const QString heading = QString::fromUtf8(fields_[i].text).trimmed();
+            headings_.append(heading);
+            int role = Skipped;
+            for (std::size_t r = 0; r < Headings.size(); ++r)
+                if (heading.compare(Headings[r], Qt::CaseInsensitive) == 0)
+                    role = int(r);
+            if (role != Skipped) {
+                if (seen[std::size_t(role)])
+                    throw ExchangeError(fileName_, place(i),
+                                        QStringLiteral("the column %1 appears twice")
+                                            .arg(Headings[std::size_t(role)]));
+                seen[std::size_t(role)] = true;
+            }
+            roles_.push_back(role);
+        }
+        if (!seen[ProgramRole]) {
+            ExchangeError::Place p;
+            p.unit = ExchangeError::Place::Unit::Line;
+            p.number = line_;
+            throw ExchangeError(fileName_, p,
+                                QStringLiteral("the header names no Program column (the first "
+                                               "line must name the columns: Program, Serial, "
+                                               "Company, OS, Version, Extra)"));
+        }
+    }
+
+    void convert(std::size_t column, QByteArray& into)
+    {
+        into.resize(0);
+        const std::string& text = fields_[column].text;
+        const Utf8Text::Refusal refusal = Utf8Text::appendToList(text, into);
+        if (refusal)
+            throw ExchangeError(fileName_,
+                                place(column, countBreaks(text.data(), std::size_t(refusal.offset))),
+                                refusal.reason());
+    }
+
+    void entry()
+    {
+        if (count_ > std::size_t(roles_.size())) {
+            ExchangeError::Place p = place(roles_.size());
+            p.columnName.clear();
+            throw ExchangeError(fileName_, p,
+                                QStringLiteral("the line has %1 fields, the header %2")
+                                    .arg(count_)
+                                    .arg(roles_.size()));
+        }
+        entry_.program.resize(0);
+        entry_.fields.resize(4);
+        for (QByteArray& f : entry_.fields)
+            f.resize(0);
+        for (std::size_t i = 0; i < count_; ++i) {
+            const int role = roles_[i];
+            if (role == Skipped)
+                continue;
+            if (role == ProgramRole) {
+                convert(i, entry_.program);
+            } else if (role == ExtraRole) {
+                convert(i, extra_);
+                splitExtra();
+            } else {
+                convert(i, entry_.fields[std::size_t(role - 1)]);
+            }
+        }
+        sink_(entry_);
+    }
+
+    // The fields after the fourth, one a line: CR LF between them, or LF in a text
+    // without CR, as an editor may have left it.
+    void splitExtra()
+    {
+        if (extra_.isEmpty())
+            return;
+        const QByteArrayView breakText =
+            extra_.contains('\r') ? QByteArrayView("\r\n") : QByteArrayView("\n");
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = extra_.indexOf(breakText, from);
+            entry_.fields.push_back(extra_.mid(from, at < 0 ? -1 : at - from));
+            if (at < 0)
+                break;
+            from = at + breakText.size();
+        }
+    }
+
+    const QString& fileName_;
+    const EntryReader::Sink& sink_;
+    std::vector<RawField> fields_; // kept between records, so their room is reused
+    std::size_t count_ = 0;
+    qint64 recordBreaks_ = 0;
+    qint64 line_ = 1; // where the current record began
+    int lastTerminator_ = 0;
+    std::vector<int> roles_;
+    QStringList headings_;
+    ExchangeEntry entry_;
+    QByteArray extra_;
+};
+
+int noSpace(unsigned char)
+{
+    return 0; // spaces belong to their field (RFC 4180)
+}
+
+} // namespace
+
+namespace EntryReader {
+
+void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Progress& progress)
+{
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
+        throw ListIoError(fileName, QStringLiteral("Cannot start the CSV reader"));
+    struct Free
+    {
+        csv_parser* p;
+        ~Free() { csv_free(p); }
+    } freeParser{&parser};
+    csv_set_space_func(&parser, noSpace);
+
+    CsvParse parse(fileName, sink);
+    QByteArray block(BlockBytes, Qt::Uninitialized);
+    qint64 total = 0;
+    qint64 breaksBefore = 0; // line breaks in the blocks already parsed
+    bool first = true;
+    const auto syntaxError = [&](qint64 line, const QString& what) {
+        ExchangeError::Place p;
+        p.unit = ExchangeError::Place::Unit::Line;
+        p.number = line;
+        throw ExchangeError(fileName, p, what);
+    };
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0)
+            throw ListIoError(fileName,
+                              QStringLiteral("Cannot read the file (%1)").arg(in.errorString()));
+        if (n == 0)
+            break;
+        const char* data = block.constData();
+        std::size_t size = std::size_t(n);
+        if (first && size >= 3 && QByteArrayView(data, 3) == "\xEF\xBB\xBF") {
+            data += 3;
+            size -= 3;
+        }
+        first = false;
+        const std::size_t parsed =
+            csv_parse(&parser, data, size, CsvParse::onField, CsvParse::onRecordEnd, &parse);
+        if (parse.error)
+            throw *parse.error;
+        if (parsed != size)
+            syntaxError(1 + breaksBefore + countBreaks(data, parsed),
+                        QStringLiteral("a quote stands inside a field that is not quoted, or "
+                                       "after a quoted field's closing quote"));
+        breaksBefore += countBreaks(data, size);
+        total += n;
+        if (progress)
+            progress(total);
+    }
+    if (csv_fini(&parser, CsvParse::onField, CsvParse::onRecordEnd, &parse) != 0)
+        syntaxError(parse.line(), QStringLiteral("a quoted field is not closed"));
+    if (parse.error)
+        throw *parse.error;
+}
+
+} // namespace EntryReader

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "exchange/ExchangeEntry.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+// Reads the entries of a file in an open format as a stream, block by block, handing each
+// to `sink` as list text as soon as it is complete: a file of any size needs no more
+// memory than its largest entry. Text the list format cannot hold (characters outside
+// Windows-1252, the separators "^", "~" and "¨", bytes that are no UTF-8) and a file that
+// breaks the format throw ExchangeError with the place; entries handed over before stay
+// handed over, so a caller that must write all or nothing writes in a way it can undo.
+// A read that fails throws ListIoError. `fileName` names the file in errors.
+namespace EntryReader {
+using Sink = std::function<void(const ExchangeEntry& entry)>;
+// Called after each block with the bytes read so far.
+using Progress = std::function<void(qint64 bytesRead)>;
+
+// RFC 4180 with a header line (an optional UTF-8 byte-order mark before it). Columns are
+// found by their heading (Program, Serial, Company, OS, Version, Extra; letter case and
+// surrounding spaces aside) in any order; a missing one reads as empty, an unknown one is
+// skipped, a missing Program column is refused. Extra splits into the fields after the
+// fourth at its line breaks. Blank lines are skipped; a line with more fields than the
+// header is refused, one with fewer has the rest empty.
+void readCsv(QIODevice& in, const QString& fileName, const Sink& sink,
+             const Progress& progress = {});
+
+// An array of objects with the keys "program", "serial", "company", "os", "version" (texts;
+// numbers and true/false are taken as written, null as empty) and "extra" (an array of
+// texts); a missing key reads as empty, an unknown one is skipped.
+void readJson(QIODevice& in, const QString& fileName, const Sink& sink,
+              const Progress& progress = {});
+} // namespace EntryReader

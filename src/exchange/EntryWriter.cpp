@@ -1,0 +1,171 @@
+#include "exchange/EntryWriter.h"
+
+#include "exchange/Utf8Text.h"
+#include "storage/ListIoError.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+constexpr QByteArrayView CrLf{"\r\n"};
+constexpr std::size_t NamedFields = 4; // serial, company, OS, version
+} // namespace
+
+std::unique_ptr<EntryWriter> EntryWriter::create(Format format, QIODevice& out, QString fileName)
+{
+    if (format == Format::Csv)
+        return std::make_unique<CsvWriter>(out, std::move(fileName));
+    return std::make_unique<JsonWriter>(out, std::move(fileName));
+}
+
+EntryWriter::EntryWriter(QIODevice& out, QString fileName)
+    : out_(out), fileName_(std::move(fileName))
+{
+    block_.reserve(BlockBytes + BlockBytes / 4);
+}
+
+EntryWriter::~EntryWriter() = default;
+
+void EntryWriter::write(const ExchangeEntry& entry)
+{
+    std::vector<QByteArrayView> views(entry.fields.begin(), entry.fields.end());
+    write(entry.program, views);
+}
+
+void EntryWriter::flush()
+{
+    qsizetype done = 0;
+    while (done < block_.size()) {
+        const qint64 n = out_.write(block_.constData() + done, block_.size() - done);
+        if (n <= 0)
+            throw ListIoError(fileName_,
+                              QStringLiteral("Cannot write the file (%1)").arg(out_.errorString()));
+        done += qsizetype(n);
+    }
+    block_.resize(0);
+}
+
+CsvWriter::CsvWriter(QIODevice& out, QString fileName) : EntryWriter(out, std::move(fileName))
+{
+    block_.append("Program,Serial,Company,OS,Version,Extra\r\n");
+}
+
+void CsvWriter::field(QByteArrayView text)
+{
+    // The characters that call for quotes are ASCII, the same in list text and UTF-8.
+    const bool quote = std::any_of(text.begin(), text.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!quote) {
+        Utf8Text::appendFromList(text, block_);
+        return;
+    }
+    block_.append('"');
+    for (qsizetype from = 0;;) {
+        const qsizetype q = text.indexOf('"', from);
+        if (q < 0) {
+            Utf8Text::appendFromList(text.sliced(from), block_);
+            break;
+        }
+        Utf8Text::appendFromList(text.sliced(from, q + 1 - from), block_);
+        block_.append('"');
+        from = q + 1;
+    }
+    block_.append('"');
+}
+
+void CsvWriter::write(QByteArrayView program, std::span<const QByteArrayView> fields)
+{
+    field(program);
+    for (std::size_t i = 0; i < NamedFields; ++i) {
+        block_.append(',');
+        if (i < fields.size())
+            field(fields[i]);
+    }
+    block_.append(',');
+    if (fields.size() > NamedFields) {
+        QByteArray extra;
+        for (std::size_t i = NamedFields; i < fields.size(); ++i) {
+            if (i > NamedFields)
+                extra.append(CrLf);
+            extra.append(fields[i]);
+        }
+        field(extra);
+    }
+    block_.append(CrLf);
+    flushIfFull();
+}
+
+void CsvWriter::finish()
+{
+    flush();
+}
+
+JsonWriter::JsonWriter(QIODevice& out, QString fileName) : EntryWriter(out, std::move(fileName))
+{
+    block_.append('[');
+}
+
+void JsonWriter::string(QByteArrayView text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    block_.append('"');
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const uchar c = uchar(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        Utf8Text::appendFromList(text.sliced(from, i - from), block_);
+        from = i + 1;
+        switch (c) {
+        case '"':
+            block_.append("\\\"");
+            break;
+        case '\\':
+            block_.append("\\\\");
+            break;
+        case '\n':
+            block_.append("\\n");
+            break;
+        case '\r':
+            block_.append("\\r");
+            break;
+        case '\t':
+            block_.append("\\t");
+            break;
+        default: {
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            block_.append(escaped, sizeof escaped);
+        }
+        }
+    }
+    Utf8Text::appendFromList(text.sliced(from), block_);
+    block_.append('"');
+}
+
+void JsonWriter::write(QByteArrayView program, std::span<const QByteArrayView> fields)
+{
+    static constexpr const char* keys[NamedFields] = {",\"serial\":", ",\"company\":", ",\"os\":",
+                                                      ",\"version\":"};
+    block_.append(first_ ? "\n{\"program\":" : ",\n{\"program\":");
+    first_ = false;
+    string(program);
+    for (std::size_t i = 0; i < NamedFields; ++i) {
+        block_.append(keys[i]);
+        string(i < fields.size() ? fields[i] : QByteArrayView());
+    }
+    block_.append(",\"extra\":[");
+    for (std::size_t i = NamedFields; i < fields.size(); ++i) {
+        if (i > NamedFields)
+            block_.append(',');
+        string(fields[i]);
+    }
+    block_.append("]}");
+    flushIfFull();
+}
+
+void JsonWriter::finish()
+{
+    block_.append(first_ ? "]\n" : "\n]\n");
+    flush();
+}

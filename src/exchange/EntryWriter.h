@@ -1,0 +1,80 @@
+#pragma once
+
+#include "exchange/ExchangeEntry.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+#include <span>
+
+// Writes entries in an open format as a stream: nothing but the current block is held,
+// so a list of any size can be written. Text goes out as UTF-8. A write that fails throws
+// ListIoError naming `fileName`; what was written before stays in the device.
+class EntryWriter
+{
+public:
+    enum class Format { Csv, Json };
+
+    static std::unique_ptr<EntryWriter> create(Format format, QIODevice& out, QString fileName);
+
+    virtual ~EntryWriter();
+    EntryWriter(const EntryWriter&) = delete;
+    EntryWriter& operator=(const EntryWriter&) = delete;
+
+    // One entry: its name and its fields in list order, as list text.
+    virtual void write(QByteArrayView program, std::span<const QByteArrayView> fields) = 0;
+    void write(const ExchangeEntry& entry);
+    // Writes what closes the document and hands everything to the device.
+    virtual void finish() = 0;
+
+protected:
+    EntryWriter(QIODevice& out, QString fileName);
+    // Hands the block to the device once it is large.
+    void flushIfFull()
+    {
+        if (block_.size() >= BlockBytes)
+            flush();
+    }
+    void flush();
+
+    QByteArray block_;
+
+private:
+    static constexpr qsizetype BlockBytes = 1 << 20;
+    QIODevice& out_;
+    QString fileName_;
+};
+
+// RFC 4180: a header line "Program,Serial,Company,OS,Version,Extra", then one line per
+// entry ending in CR LF. A field holding a comma, a quote or a line break is quoted, its
+// quotes doubled; the line breaks of a serial stay inside its field. Extra holds the
+// fields after the fourth, joined by CR LF.
+class CsvWriter : public EntryWriter
+{
+public:
+    CsvWriter(QIODevice& out, QString fileName);
+    using EntryWriter::write;
+    void write(QByteArrayView program, std::span<const QByteArrayView> fields) override;
+    void finish() override;
+
+private:
+    void field(QByteArrayView listText);
+};
+
+// An array of objects {"program", "serial", "company", "os", "version", "extra": [...]},
+// one object a line; "extra" lists the fields after the fourth.
+class JsonWriter : public EntryWriter
+{
+public:
+    JsonWriter(QIODevice& out, QString fileName);
+    using EntryWriter::write;
+    void write(QByteArrayView program, std::span<const QByteArrayView> fields) override;
+    void finish() override;
+
+private:
+    void string(QByteArrayView listText);
+    bool first_ = true;
+};

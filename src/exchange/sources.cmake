@@ -1,0 +1,14 @@
+# CSV and JSON: the open formats entries go out in and come in from. Qt Core, libcsv for
+# reading CSV and nlohmann-json's event parser for reading JSON as a stream.
+find_path(LIBCSV_INCLUDE_DIR csv.h REQUIRED)
+find_library(LIBCSV_LIBRARY csv REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+target_include_directories(numira_core SYSTEM PRIVATE ${LIBCSV_INCLUDE_DIR})
+target_link_libraries(numira_core PRIVATE ${LIBCSV_LIBRARY} nlohmann_json::nlohmann_json)
+target_sources(numira_core PRIVATE
+  exchange/ExchangeEntry.h
+  exchange/ExchangeError.h exchange/ExchangeError.cpp
+  exchange/Utf8Text.h exchange/Utf8Text.cpp
+  exchange/EntryWriter.h exchange/EntryWriter.cpp
+  exchange/EntryReader.h exchange/CsvReader.cpp exchange/JsonReader.cpp
+)
