@@ -11,4 +11,6 @@ target_sources(numira_core PRIVATE
   exchange/Utf8Text.h exchange/Utf8Text.cpp
   exchange/EntryWriter.h exchange/EntryWriter.cpp
   exchange/EntryReader.h exchange/CsvReader.cpp exchange/JsonReader.cpp
+  exchange/ExchangeFormat.h exchange/ExchangeFormat.cpp
+  exchange/DocumentExchange.h exchange/DocumentExchange.cpp
 )

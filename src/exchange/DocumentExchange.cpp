@@ -1,0 +1,163 @@
+#include "exchange/DocumentExchange.h"
+
+#include "exchange/EntryReader.h"
+#include "storage/EntryAppender.h"
+#include "storage/ListFormat.h"
+#include "storage/ListIoError.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace {
+constexpr int ProgressIntervalMs = 30;
+
+// Splits "~"-joined fields into views; nothing for an empty record of no fields.
+void splitFields(QByteArrayView record, std::vector<QByteArrayView>& into)
+{
+    into.clear();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = record.indexOf(ListFormat::FieldSeparator, from);
+        into.push_back(record.sliced(from, (at < 0 ? record.size() : at) - from));
+        if (at < 0)
+            return;
+        from = at + 1;
+    }
+}
+
+void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sink& sink,
+                 const EntryReader::Progress& progress)
+{
+    if (format == EntryWriter::Format::Csv)
+        EntryReader::readCsv(file, file.fileName(), sink, progress);
+    else
+        EntryReader::readJson(file, file.fileName(), sink, progress);
+}
+
+void openToRead(QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw ListIoError(file.fileName(),
+                          QStringLiteral("Cannot open the file to import (%1)").arg(file.errorString()));
+}
+} // namespace
+
+namespace DocumentExchange {
+
+void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
+                const ListDocument::Progress& progress)
+{
+    WorkingCopy& workingCopy = doc.work();
+    const QByteArrayView work = workingCopy.bytes();
+    const EntryTable& entries = doc.entries();
+    const EditOverlay& overlay = doc.overlay();
+    const std::vector<EntryId>& rows = doc.entryList().rows();
+
+    QSaveFile file(path);
+    const auto fail = [&](const QString& what) {
+        file.cancelWriting();
+        throw ListIoError(path, what + QStringLiteral(" (") + file.errorString() + ')');
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(QStringLiteral("Cannot create the file"));
+    // Serials are no one else's business while the file is written.
+    const QFileDevice::Permissions finalPermissions = file.permissions();
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(QStringLiteral("Cannot protect the new file"));
+
+    try {
+        const auto writer = EntryWriter::create(format, file, path);
+        std::vector<QByteArrayView> fields;
+        QElapsedTimer clock;
+        clock.start();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const EntryId id = rows[i];
+            if (const QByteArray* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
+                splitFields(*record, fields);
+            } else if (const qint64 tag = entries.tag(id); tag > 0 && tag <= work.size()) {
+                splitFields(work.sliced(tag, workingCopy.entryEnd(tag) - tag), fields);
+            } else {
+                fields.clear();
+            }
+            writer->write(entries.name(id), fields);
+            if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
+                progress(int(double(i + 1) / double(rows.size()) * 100.0));
+                clock.restart();
+            }
+        }
+        writer->finish();
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!file.setPermissions(finalPermissions))
+        fail(QStringLiteral("Cannot set the permissions of the new file"));
+    if (!file.commit())
+        fail(QStringLiteral("Cannot replace the file with its new content"));
+    workingCopy.releaseMap();
+    if (progress)
+        progress(100);
+}
+
+ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
+                           const ListDocument::Progress& progress)
+{
+    QFile file(path);
+    openToRead(file);
+    const qint64 size = file.size();
+    WorkingCopy& work = doc.work();
+    // Numbers and rows wait until every entry is in the working copy, so that a refused
+    // file leaves nothing of them behind.
+    EntryTable names;
+    QByteArray piece;
+    QElapsedTimer clock;
+    clock.start();
+    EntryAppender(doc).Append([&] {
+        const auto sink = [&](const ExchangeEntry& e) {
+            piece.resize(0);
+            piece.append(ListFormat::NameSeparator);
+            piece.append(e.program);
+            const qint64 tag = work.WorkPos() + piece.size() + 1;
+            for (const QByteArray& f : e.fields) {
+                piece.append(ListFormat::FieldSeparator);
+                piece.append(f);
+            }
+            work.WriteText(piece);
+            names.add(e.program, tag);
+        };
+        const auto read = [&](qint64 bytes) {
+            if (progress && size > 0 && clock.elapsed() >= ProgressIntervalMs) {
+                progress(int(double(bytes) / double(size) * 100.0));
+                clock.restart();
+            }
+        };
+        readEntries(file, format, sink, read);
+    });
+
+    std::vector<EntryId> ids;
+    ids.reserve(names.size());
+    for (EntryId i = 0; i < names.size(); ++i) {
+        const EntryId id = doc.noteName(names.name(i));
+        doc.noteFirstField(id, names.tag(i));
+        ids.push_back(id);
+    }
+    doc.entryList().append(ids);
+    doc.setEdited(true);
+    if (progress)
+        progress(100);
+    return {qint64(names.size()), doc.EntryCount()};
+}
+
+qint64 countEntries(const QString& path, EntryWriter::Format format)
+{
+    QFile file(path);
+    openToRead(file);
+    qint64 count = 0;
+    readEntries(file, format, [&](const ExchangeEntry&) { ++count; }, {});
+    return count;
+}
+
+} // namespace DocumentExchange

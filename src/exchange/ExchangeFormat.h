@@ -1,0 +1,15 @@
+#pragma once
+
+#include "exchange/EntryWriter.h"
+
+#include <QString>
+
+#include <optional>
+
+// Which open format a file is in, by its name's extension (".csv", ".json", any letter
+// case); nothing for any other name, which the windows treat as a list file.
+namespace ExchangeFormat {
+std::optional<EntryWriter::Format> ofPath(const QString& path);
+// "csv" or "json", as given on a command line; nothing for any other word.
+std::optional<EntryWriter::Format> named(const QString& name);
+} // namespace ExchangeFormat

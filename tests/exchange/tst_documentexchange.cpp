@@ -1,0 +1,177 @@
+#include "exchange/DocumentExchange.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/ExchangeError.h"
+#include "storage/ListSaver.h"
+#include "support/SampleLists.h"
+#include "support/TempDir.h"
+#include "StoredEntries.h"
+
+#include <QtTest>
+
+namespace {
+struct Folders : TempDir
+{
+    Folders() { QDir().mkpath(file("prog")); }
+    QString prog() const { return file("prog"); }
+};
+
+std::unique_ptr<ListDocument> opened(const Folders& dir, const QByteArray& content)
+{
+    auto doc = std::make_unique<ListDocument>(dir.prog());
+    const QString path = dir.write(QStringLiteral("list.nrq"), content);
+    if (!doc->OpenList(path))
+        qFatal("no list");
+    doc->Scan();
+    return doc;
+}
+
+EntryWriter::Format formatOf(bool json)
+{
+    return json ? EntryWriter::Format::Json : EntryWriter::Format::Csv;
+}
+} // namespace
+
+class TestDocumentExchange : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formats_data();
+    void exportImportExportGivesTheSameBytes_data() { formats_data(); }
+    void exportImportExportGivesTheSameBytes();
+    void listThroughJsonKeepsEveryByte();
+    void exportWritesShownRowsAndAppliedFields_data() { formats_data(); }
+    void exportWritesShownRowsAndAppliedFields();
+    void importAppendsNumberedEntries();
+    void refusedImportLeavesEverything_data();
+    void refusedImportLeavesEverything();
+    void failedExportLeavesTheOldFile();
+};
+
+void TestDocumentExchange::formats_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("csv") << false;
+    QTest::newRow("json") << true;
+}
+
+void TestDocumentExchange::exportImportExportGivesTheSameBytes()
+{
+    QFETCH(bool, json);
+    Folders dir;
+    auto doc = opened(dir, sampleList(500));
+    doc->entryList().sortByName(true);
+    const QString first = dir.file(json ? "first.json" : "first.csv");
+    DocumentExchange::exportRows(*doc, first, formatOf(json));
+
+    ListDocument empty(dir.prog());
+    empty.NewList();
+    const auto result = DocumentExchange::importEntries(empty, first, formatOf(json));
+    QCOMPARE(result.added, 501);
+    const QString second = dir.file(json ? "second.json" : "second.csv");
+    DocumentExchange::exportRows(empty, second, formatOf(json));
+    QCOMPARE(TempDir::read(second), TempDir::read(first));
+    QVERIFY(TempDir::read(first).size() > 30000);
+}
+
+void TestDocumentExchange::listThroughJsonKeepsEveryByte()
+{
+    Folders dir;
+    const QByteArray list = sampleList(300);
+    auto doc = opened(dir, list);
+    const QString json = dir.file("all.json");
+    DocumentExchange::exportRows(*doc, json, EntryWriter::Format::Json);
+
+    ListDocument back(dir.prog());
+    back.NewList();
+    DocumentExchange::importEntries(back, json, EntryWriter::Format::Json);
+    const QString saved = dir.file("back.nrq");
+    ListSaver(back).Save(saved);
+    QCOMPARE(TempDir::read(saved), list);
+}
+
+void TestDocumentExchange::exportWritesShownRowsAndAppliedFields()
+{
+    QFETCH(bool, json);
+    Folders dir;
+    auto doc = opened(dir, "NRQjunk^b~2~c~o~v^none^a~1~c\xA8");
+    doc->entryList().sortByName(true); // a, b, none
+    const EntryId b = doc->entryList().rows()[1];
+    doc->overlay().store(b, "new~C~O~V");
+    const QString out = dir.file("out");
+    DocumentExchange::exportRows(*doc, out, formatOf(json));
+    const QByteArray expected =
+        json ? QByteArray(
+                   "[\n{\"program\":\"a\",\"serial\":\"1\",\"company\":\"c\",\"os\":\"\","
+                   "\"version\":\"\",\"extra\":[]},\n"
+                   "{\"program\":\"b\",\"serial\":\"new\",\"company\":\"C\",\"os\":\"O\","
+                   "\"version\":\"V\",\"extra\":[]},\n"
+                   "{\"program\":\"none\",\"serial\":\"\",\"company\":\"\",\"os\":\"\","
+                   "\"version\":\"\",\"extra\":[]}\n]\n")
+             : QByteArray("Program,Serial,Company,OS,Version,Extra\r\na,1,c,,,\r\n"
+                          "b,new,C,O,V,\r\nnone,,,,,\r\n");
+    QCOMPARE(TempDir::read(out), expected);
+}
+
+void TestDocumentExchange::importAppendsNumberedEntries()
+{
+    Folders dir;
+    auto doc = opened(dir, "NRQ^a~1\xA8");
+    const QString csv = dir.write("in.csv", "Program,Serial,Extra\r\nx,s,\"e1\r\ne2\"\r\ny,,\r\n");
+    const auto result = DocumentExchange::importEntries(*doc, csv, EntryWriter::Format::Csv);
+    QCOMPARE(result.added, 2);
+    QCOMPARE(result.total, 3);
+    QCOMPARE(doc->EntryCount(), 3);
+    QVERIFY(doc->Edited());
+    QCOMPARE(TempDir::read(doc->WorkPath()), QByteArray("NRQ^a~1^x~s~~~~e1~e2^y~~~~\xA8"));
+    QCOMPARE(rowTags(*doc), (QStringList{"a@6", "x@10", "y@23"}));
+    QCOMPARE(doc->EntryOffsets().back(), 23);
+}
+
+void TestDocumentExchange::refusedImportLeavesEverything_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("csv") << "in.csv"
+                         << QByteArray("Program,OS\r\nx,1\r\ny,2\r\nz,\xE2\x82\xAC \xE2\x84\xA2 \xE2\x98\x83\r\n")
+                         << "line 4, column 2 (OS)";
+    QTest::newRow("json") << "in.json"
+                          << QByteArray("[{\"program\":\"x\"},{\"program\":\"y~\"}]")
+                          << "entry 2, \"program\"";
+}
+
+void TestDocumentExchange::refusedImportLeavesEverything()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, place);
+    Folders dir;
+    const QByteArray list("NRQ^a~1\xA8");
+    auto doc = opened(dir, list);
+    const QString path = dir.write(name, file);
+    try {
+        DocumentExchange::importEntries(*doc, path, *ExchangeFormat::ofPath(path));
+        QFAIL("the file was imported");
+    } catch (const ExchangeError& e) {
+        QCOMPARE(e.place().text(), place);
+    }
+    QCOMPARE(TempDir::read(doc->WorkPath()), list);
+    QCOMPARE(doc->work().bytes(), QByteArrayView(list));
+    QCOMPARE(doc->EntryCount(), 1);
+    QCOMPARE(rowTags(*doc), QStringList{"a@6"});
+    QVERIFY(!doc->Edited());
+}
+
+void TestDocumentExchange::failedExportLeavesTheOldFile()
+{
+    Folders dir;
+    auto doc = opened(dir, "NRQ^a~1\xA8");
+    const QString blocker = dir.write("file", "old");
+    QVERIFY_THROWS_EXCEPTION(ListIoError, DocumentExchange::exportRows(
+                                              *doc, blocker + "/out.csv", EntryWriter::Format::Csv));
+    QCOMPARE(TempDir::read(blocker), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"file", "list.nrq"}));
+}
+
+QTEST_GUILESS_MAIN(TestDocumentExchange)
+#include "tst_documentexchange.moc"
