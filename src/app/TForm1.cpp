@@ -1,13 +1,13 @@
 #include "app/TForm1.h"
 
+#include "app/AboutPanel.h"
 #include "app/AppIcon.h"
 #include "app/EntryListView.h"
-#include "ui/StoreRefusal.h"
-#include "ui/UserPrompts.h"
+#include "app/EntryPanel.h"
+#include "app/FindPanel.h"
 #include "dialogs/TForm3.h"
 #include "entries/Cp1252.h"
 #include "entries/EditOverlay.h"
-#include "entries/EntrySearch.h"
 #include "entries/NameOrder.h"
 #include "settings/DesktopApp.h"
 #include "settings/FileTypeRegistration.h"
@@ -20,23 +20,22 @@
 #include "storage/ListImporter.h"
 #include "storage/ListIoError.h"
 #include "storage/ListSaver.h"
+#include "ui/StoreRefusal.h"
+#include "ui/UserPrompts.h"
 
 #include "NumiraVersion.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -55,24 +54,20 @@ QString titleText()
 {
     return QString::fromLatin1(Numira::Title);
 }
-const QString OpenFilter = QStringLiteral("Numira Files (*.NRQ *.nrq);;All Files (*)");
-const QString SaveFilter = QStringLiteral("Numira File (*.NRQ *.nrq);;All Files (*)");
-const QString HomePage = QStringLiteral("https://www.quarvel.example/numira");
-const QString MakerMail = QStringLiteral("numira@quarvel.example");
-
-QString withCrLf(const QString& memoText)
+QString openFilter()
 {
-    QString s = memoText;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return s;
+    return QCoreApplication::translate("TForm1", "Numira Files (*.NRQ *.nrq);;All Files (*)");
 }
 
+QString saveFilter()
+{
+    return QCoreApplication::translate("TForm1", "Numira File (*.NRQ *.nrq);;All Files (*)");
+}
+
+// A field's text as the memo shows it: Windows-1252 decoded.
 QString forMemo(const QByteArray& field)
 {
-    QString s = Cp1252::decode(field);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
+    return Cp1252::decode(field);
 }
 } // namespace
 
@@ -99,7 +94,8 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    buildFindPanel();
+    Panel3 = new FindPanel(central);
+    Panel3->hide();
     column->addWidget(Panel3);
     Splitter1 = new QSplitter(Qt::Horizontal, central);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -110,9 +106,10 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     auto* panelRow = new QHBoxLayout(panels);
     panelRow->setContentsMargins(0, 0, 0, 0);
     panelRow->setSpacing(0);
-    buildAboutPanel();
-    buildEntryPanel();
-    panelRow->addWidget(AboutPanel);
+    AboutPanel1 = new AboutPanel(panels);
+    AboutPanel1->hide();
+    PanelProgram = new EntryPanel(panels);
+    panelRow->addWidget(AboutPanel1);
     panelRow->addWidget(PanelProgram);
     Splitter1->addWidget(panels);
     Splitter1->setStretchFactor(0, 1);
@@ -153,6 +150,7 @@ void TForm1::buildToolBar()
     ToolBar1->setFloatable(false);
     ToolBar1->setMinimumHeight(41);
     ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QFont captionFont = ToolBar1->font();
     captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
     ToolBar1->setFont(captionFont);
@@ -161,49 +159,46 @@ void TForm1::buildToolBar()
     const auto icon = [this](const char* themeName, QStyle::StandardPixmap fallback) {
         return QIcon::fromTheme(QString::fromLatin1(themeName), style()->standardIcon(fallback));
     };
-    const auto button = [this](const char* name, const QString& caption, const QString& hint,
+    const auto action = [this](const char* name, const QString& caption, const QString& hint,
                                const QIcon& picture, const QKeySequence& shortcut) {
-        auto* b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setToolTip(hint);
+        auto* a = new QAction(picture, caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint);
+        a->setShortcut(shortcut);
+        ToolBar1->addAction(a);
+        QWidget* b = ToolBar1->widgetForAction(a);
+        b->setObjectName(a->objectName());
         b->setAccessibleName(caption);
-        b->setIcon(picture);
-        b->setShortcut(shortcut);
-        b->setAutoRaise(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(46, 36);
-        ToolBar1->addWidget(b);
-        return b;
+        return a;
     };
-    btnNew = button("btnNew", "New", "Create New File", icon("document-new", QStyle::SP_FileIcon),
-                    QKeySequence::New);
-    btnLoad = button("btnLoad", "Load", "Load File",
+    btnNew = action("btnNew", tr("New"), tr("Create New File"),
+                    icon("document-new", QStyle::SP_FileIcon), QKeySequence::New);
+    btnLoad = action("btnLoad", tr("Load"), tr("Load File"),
                      icon("document-open", QStyle::SP_DialogOpenButton), QKeySequence::Open);
-    btnSave = button("btnSave", "Save", "Save current file",
+    btnSave = action("btnSave", tr("Save"), tr("Save current file"),
                      icon("document-save", QStyle::SP_DialogSaveButton), QKeySequence::Save);
-    btnSaveAs = button("btnSaveAs", "Save as", "Save file as...",
+    btnSaveAs = action("btnSaveAs", tr("Save as"), tr("Save file as..."),
                        icon("document-save-as", QStyle::SP_DriveFDIcon),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     ToolBar1->addSeparator();
-    btnAdd = button("btnAdd", "Add", "Add entry to file",
+    btnAdd = action("btnAdd", tr("Add"), tr("Add entry to file"),
                     icon("list-add", QStyle::SP_FileDialogNewFolder), QKeySequence(Qt::Key_Insert));
     btnImport =
-        button("btnImport", "Import", "Import file into list",
+        action("btnImport", tr("Import"), tr("Import file into list"),
                icon("document-import", QStyle::SP_ArrowDown), QKeySequence(Qt::CTRL | Qt::Key_I));
     ToolBar1->addSeparator();
-    btnSearch = button("btnSearch", "Search", "Search file",
+    btnSearch = action("btnSearch", tr("Search"), tr("Search file"),
                        icon("edit-find", QStyle::SP_FileDialogContentsView), QKeySequence::Find);
     btnSearch->setCheckable(true);
     ToolBar1->addSeparator();
     btnAbout =
-        button("btnAbout", "About", "About", icon("help-about", QStyle::SP_MessageBoxInformation),
-               QKeySequence(Qt::Key_F1));
+        action("btnAbout", tr("About"), tr("About"),
+               icon("help-about", QStyle::SP_MessageBoxInformation), QKeySequence(Qt::Key_F1));
     btnAbout->setCheckable(true);
     ToolBar1->addSeparator();
     PathComboBox = new QComboBox(ToolBar1);
     PathComboBox->setObjectName(QStringLiteral("PathComboBox"));
-    PathComboBox->setAccessibleName(QStringLiteral("Recent lists"));
+    PathComboBox->setAccessibleName(tr("Recent lists"));
     PathComboBox->setEditable(true);
     PathComboBox->setInsertPolicy(QComboBox::NoInsert);
     PathComboBox->setMinimumWidth(160);
@@ -212,47 +207,15 @@ void TForm1::buildToolBar()
     ToolBar1->addWidget(PathComboBox);
     ToolBar1->addSeparator();
 
-    connect(btnNew, &QToolButton::clicked, this, &TForm1::btnNewClick);
-    connect(btnLoad, &QToolButton::clicked, this, &TForm1::btnLoadClick);
-    connect(btnSave, &QToolButton::clicked, this, &TForm1::btnSaveClick);
-    connect(btnSaveAs, &QToolButton::clicked, this, &TForm1::btnSaveAsClick);
-    connect(btnAdd, &QToolButton::clicked, this, &TForm1::btnAddClick);
-    connect(btnImport, &QToolButton::clicked, this, &TForm1::btnImportClick);
-    connect(btnSearch, &QToolButton::clicked, this, &TForm1::btnSearchClick);
-    connect(btnAbout, &QToolButton::clicked, this, &TForm1::btnAboutClick);
+    connect(btnNew, &QAction::triggered, this, &TForm1::btnNewClick);
+    connect(btnLoad, &QAction::triggered, this, &TForm1::btnLoadClick);
+    connect(btnSave, &QAction::triggered, this, &TForm1::btnSaveClick);
+    connect(btnSaveAs, &QAction::triggered, this, &TForm1::btnSaveAsClick);
+    connect(btnAdd, &QAction::triggered, this, &TForm1::btnAddClick);
+    connect(btnImport, &QAction::triggered, this, &TForm1::btnImportClick);
+    connect(btnSearch, &QAction::triggered, this, &TForm1::btnSearchClick);
+    connect(btnAbout, &QAction::triggered, this, &TForm1::btnAboutClick);
     connect(PathComboBox, &QComboBox::activated, this, &TForm1::PathComboBoxClick);
-}
-
-void TForm1::buildFindPanel()
-{
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFixedHeight(34);
-    auto* row = new QHBoxLayout(Panel3);
-    row->setContentsMargins(6, 2, 6, 2);
-    Label3 = new QLabel(QStringLiteral("Find:"), Panel3);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    QFont bold = Label3->font();
-    bold.setBold(true);
-    Label3->setFont(bold);
-    ComboBox1 = new QComboBox(Panel3);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setMinimumWidth(240);
-    Label3->setBuddy(ComboBox1);
-    SpeedButton1 = new QToolButton(Panel3);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setToolTip(QStringLiteral("Search"));
-    SpeedButton1->setAccessibleName(QStringLiteral("Search"));
-    row->addWidget(Label3);
-    row->addWidget(ComboBox1);
-    row->addWidget(SpeedButton1);
-    row->addStretch(1);
-    Panel3->hide();
-    ComboBox1->installEventFilter(this);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
 }
 
 void TForm1::buildLists()
@@ -284,110 +247,10 @@ void TForm1::buildLists()
     ListView1->installEventFilter(this);
 }
 
-void TForm1::buildEntryPanel()
-{
-    PanelProgram = new QFrame(this);
-    PanelProgram->setObjectName(QStringLiteral("PanelProgram"));
-    PanelProgram->setFixedWidth(289);
-    auto* column = new QVBoxLayout(PanelProgram);
-    auto* form = new QFormLayout();
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const auto addField = [this, form](QWidget* field, const char* name, const QString& label) {
-        field->setObjectName(QString::fromLatin1(name));
-        auto* l = new QLabel(label, PanelProgram);
-        l->setBuddy(field);
-        field->setAccessibleName(QString(label).remove(QLatin1Char(':')));
-        form->addRow(l, field);
-    };
-    EditProgram = new QLineEdit(PanelProgram);
-    EditProgram->setReadOnly(true);
-    addField(EditProgram, "EditProgram", QStringLiteral("Program:"));
-    MemoSerial = new QPlainTextEdit(PanelProgram);
-    MemoSerial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    MemoSerial->setTabChangesFocus(true);
-    addField(MemoSerial, "MemoSerial", QStringLiteral("Serial:"));
-    EditCompany = new QLineEdit(PanelProgram);
-    addField(EditCompany, "EditCompany", QStringLiteral("Company:"));
-    EditOS = new QLineEdit(PanelProgram);
-    addField(EditOS, "EditOS", QStringLiteral("OS:"));
-    EditVersion = new QLineEdit(PanelProgram);
-    addField(EditVersion, "EditVersion", QStringLiteral("Version:"));
-    column->addLayout(form, 1);
-    auto* buttons = new QHBoxLayout();
-    BitBtnUndo = new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton),
-                                 QStringLiteral("Undo"), PanelProgram);
-    BitBtnUndo->setObjectName(QStringLiteral("BitBtnUndo"));
-    BitBtnApply = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                                  QStringLiteral("Apply"), PanelProgram);
-    BitBtnApply->setObjectName(QStringLiteral("BitBtnApply"));
-    BitBtnUndo->setEnabled(false);
-    BitBtnApply->setEnabled(false);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtnUndo);
-    buttons->addWidget(BitBtnApply);
-    column->addLayout(buttons);
-    for (QWidget* w : {static_cast<QWidget*>(MemoSerial), static_cast<QWidget*>(EditCompany),
-                       static_cast<QWidget*>(EditOS), static_cast<QWidget*>(EditVersion)})
-        w->installEventFilter(this);
-    connect(BitBtnApply, &QPushButton::clicked, this, &TForm1::BitBtnApplyClick);
-    connect(BitBtnUndo, &QPushButton::clicked, this, &TForm1::BitBtnUndoClick);
-}
-
-void TForm1::buildAboutPanel()
-{
-    AboutPanel = new QFrame(this);
-    AboutPanel->setObjectName(QStringLiteral("AboutPanel"));
-    AboutPanel->setFixedWidth(209);
-    AboutPanel->setFrameShape(QFrame::StyledPanel);
-    AboutPanel->setFrameShadow(QFrame::Sunken);
-    auto* column = new QVBoxLayout(AboutPanel);
-    column->setContentsMargins(0, 0, 0, 0);
-
-    auto* top = new QWidget(AboutPanel);
-    top->setObjectName(QStringLiteral("AboutPanelTop"));
-    top->setFixedHeight(80);
-    auto* image = new QLabel(top);
-    image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(AppIcon::icon().pixmap(32, 32));
-    image->setGeometry(8, 24, 32, 32);
-    VersionLabel = new QLabel(QStringLiteral("Numira v"), top);
-    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
-    VersionLabel->move(48, 24);
-    auto* copyright = new QLabel(QStringLiteral("Copyright \u00A9 Quarvel AB"), top);
-    copyright->setObjectName(QStringLiteral("Label4"));
-    copyright->move(48, 44);
-
-    auto* bottom = new QWidget(AboutPanel);
-    bottom->setObjectName(QStringLiteral("AboutPanelBottom"));
-    bottom->setFixedHeight(62);
-    auto* bevel = new QFrame(bottom);
-    bevel->setObjectName(QStringLiteral("Bevel1"));
-    bevel->setFrameShape(QFrame::HLine);
-    bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(8, 3, 193, 2);
-    auto* mail = new QLabel(MakerMail, bottom);
-    mail->setObjectName(QStringLiteral("Label6"));
-    mail->move(16, 24);
-    UrlLabel = new QLabel(HomePage, bottom);
-    UrlLabel->setObjectName(QStringLiteral("UrlLabel"));
-    UrlLabel->setToolTip(HomePage);
-    UrlLabel->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-    UrlLabel->setCursor(Qt::PointingHandCursor);
-    UrlLabel->move(16, 40);
-    UrlLabel->installEventFilter(this);
-
-    column->addWidget(top);
-    column->addStretch(1);
-    column->addWidget(bottom);
-    AboutPanel->hide();
-}
-
 void TForm1::FormCreate()
 {
     setWindowTitle(titleText());
-    VersionLabel->setText(titleText());
-    VersionLabel->adjustSize();
-    SpeedButton1->setIcon(btnSearch->icon());
+    Panel3->setButtonIcon(btnSearch->icon());
     document_ = std::make_unique<ListDocument>(env_.programDir);
     wireModels();
     searchMode_ = false;
@@ -406,7 +269,11 @@ void TForm1::wireModels()
     connect(&document_->entryList(), &EntryListModel::entryRenamed, this,
             [this](EntryId) { document_->setEdited(true); });
     connect(&document_->entryList(), &EntryListModel::nameRefused, this,
-            [this](const QString& character) { refuseText(character, QStringLiteral("Program")); });
+            [this](const QString& character) { refuseText(character, tr("Program")); });
+    connect(PanelProgram, &EntryPanel::applyClicked, this, &TForm1::BitBtnApplyClick);
+    connect(PanelProgram, &EntryPanel::undoClicked, this, &TForm1::BitBtnUndoClick);
+    connect(Panel3, &FindPanel::searchRequested, this, &TForm1::SpeedButton1Click);
+    connect(AboutPanel1, &AboutPanel::urlClicked, this, &TForm1::UrlLabelClick);
 }
 
 // ---------------------------------------------------------------- conventions
@@ -434,22 +301,38 @@ ListDocument::Progress TForm1::progressWithEvents()
     };
 }
 
-bool TForm1::guarded(const std::function<void()>& operation)
+bool TForm1::guarded(const std::function<void()>& operation, const QString& statusLead,
+                     const QString& messageLead)
 {
     try {
         operation();
         return true;
     } catch (const ListIoError& e) {
-        setStatus(QStringLiteral("Error: %1 (%2)").arg(e.reason(), e.file()));
-        prompts_.showError(e.message());
+        showError(e.reason(), e.file(), e.message(), statusLead, messageLead);
+    } catch (const std::exception& e) {
+        // Anything else that fails (memory, for one) has no file to name.
+        const QString reason = QString::fromLocal8Bit(e.what());
+        showError(reason, QString(), reason, statusLead, messageLead);
     }
     return false;
+}
+
+void TForm1::showError(const QString& reason, const QString& file, const QString& sentence,
+                       const QString& statusLead, const QString& messageLead)
+{
+    if (!statusLead.isEmpty())
+        setStatus(file.isEmpty() ? tr("%1: %2").arg(statusLead, reason)
+                                 : tr("%1: %2 (%3)").arg(statusLead, reason, file));
+    prompts_.showError(messageLead + sentence);
 }
 
 void TForm1::BeginBusy()
 {
     ++busyDepth_;
+    // The actions too: their shortcuts would otherwise still reach them.
     ToolBar1->setEnabled(false);
+    for (QAction* a : ToolBar1->actions())
+        a->setEnabled(false);
     ClearEntryPanel();
     ListView1->setEnabled(false);
     Panel3->setEnabled(false);
@@ -460,6 +343,8 @@ void TForm1::BeginBusy()
 void TForm1::EndBusy()
 {
     ToolBar1->setEnabled(true);
+    for (QAction* a : ToolBar1->actions())
+        a->setEnabled(true);
     ClearEntryPanel();
     ListView1->setEnabled(true);
     Panel3->setEnabled(true);
@@ -471,15 +356,12 @@ void TForm1::EndBusy()
 
 void TForm1::ClearEntryPanel()
 {
-    EditProgram->clear();
-    MemoSerial->clear();
-    EditCompany->clear();
-    EditOS->clear();
-    EditVersion->clear();
-    // Nothing of the list is shown any more, so there is nothing to apply to.
-    shownEntry_ = NoEntry;
-    BitBtnApply->setEnabled(false);
-    BitBtnUndo->setEnabled(false);
+    PanelProgram->clear();
+}
+
+EntryId TForm1::shownEntry() const
+{
+    return PanelProgram->entry();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -521,47 +403,56 @@ void TForm1::FormActivate()
 
 // ---------------------------------------------------------------- opening and New
 
-bool TForm1::askToSaveChanges()
+TForm1::SaveAnswer TForm1::askToSaveChanges(Leaving leaving)
 {
-    if (!document_->FileOpen() || !document_->Edited())
-        return true;
-    const auto answer = prompts_.askYesNoCancel(document_->CurrentPath() +
-                                                QStringLiteral(" has been edited.\nSave changes?"));
+    if (!document_->FileOpen())
+        return SaveAnswer::NotSaved;
+    const bool closing = leaving == Leaving::ForClosing;
+    // A list never saved under a name of the user's choice is offered at closing.
+    if (!document_->Edited() && !(closing && document_->Untitled()))
+        return SaveAnswer::NotSaved;
+    const auto answer =
+        prompts_.askYesNoCancel(document_->CurrentPath() + tr(" has been edited.\nSave changes?"));
     if (answer == UserPrompts::Answer::Cancel)
-        return false;
-    if (answer == UserPrompts::Answer::Yes)
-        return SaveList();
-    return true;
+        return SaveAnswer::Cancelled;
+    if (answer == UserPrompts::Answer::No)
+        return SaveAnswer::NotSaved;
+    const bool saved = closing && document_->Untitled() ? btnSaveAsClick() : SaveList();
+    // Nothing may be lost: a failed save keeps the list as it is.
+    return saved ? SaveAnswer::Saved : SaveAnswer::Cancelled;
 }
 
 bool TForm1::OpenList(const QString& path)
 {
-    if (isBusy() || !askToSaveChanges())
+    if (isBusy() || askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
         return false;
     document_->CloseWorkingCopy();
     bool opened = false;
     {
         BusyScope busy(*this);
         ListView1->setUpdatesEnabled(false);
-        opened = guarded([&] {
-            const bool identifierOk = document_->OpenList(path);
-            ClearEntryPanel();
-            setStatus(QStringLiteral("Clearing program list..."));
-            if (identifierOk) {
-                setStatus(QStringLiteral("Reading entries from list ") + path);
-                document_->Scan(progressWithEvents());
-                const auto& rows = document_->entryList().rows();
-                if (!rows.empty())
-                    handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
-            } else {
-                setStatus(QStringLiteral("Error loading file - not NRQ file format"));
-                prompts_.showInformation(QStringLiteral("Identifier ") +
-                                         Cp1252::decode(document_->Identifier()) +
-                                         QStringLiteral(" is no NRQ file!"));
-            }
-            setStatus(QStringLiteral("Sorting list..."));
-            SortEntriesAscending();
-        });
+        opened = guarded(
+            [&] {
+                const bool identifierOk = document_->OpenList(path);
+                ClearEntryPanel();
+                setStatus(QStringLiteral("Clearing program list..."));
+                if (identifierOk) {
+                    setStatus(QStringLiteral("Reading entries from list ") + path);
+                    document_->Scan(progressWithEvents());
+                    const auto& rows = document_->entryList().rows();
+                    if (!rows.empty())
+                        handOver_.EntryProgram =
+                            document_->entries().name(rows.back()).toByteArray();
+                } else {
+                    setStatus(QStringLiteral("Error loading file - not NRQ file format"));
+                    prompts_.showInformation(QStringLiteral("Identifier ") +
+                                             Cp1252::decode(document_->Identifier()) +
+                                             QStringLiteral(" is no NRQ file!"));
+                }
+                setStatus(QStringLiteral("Sorting list..."));
+                SortEntriesAscending();
+            },
+            tr("Error"));
         ListView1->setUpdatesEnabled(true);
     }
     if (!opened)
@@ -576,21 +467,23 @@ bool TForm1::OpenList(const QString& path)
 
 void TForm1::btnNewClick()
 {
-    if (isBusy() || !askToSaveChanges())
+    if (isBusy() || askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
         return;
     BusyScope busy(*this);
     ClearEntryPanel();
-    guarded([&] {
-        document_->NewList();
-        PathComboBox->setEditText(document_->CurrentPath());
-        setStatus(QStringLiteral("Clearing program list..."));
-        setStatus(QStringLiteral("Created new file ") + document_->CurrentPath());
-    });
+    guarded(
+        [&] {
+            document_->NewList();
+            PathComboBox->setEditText(document_->CurrentPath());
+            setStatus(QStringLiteral("Clearing program list..."));
+            setStatus(QStringLiteral("Created new file ") + document_->CurrentPath());
+        },
+        tr("Error"));
 }
 
 void TForm1::btnLoadClick()
 {
-    const QString chosen = prompts_.chooseOpenFile(OpenFilter);
+    const QString chosen = prompts_.chooseOpenFile(openFilter());
     if (chosen.isEmpty())
         return;
     PathComboBox->setEditText(chosen);
@@ -623,13 +516,11 @@ bool TForm1::SaveList()
     const QString path = document_->CurrentPath();
     addRecentPath(path);
     setStatus(QStringLiteral("Saving changes in file ") + path);
-    try {
-        ListSaver(*document_).Save(path, [this](int percent) { setProgress(percent); });
-    } catch (const ListIoError& e) {
-        setStatus(QStringLiteral("Saving failed: %1 (%2)").arg(e.reason(), e.file()));
-        prompts_.showError(QStringLiteral("The list was not saved.\n\n") + e.message());
+    const bool saved = guarded(
+        [&] { ListSaver(*document_).Save(path, [this](int percent) { setProgress(percent); }); },
+        tr("Saving failed"), tr("The list was not saved.\n\n"));
+    if (!saved)
         return false;
-    }
     document_->setEdited(false);
     return true;
 }
@@ -650,7 +541,7 @@ bool TForm1::btnSaveAsClick()
 {
     if (!document_->FileOpen() || isBusy())
         return false;
-    const QString chosen = prompts_.chooseSaveFile(SaveFilter);
+    const QString chosen = prompts_.chooseSaveFile(saveFilter());
     if (chosen.isEmpty())
         return false;
     if (QFileInfo::exists(chosen) &&
@@ -688,12 +579,14 @@ void TForm1::btnAddClick()
         const int outcome = form3_->Tag;
         if (!handOver_.EntryProgram.isEmpty() &&
             (outcome == TForm3::OutcomeOK || outcome == TForm3::OutcomeBounce)) {
-            const bool added = guarded([&] {
-                EntryAppender(*document_).AddEntry(handOver_);
-                SortEntriesAscending();
-                setStatus(QStringLiteral("Successfully added program ") +
-                          Cp1252::decode(handOver_.EntryProgram) + QStringLiteral(" to list."));
-            });
+            const bool added = guarded(
+                [&] {
+                    EntryAppender(*document_).AddEntry(handOver_);
+                    SortEntriesAscending();
+                    setStatus(QStringLiteral("Successfully added program ") +
+                              Cp1252::decode(handOver_.EntryProgram) + QStringLiteral(" to list."));
+                },
+                tr("Error"));
             if (!added)
                 return;
         }
@@ -706,32 +599,34 @@ void TForm1::btnImportClick()
 {
     if (!document_->FileOpen() || isBusy())
         return;
-    const QString chosen = prompts_.chooseOpenFile(OpenFilter);
+    const QString chosen = prompts_.chooseOpenFile(openFilter());
     if (!FilePaths::namesFile(chosen))
         return;
     BusyScope busy(*this);
     ListView1->setUpdatesEnabled(false);
-    guarded([&] {
-        setStatus(QStringLiteral("Importing and adding entries from list ") + chosen);
-        const ListImporter::Result result =
-            ListImporter(*document_).Import(chosen, progressWithEvents());
-        if (!result.identifierRight) {
-            setStatus(QStringLiteral("Error loading file - not NRQ file format"));
-            prompts_.showInformation(QStringLiteral("Identifier ") +
-                                     Cp1252::decode(result.identifier) +
-                                     QStringLiteral("is no NRQ file!"));
-            return;
-        }
-        const auto& rows = document_->entryList().rows();
-        if (result.added > 0 && !rows.empty())
-            handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
-        setProgress(100);
-        setStatus(QStringLiteral("%1 program added from %2, now totally %3 entries")
-                      .arg(result.added)
-                      .arg(chosen)
-                      .arg(result.total));
-        SortEntriesAscending();
-    });
+    guarded(
+        [&] {
+            setStatus(QStringLiteral("Importing and adding entries from list ") + chosen);
+            const ListImporter::Result result =
+                ListImporter(*document_).Import(chosen, progressWithEvents());
+            if (!result.identifierRight) {
+                setStatus(QStringLiteral("Error loading file - not NRQ file format"));
+                prompts_.showInformation(QStringLiteral("Identifier ") +
+                                         Cp1252::decode(result.identifier) +
+                                         QStringLiteral("is no NRQ file!"));
+                return;
+            }
+            const auto& rows = document_->entryList().rows();
+            if (result.added > 0 && !rows.empty())
+                handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
+            setProgress(100);
+            setStatus(QStringLiteral("%1 program added from %2, now totally %3 entries")
+                          .arg(result.added)
+                          .arg(chosen)
+                          .arg(result.total));
+            SortEntriesAscending();
+        },
+        tr("Error"));
     ListView1->setUpdatesEnabled(true);
 }
 
@@ -794,78 +689,67 @@ int firstSelectedRow(EntryListView* view)
 }
 } // namespace
 
-void TForm1::appendMemoLine(const QString& line)
-{
-    MemoSerial->moveCursor(QTextCursor::End);
-    MemoSerial->insertPlainText(line + QLatin1Char('\n'));
-    MemoSerial->document()->setModified(true);
-}
-
 void TForm1::showEntry(EntryListView* view, bool fromResultList)
 {
-    try {
-        const int row = firstSelectedRow(view);
-        if (row < 0)
-            return;
-        auto& model = static_cast<EntryListModel&>(*view->model());
-        const EntryId id = model.entryAt(row);
-        if (id == NoEntry)
-            return; // the placeholder row stands for no entry
-        ClearEntryPanel();
-        shownEntry_ = id;
-        EditProgram->setText(Cp1252::decode(document_->entries().name(id)));
-        if (const QByteArray* record = document_->overlay().find(id)) {
-            QByteArray rest = *record;
-            QByteArray serial, company, os;
-            SplitField(rest, serial);
-            SplitField(rest, company);
-            SplitField(rest, os);
-            appendMemoLine(forMemo(serial));
-            EditCompany->setText(Cp1252::decode(company));
-            EditOS->setText(Cp1252::decode(os));
-            EditVersion->setText(Cp1252::decode(rest));
-            return;
-        }
-        const qint64 tag = document_->entries().tag(id);
-        if (tag > 0) {
-            WorkingCopy& work = document_->work();
-            work.SeekWork(tag);
-            for (int n = 1;; ++n) {
-                const QByteArray field = work.ReadField();
-                switch (n) {
-                case 1:
-                    appendMemoLine(forMemo(field));
-                    break;
-                case 2:
-                    EditCompany->setText(Cp1252::decode(field));
-                    break;
-                case 3:
-                    EditOS->setText(Cp1252::decode(field));
-                    break;
-                case 4:
-                    EditVersion->setText(Cp1252::decode(field));
-                    break;
-                default:
-                    appendMemoLine(QStringLiteral("???") + forMemo(field) +
-                                   (fromResultList ? QStringLiteral("???") : QString()));
-                }
-                if (work.LastChar() == '^' || work.LastChar() == '\xA8' ||
-                    work.WorkPos() >= work.WorkSize())
-                    break;
+    const int row = firstSelectedRow(view);
+    if (row < 0)
+        return;
+    auto& model = static_cast<EntryListModel&>(*view->model());
+    const EntryId id = model.entryAt(row);
+    if (id == NoEntry)
+        return; // the placeholder row stands for no entry
+    ClearEntryPanel();
+    EntryPanel& panel = *PanelProgram;
+    panel.setEntry(id);
+    panel.setProgram(Cp1252::decode(document_->entries().name(id)));
+    // The panel keeps what it could fill when the working copy fails to read.
+    guarded(
+        [&] {
+            if (const QByteArray* record = document_->overlay().find(id)) {
+                QByteArray rest = *record;
+                QByteArray serial, company, os;
+                SplitField(rest, serial);
+                SplitField(rest, company);
+                SplitField(rest, os);
+                panel.appendSerialLine(forMemo(serial));
+                panel.setCompany(Cp1252::decode(company));
+                panel.setOS(Cp1252::decode(os));
+                panel.setVersion(Cp1252::decode(rest));
+                return;
             }
-        }
-        if (fromResultList)
-            return;
-        EditProgram->setModified(false);
-        MemoSerial->document()->setModified(false);
-        EditCompany->setModified(false);
-        EditOS->setModified(false);
-        EditVersion->setModified(false);
-        BitBtnApply->setEnabled(false);
-        BitBtnUndo->setEnabled(false);
-    } catch (...) {
-        // Showing is best effort: the panel keeps what it could fill.
-    }
+            const qint64 tag = document_->entries().tag(id);
+            if (tag > 0) {
+                WorkingCopy& work = document_->work();
+                work.SeekWork(tag);
+                for (int n = 1;; ++n) {
+                    const QByteArray field = work.ReadField();
+                    switch (n) {
+                    case 1:
+                        panel.appendSerialLine(forMemo(field));
+                        break;
+                    case 2:
+                        panel.setCompany(Cp1252::decode(field));
+                        break;
+                    case 3:
+                        panel.setOS(Cp1252::decode(field));
+                        break;
+                    case 4:
+                        panel.setVersion(Cp1252::decode(field));
+                        break;
+                    default:
+                        panel.appendSerialLine(
+                            QStringLiteral("???") + forMemo(field) +
+                            (fromResultList ? QStringLiteral("???") : QString()));
+                    }
+                    if (work.LastChar() == '^' || work.LastChar() == '\xA8' ||
+                        work.WorkPos() >= work.WorkSize())
+                        break;
+                }
+            }
+            if (!fromResultList)
+                panel.markUnchanged();
+        },
+        tr("Error"));
 }
 
 void TForm1::ListView1Click()
@@ -934,38 +818,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             ListView1Click();
         return false;
     }
-    if (release && (watched == MemoSerial || watched == EditCompany || watched == EditOS ||
-                    watched == EditVersion)) {
-        const bool modified = watched == MemoSerial
-                                  ? MemoSerial->document()->isModified()
-                                  : static_cast<QLineEdit*>(watched)->isModified();
-        enableApplyIfModified(modified);
-        return false;
-    }
-    if (watched == ComboBox1 && press) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SpeedButton1Click();
-            return true;
-        }
-        return false;
-    }
-    if (watched == UrlLabel && event->type() == QEvent::MouseButtonRelease) {
-        UrlLabelClick();
-        return true;
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- entry edits
-
-void TForm1::enableApplyIfModified(bool modified)
-{
-    if (!modified || shownEntry_ == NoEntry)
-        return;
-    BitBtnApply->setEnabled(true);
-    BitBtnUndo->setEnabled(true);
-}
 
 void TForm1::refuseText(const QString& character, const QString& field)
 {
@@ -976,16 +832,17 @@ void TForm1::refuseText(const QString& character, const QString& field)
 
 void TForm1::BitBtnApplyClick()
 {
-    if (shownEntry_ == NoEntry)
+    EntryPanel& panel = *PanelProgram;
+    if (panel.entry() == NoEntry)
         return;
-    QString serial = withCrLf(MemoSerial->toPlainText());
+    QString serial = panel.serial();
     // The showing put one line break after the serial; an unchanged serial stays unchanged.
     if (serial.endsWith(QStringLiteral("\r\n")))
         serial.chop(2);
-    const std::pair<QString, QString> fields[] = {{QStringLiteral("Serial"), serial},
-                                                  {QStringLiteral("Company"), EditCompany->text()},
-                                                  {QStringLiteral("OS"), EditOS->text()},
-                                                  {QStringLiteral("Version"), EditVersion->text()}};
+    const std::pair<QString, QString> fields[] = {{tr("Serial"), serial},
+                                                  {tr("Company"), panel.company()},
+                                                  {tr("OS"), panel.os()},
+                                                  {tr("Version"), panel.version()}};
     QByteArray record;
     for (const auto& [name, text] : fields) {
         QString refused;
@@ -999,10 +856,9 @@ void TForm1::BitBtnApplyClick()
         record.append(*bytes);
     }
     document_->setEdited(true);
-    setStatus(QStringLiteral("Stored information on entry ") + EditProgram->text());
-    document_->overlay().store(shownEntry_, record);
-    BitBtnApply->setEnabled(false);
-    BitBtnUndo->setEnabled(false);
+    setStatus(QStringLiteral("Stored information on entry ") + panel.program());
+    document_->overlay().store(panel.entry(), record);
+    panel.setApplyEnabled(false);
 }
 
 void TForm1::BitBtnUndoClick()
@@ -1023,33 +879,14 @@ void TForm1::btnSearchClick()
 
 void TForm1::SpeedButton1Click()
 {
-    const QString text = ComboBox1->currentText();
-    if (ComboBox1->findText(text, Qt::MatchFixedString) < 0) {
-        ComboBox1->insertItem(0, text);
-        ComboBox1->setEditText(text);
-    }
-    EntryListModel& results = document_->resultList();
     ListView2->setUpdatesEnabled(false);
-    results.clear();
     ListView2->setEnabled(false);
     ClearEntryPanel();
-    const auto& rows = document_->entryList().rows();
-    // Text that the code page cannot hold occurs in no name.
-    const auto needle = Cp1252::encode(text);
-    std::vector<EntryId> found;
-    if (needle)
-        found = EntrySearch::find(document_->entries(), rows, *needle);
-    if (!rows.empty())
+    const std::size_t matches = Panel3->runSearch(*document_);
+    sortAscending_[1] = true;
+    if (!document_->entryList().rows().empty())
         setProgress(100);
     ListView2->setUpdatesEnabled(true);
-    const std::size_t matches = found.size();
-    if (found.empty()) {
-        results.showPlaceholder(QStringLiteral("No matching items found"));
-    } else {
-        results.setRows(std::move(found));
-        sortAscending_[1] = true;
-        results.sortByName(true);
-    }
     setStatus(QStringLiteral("Found %1 matching item(s)").arg(matches));
     ListView2->setEnabled(true);
 }
@@ -1070,33 +907,34 @@ void TForm1::ShowAbout()
         return;
     aboutShown_ = true;
     btnAbout->setChecked(true);
-    AboutPanel->show();
-    BitBtnApply->setEnabled(false);
-    BitBtnUndo->setEnabled(false);
+    AboutPanel1->show();
+    EntryPanel& panel = *PanelProgram;
     ClearEntryPanel();
-    EditProgram->setText(QStringLiteral("Numira"));
+    panel.setProgram(QStringLiteral("Numira"));
     // Beside the program file or in an installed program's documentation folder; else
     // in the folder where the program keeps its files.
     QString readMe = ReadMeFile::locate(QFileInfo(env_.programPath).absolutePath());
     if (readMe.isEmpty())
         readMe = ReadMeFile::find(document_->ProgramDir());
     if (!readMe.isEmpty()) {
-        MemoSerial->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        panel.setSerialScrolls(true);
         QFile file(readMe);
         if (!file.open(QIODevice::ReadOnly)) {
-            prompts_.showError(QStringLiteral("Cannot read the read-me file (%1)\n\nFile: %2")
-                                   .arg(file.errorString(), readMe));
+            const QString reason = file.errorString();
+            showError(reason, readMe,
+                      tr("Cannot read the read-me file (%1)\n\nFile: %2").arg(reason, readMe),
+                      QString(), QString());
             return;
         }
         const QByteArray bytes = file.readAll();
         QString text = QString::fromUtf8(bytes);
         if (text.contains(QChar::ReplacementCharacter))
             text = Cp1252::decode(bytes);
-        MemoSerial->setPlainText(text);
+        panel.showLongText(text);
     }
-    EditCompany->setText(QStringLiteral("Quarvel AB"));
-    EditOS->setText(QStringLiteral("Win 95/98/ME"));
-    EditVersion->setText(versionText());
+    panel.setCompany(QStringLiteral("Quarvel AB"));
+    panel.setOS(QStringLiteral("Win 95/98/ME"));
+    panel.setVersion(versionText());
 }
 
 void TForm1::HideAbout()
@@ -1105,15 +943,15 @@ void TForm1::HideAbout()
         return;
     aboutShown_ = false;
     btnAbout->setChecked(false);
-    AboutPanel->hide();
+    AboutPanel1->hide();
     ClearEntryPanel();
-    MemoSerial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PanelProgram->setSerialScrolls(false);
     ListView1Click();
 }
 
 void TForm1::UrlLabelClick()
 {
-    prompts_.openUrl(UrlLabel->toolTip());
+    prompts_.openUrl(AboutPanel1->url());
 }
 
 // ---------------------------------------------------------------- settings
@@ -1126,19 +964,18 @@ QString TForm1::settingsPath() const
 void TForm1::LoadSettings()
 {
     SettingsFile settings(settingsPath());
-    try {
-        const StoredSettings stored = settings.load();
-        PathComboBox->addItems(SettingsFile::recentPaths(stored));
-        PathComboBox->setEditText(stored.lastFile);
-        if (stored.reggedFileTypes == 0 && DesktopApp::needsPerUserRegistration()) {
-            FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg());
-            RegisterFileType(registry, env_.programPath, [&] { settings.setReggedFileTypes(1); });
-        }
-    } catch (const ListIoError& e) {
-        prompts_.showError(e.message());
-    } catch (const std::exception& e) {
-        prompts_.showError(QString::fromLocal8Bit(e.what()));
-    }
+    guarded(
+        [&] {
+            const StoredSettings stored = settings.load();
+            PathComboBox->addItems(SettingsFile::recentPaths(stored));
+            PathComboBox->setEditText(stored.lastFile);
+            if (stored.reggedFileTypes == 0 && DesktopApp::needsPerUserRegistration()) {
+                FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg());
+                RegisterFileType(registry, env_.programPath,
+                                 [&] { settings.setReggedFileTypes(1); });
+            }
+        },
+        QString());
 }
 
 void TForm1::SaveSettings()
@@ -1159,25 +996,14 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (document_->FileOpen() && (document_->Edited() || document_->Untitled())) {
-        const auto answer = prompts_.askYesNoCancel(
-            document_->CurrentPath() + QStringLiteral(" has been edited.\nSave changes?"));
-        if (answer == UserPrompts::Answer::Cancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == UserPrompts::Answer::Yes) {
-            const bool saved = document_->Untitled() ? btnSaveAsClick() : SaveList();
-            if (!saved) {
-                // Nothing may be lost: the window stays open with the list as it is.
-                event->ignore();
-                return;
-            }
-            event->accept();
-            return;
-        }
+    const SaveAnswer answer = askToSaveChanges(Leaving::ForClosing);
+    if (answer == SaveAnswer::Cancelled) {
+        // Cancelled, or the save failed: the window stays open with the list as it is.
+        event->ignore();
+        return;
     }
-    document_->DiscardWorkingCopy();
+    if (answer == SaveAnswer::NotSaved)
+        document_->DiscardWorkingCopy();
     event->accept();
 }
 
@@ -1186,11 +1012,7 @@ void TForm1::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    try {
-        SaveSettings();
-    } catch (const ListIoError& e) {
-        prompts_.showError(e.message());
-    }
+    guarded([this] { SaveSettings(); }, QString());
     WorkingCopySweep::run(document_->ProgramDir());
     document_->CloseWorkingCopy();
 }

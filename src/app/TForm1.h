@@ -10,21 +10,22 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QComboBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
-class QPushButton;
 class QSplitter;
 class QToolBar;
-class QToolButton;
+class AboutPanel;
 class EntryListView;
+class EntryPanel;
+class FindPanel;
 class TForm3;
 class UserPrompts;
 
-// The main window: a thin layer over the list document.
+// The main window: a shell over the list document. It wires the toolbar, the
+// lists and the panels (EntryPanel, FindPanel, AboutPanel) and holds the handlers
+// the program's behaviour is described by; the panels do their own work.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -40,7 +41,7 @@ public:
     const EntryHandOver& handOver() const { return handOver_; }
     TForm3& Form3() { return *form3_; }
     // The entry the entry panel shows, or NoEntry.
-    EntryId shownEntry() const { return shownEntry_; }
+    EntryId shownEntry() const;
 
 public slots:
     void FormActivate();
@@ -93,27 +94,37 @@ private:
     class BusyScope;
 
     void FormCreate();
+    // What a save-changes question came to: go on (after saving or without), or stay.
+    enum class SaveAnswer { Cancelled, Saved, NotSaved };
+    // Why the list is being left: for another list (New, Load, the path box), or
+    // because the window closes.
+    enum class Leaving { ForAnotherList, ForClosing };
+
     void buildToolBar();
-    void buildFindPanel();
     void buildLists();
-    void buildEntryPanel();
-    void buildAboutPanel();
     void wireModels();
 
     void setStatus(const QString& text);
     void setProgress(int percent);
     ListDocument::Progress progressWithEvents();
-    // Runs a list operation; an input/output error is shown with its file and reason.
-    bool guarded(const std::function<void()>& operation);
-    bool askToSaveChanges();
+    // Runs an operation; a caught error is shown by showError with the given leads.
+    bool guarded(const std::function<void()>& operation, const QString& statusLead,
+                 const QString& messageLead = QString());
+    // The one place a caught error is shown: "lead: reason (file)" in the status
+    // line when a lead is given, and a message box with `messageLead` before the
+    // sentence naming the file and the reason.
+    void showError(const QString& reason, const QString& file, const QString& sentence,
+                   const QString& statusLead, const QString& messageLead);
+    // The one save-changes question. For another list it is asked when the list is
+    // edited, and Yes saves it where it is; for closing also when the list is
+    // untitled, and Yes saves an untitled list through Save as.
+    SaveAnswer askToSaveChanges(Leaving leaving);
     QString settingsPath() const;
     void addRecentPath(const QString& path);
 
     void deleteSelectedRows();
     void renameSelectedRow();
     void showEntry(EntryListView* view, bool fromResultList);
-    void appendMemoLine(const QString& line);
-    void enableApplyIfModified(bool modified);
     void refuseText(const QString& character, const QString& field);
 
     AppEnvironment env_;
@@ -131,41 +142,25 @@ private:
     int busyDepth_ = 0;
     bool closePending_ = false;
     bool destroyed_ = false;
-    EntryId shownEntry_ = NoEntry;
 
-    // Toolbar
+    // Toolbar: each action's tool button carries the action's object name.
     QToolBar* ToolBar1 = nullptr;
-    QToolButton* btnNew = nullptr;
-    QToolButton* btnLoad = nullptr;
-    QToolButton* btnSave = nullptr;
-    QToolButton* btnSaveAs = nullptr;
-    QToolButton* btnAdd = nullptr;
-    QToolButton* btnImport = nullptr;
-    QToolButton* btnSearch = nullptr;
-    QToolButton* btnAbout = nullptr;
+    QAction* btnNew = nullptr;
+    QAction* btnLoad = nullptr;
+    QAction* btnSave = nullptr;
+    QAction* btnSaveAs = nullptr;
+    QAction* btnAdd = nullptr;
+    QAction* btnImport = nullptr;
+    QAction* btnSearch = nullptr;
+    QAction* btnAbout = nullptr;
     QComboBox* PathComboBox = nullptr;
-    // Find panel
-    QFrame* Panel3 = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
+    FindPanel* Panel3 = nullptr;
     // Lists
     QSplitter* Splitter1 = nullptr;
     EntryListView* ListView1 = nullptr;
     EntryListView* ListView2 = nullptr;
-    // Entry panel
-    QFrame* PanelProgram = nullptr;
-    QLineEdit* EditProgram = nullptr;
-    QPlainTextEdit* MemoSerial = nullptr;
-    QLineEdit* EditCompany = nullptr;
-    QLineEdit* EditOS = nullptr;
-    QLineEdit* EditVersion = nullptr;
-    QPushButton* BitBtnApply = nullptr;
-    QPushButton* BitBtnUndo = nullptr;
-    // About panel
-    QFrame* AboutPanel = nullptr;
-    QLabel* VersionLabel = nullptr;
-    QLabel* UrlLabel = nullptr;
+    EntryPanel* PanelProgram = nullptr;
+    AboutPanel* AboutPanel1 = nullptr;
     // Bottom
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* statusLabel_ = nullptr;

@@ -1,6 +1,6 @@
 #include "app/AppEnvironment.h"
-#include "ui/QtUserPrompts.h"
 #include "app/TForm1.h"
+#include "ui/QtUserPrompts.h"
 
 #include <QApplication>
 

@@ -2,6 +2,9 @@ target_sources(numira_gui PRIVATE
   app/AppEnvironment.h app/AppEnvironment.cpp
   app/AppIcon.h app/AppIcon.cpp
   app/EntryListView.h app/EntryListView.cpp
+  app/EntryPanel.h app/EntryPanel.cpp
+  app/FindPanel.h app/FindPanel.cpp
+  app/AboutPanel.h app/AboutPanel.cpp
   app/TForm1.h app/TForm1.cpp
   app/icons/icons.qrc
 )

@@ -205,6 +205,10 @@ void TestSearchAbout::urlLabelOpensItsAddress()
     QTest::mouseClick(url, Qt::LeftButton);
     QCOMPARE(f.prompts.openedUrls, QStringList{url->toolTip()});
     QVERIFY(url->toolTip().startsWith("https://"));
+    // From the keyboard as well.
+    QVERIFY(url->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(url, Qt::Key_Return);
+    QCOMPARE(f.prompts.openedUrls, QStringList({url->toolTip(), url->toolTip()}));
     QCOMPARE(url->cursor().shape(), Qt::PointingHandCursor);
     Q_UNUSED(w);
 }

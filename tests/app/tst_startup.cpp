@@ -1,5 +1,7 @@
 #include "support/WindowFixture.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +19,10 @@ private slots:
     void toolbarButtons_data();
     void toolbarButtons();
     void windowAndFieldLabels();
+    void accessibleNames_data();
+    void accessibleNames();
+    void entryPanelTabOrder();
+    void busyWindowTakesNoToolbarAction();
     void startupChoice_data();
     void startupChoice();
     void openShowsSortedNamesAndCount();
@@ -76,7 +82,8 @@ void TestStartup::toolbarButtons()
     QCOMPARE(b->text(), caption);
     QCOMPARE(b->toolTip(), hint);
     QCOMPARE(b->accessibleName(), caption);
-    QCOMPARE(b->shortcut(), shortcut);
+    QVERIFY(b->defaultAction());
+    QCOMPARE(b->defaultAction()->shortcut(), shortcut);
     QVERIFY(!b->icon().isNull());
     QCOMPARE(b->parentWidget(), f.child<QToolBar>("ToolBar1"));
 }
@@ -105,6 +112,69 @@ void TestStartup::windowAndFieldLabels()
     QVERIFY(!f.child<QWidget>("Panel3")->isVisibleTo(&w));
     QVERIFY(!f.child<QWidget>("ListView2")->isVisibleTo(&w));
     QVERIFY(!f.child<QWidget>("AboutPanel")->isVisibleTo(&w));
+}
+
+void TestStartup::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    const char* const rows[][2] = {
+        {"btnNew", "New"},          {"btnSaveAs", "Save as"},
+        {"btnAbout", "About"},      {"PathComboBox", "Recent lists"},
+        {"ComboBox1", "Find"},      {"SpeedButton1", "Search"},
+        {"ListView1", "Programs"},  {"ListView2", "Search results"},
+        {"EditProgram", "Program"}, {"MemoSerial", "Serial"},
+        {"EditCompany", "Company"}, {"EditOS", "OS"},
+        {"EditVersion", "Version"}, {"BitBtnApply", "Apply"},
+        {"BitBtnUndo", "Undo"},     {"UrlLabel", "Home page"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row[0]) << row[0] << row[1];
+}
+
+// What a screen reader hears for each control.
+void TestStartup::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    WindowFixture f;
+    f.make();
+    QWidget* w = f.child<QWidget>(qPrintable(name));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), accessibleName);
+}
+
+void TestStartup::entryPanelTabOrder()
+{
+    WindowFixture f;
+    f.make();
+    const QStringList expected{"EditProgram", "MemoSerial", "EditCompany", "EditOS",
+                               "EditVersion", "BitBtnUndo", "BitBtnApply"};
+    QStringList order;
+    QWidget* w = f.child<QWidget>("EditProgram");
+    while (order.size() < expected.size()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w->objectName();
+        w = w->nextInFocusChain();
+    }
+    QCOMPARE(order, expected);
+}
+
+// An open or import lets events through; no toolbar action may start meanwhile,
+// by its button or by its shortcut.
+void TestStartup::busyWindowTakesNoToolbarAction()
+{
+    WindowFixture f;
+    TForm1& w = f.start();
+    const QList<QAction*> actions = f.child<QToolBar>("ToolBar1")->actions();
+    QVERIFY(!actions.isEmpty());
+    w.BeginBusy();
+    for (QAction* a : actions)
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    w.EndBusy();
+    for (QAction* a : actions)
+        QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
 }
 
 void TestStartup::startupChoice_data()

@@ -1,0 +1,88 @@
+#include "app/AboutPanel.h"
+
+#include "app/AppIcon.h"
+
+#include "NumiraVersion.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+const QString HomePage = QStringLiteral("https://www.quarvel.example/numira");
+const QString MakerMail = QStringLiteral("numira@quarvel.example");
+} // namespace
+
+AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("AboutPanel"));
+    setMinimumWidth(209);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    auto* column = new QVBoxLayout(this);
+
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("AboutPanelTop"));
+    auto* topGrid = new QGridLayout(top);
+    auto* image = new QLabel(top);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(AppIcon::icon().pixmap(32, 32));
+    image->setAccessibleName(tr("Program icon"));
+    VersionLabel = new QLabel(QString::fromLatin1(Numira::Title), top);
+    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    auto* copyright = new QLabel(tr("Copyright \u00A9 Quarvel AB"), top);
+    copyright->setObjectName(QStringLiteral("Label4"));
+    topGrid->addWidget(image, 0, 0, 2, 1, Qt::AlignTop);
+    topGrid->addWidget(VersionLabel, 0, 1);
+    topGrid->addWidget(copyright, 1, 1);
+    topGrid->setColumnStretch(1, 1);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("AboutPanelBottom"));
+    auto* bottomColumn = new QVBoxLayout(bottom);
+    auto* bevel = new QFrame(bottom);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    auto* mail = new QLabel(MakerMail, bottom);
+    mail->setObjectName(QStringLiteral("Label6"));
+    UrlLabel = new QLabel(HomePage, bottom);
+    UrlLabel->setObjectName(QStringLiteral("UrlLabel"));
+    UrlLabel->setToolTip(HomePage);
+    UrlLabel->setAccessibleName(tr("Home page"));
+    UrlLabel->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    UrlLabel->setCursor(Qt::PointingHandCursor);
+    // Reachable by Tab, and Enter or Space opens it, as a click does.
+    UrlLabel->setFocusPolicy(Qt::StrongFocus);
+    UrlLabel->installEventFilter(this);
+    bottomColumn->addWidget(bevel);
+    bottomColumn->addWidget(mail);
+    bottomColumn->addWidget(UrlLabel);
+
+    column->addWidget(top);
+    column->addStretch(1);
+    column->addWidget(bottom);
+}
+
+QString AboutPanel::url() const
+{
+    return UrlLabel->toolTip();
+}
+
+bool AboutPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == UrlLabel && event->type() == QEvent::MouseButtonRelease) {
+        emit urlClicked();
+        return true;
+    }
+    if (watched == UrlLabel && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            emit urlClicked();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}

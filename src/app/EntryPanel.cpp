@@ -1,0 +1,185 @@
+#include "app/EntryPanel.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PanelProgram"));
+    setMinimumWidth(289);
+    auto* column = new QVBoxLayout(this);
+    auto* form = new QFormLayout();
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const auto addField = [this, form](QWidget* field, const char* name, const QString& label,
+                                       const QString& accessibleName) {
+        field->setObjectName(QString::fromLatin1(name));
+        auto* l = new QLabel(label, this);
+        l->setBuddy(field);
+        field->setAccessibleName(accessibleName);
+        form->addRow(l, field);
+    };
+    EditProgram = new QLineEdit(this);
+    EditProgram->setReadOnly(true);
+    addField(EditProgram, "EditProgram", tr("Program:"), tr("Program"));
+    MemoSerial = new QPlainTextEdit(this);
+    MemoSerial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoSerial->setTabChangesFocus(true);
+    addField(MemoSerial, "MemoSerial", tr("Serial:"), tr("Serial"));
+    EditCompany = new QLineEdit(this);
+    addField(EditCompany, "EditCompany", tr("Company:"), tr("Company"));
+    EditOS = new QLineEdit(this);
+    addField(EditOS, "EditOS", tr("OS:"), tr("OS"));
+    EditVersion = new QLineEdit(this);
+    addField(EditVersion, "EditVersion", tr("Version:"), tr("Version"));
+    column->addLayout(form, 1);
+
+    auto* buttons = new QHBoxLayout();
+    BitBtnUndo =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), tr("Undo"), this);
+    BitBtnUndo->setObjectName(QStringLiteral("BitBtnUndo"));
+    BitBtnApply =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), tr("Apply"), this);
+    BitBtnApply->setObjectName(QStringLiteral("BitBtnApply"));
+    BitBtnUndo->setEnabled(false);
+    BitBtnApply->setEnabled(false);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtnUndo);
+    buttons->addWidget(BitBtnApply);
+    column->addLayout(buttons);
+
+    setTabOrder(EditProgram, MemoSerial);
+    setTabOrder(MemoSerial, EditCompany);
+    setTabOrder(EditCompany, EditOS);
+    setTabOrder(EditOS, EditVersion);
+    setTabOrder(EditVersion, BitBtnUndo);
+    setTabOrder(BitBtnUndo, BitBtnApply);
+
+    for (QWidget* w : {static_cast<QWidget*>(MemoSerial), static_cast<QWidget*>(EditCompany),
+                       static_cast<QWidget*>(EditOS), static_cast<QWidget*>(EditVersion)})
+        w->installEventFilter(this);
+    connect(BitBtnApply, &QPushButton::clicked, this, &EntryPanel::applyClicked);
+    connect(BitBtnUndo, &QPushButton::clicked, this, &EntryPanel::undoClicked);
+}
+
+QString EntryPanel::program() const
+{
+    return EditProgram->text();
+}
+
+void EntryPanel::setProgram(const QString& text)
+{
+    EditProgram->setText(text);
+}
+
+QString EntryPanel::serial() const
+{
+    QString s = MemoSerial->toPlainText();
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return s;
+}
+
+void EntryPanel::appendSerialLine(const QString& line)
+{
+    QString text = line;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    MemoSerial->moveCursor(QTextCursor::End);
+    MemoSerial->insertPlainText(text + QLatin1Char('\n'));
+    MemoSerial->document()->setModified(true);
+}
+
+void EntryPanel::showLongText(const QString& text)
+{
+    setSerialScrolls(true);
+    MemoSerial->setPlainText(text);
+}
+
+QString EntryPanel::company() const
+{
+    return EditCompany->text();
+}
+
+void EntryPanel::setCompany(const QString& text)
+{
+    EditCompany->setText(text);
+}
+
+QString EntryPanel::os() const
+{
+    return EditOS->text();
+}
+
+void EntryPanel::setOS(const QString& text)
+{
+    EditOS->setText(text);
+}
+
+QString EntryPanel::version() const
+{
+    return EditVersion->text();
+}
+
+void EntryPanel::setVersion(const QString& text)
+{
+    EditVersion->setText(text);
+}
+
+void EntryPanel::clear()
+{
+    EditProgram->clear();
+    MemoSerial->clear();
+    EditCompany->clear();
+    EditOS->clear();
+    EditVersion->clear();
+    // Nothing of the list is shown any more, so there is nothing to apply to.
+    entry_ = NoEntry;
+    setApplyEnabled(false);
+}
+
+void EntryPanel::markUnchanged()
+{
+    EditProgram->setModified(false);
+    MemoSerial->document()->setModified(false);
+    EditCompany->setModified(false);
+    EditOS->setModified(false);
+    EditVersion->setModified(false);
+    setApplyEnabled(false);
+}
+
+void EntryPanel::setApplyEnabled(bool enabled)
+{
+    BitBtnApply->setEnabled(enabled);
+    BitBtnUndo->setEnabled(enabled);
+}
+
+bool EntryPanel::applyEnabled() const
+{
+    return BitBtnApply->isEnabled();
+}
+
+void EntryPanel::setSerialScrolls(bool scrolls)
+{
+    MemoSerial->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded
+                                                   : Qt::ScrollBarAlwaysOff);
+}
+
+bool EntryPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const bool modified = watched == MemoSerial
+                                  ? MemoSerial->document()->isModified()
+                                  : static_cast<QLineEdit*>(watched)->isModified();
+        // A key release never disables the buttons.
+        if (modified && entry_ != NoEntry)
+            setApplyEnabled(true);
+    }
+    return QFrame::eventFilter(watched, event);
+}

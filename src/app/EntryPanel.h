@@ -1,0 +1,69 @@
+#pragma once
+
+#include "entries/EntryTable.h"
+
+#include <QFrame>
+#include <QString>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The panel beside the lists that shows one entry's fields: the read-only program
+// name, the serial memo and the company, OS and version lines, with Apply and
+// Undo. It tracks the user's changes itself: a key released in a field whose text
+// the user changed enables Apply and Undo while an entry is shown. It knows nothing
+// of list files; the window hands it texts and takes texts back.
+class EntryPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit EntryPanel(QWidget* parent = nullptr);
+
+    // The entry the fields belong to, or NoEntry (nothing to apply to).
+    EntryId entry() const { return entry_; }
+    void setEntry(EntryId id) { entry_ = id; }
+
+    QString program() const;
+    void setProgram(const QString& text);
+    // The memo's text with its line breaks as CR LF, exactly as it holds it.
+    QString serial() const;
+    // Appends `line` and a line break at the end of the memo and marks the memo
+    // as changed; CR LF pairs inside `line` show as further lines.
+    void appendSerialLine(const QString& line);
+    // Replaces the memo's whole text and lets it scroll (the About text).
+    void showLongText(const QString& text);
+    QString company() const;
+    void setCompany(const QString& text);
+    QString os() const;
+    void setOS(const QString& text);
+    QString version() const;
+    void setVersion(const QString& text);
+
+    // Empties the five fields, forgets the entry and disables Apply and Undo.
+    void clear();
+    // The fields now show what is stored: their changed flags are cleared and
+    // Apply and Undo disabled.
+    void markUnchanged();
+    void setApplyEnabled(bool enabled);
+    bool applyEnabled() const;
+    // The memo scrolls only while it shows a long text; an entry's serial is short.
+    void setSerialScrolls(bool scrolls);
+
+signals:
+    void applyClicked();
+    void undoClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    EntryId entry_ = NoEntry;
+    QLineEdit* EditProgram = nullptr;
+    QPlainTextEdit* MemoSerial = nullptr;
+    QLineEdit* EditCompany = nullptr;
+    QLineEdit* EditOS = nullptr;
+    QLineEdit* EditVersion = nullptr;
+    QPushButton* BitBtnApply = nullptr;
+    QPushButton* BitBtnUndo = nullptr;
+};
