@@ -37,15 +37,38 @@ fi
 lock_wait=300
 apt_options=(-q -o "DPkg::Lock::Timeout=$lock_wait")
 export DEBIAN_FRONTEND=noninteractive
+# apt's messages in English, so that a held lock can be told from other failures.
+apt_get=("${sudo_cmd[@]}" env LC_ALL=C apt-get "${apt_options[@]}")
+
+# apt-get install waits for the dpkg lock by itself (DPkg::Lock::Timeout); apt-get
+# update takes the package lists' lock, which it does not wait for, so it is tried
+# again while that lock is held.
+update_lists() {
+  local deadline=$((SECONDS + lock_wait)) said="" errors
+  errors=$(mktemp)
+  while ! "${apt_get[@]}" update 2>"$errors"; do
+    if grep -q "Could not get lock" "$errors" && [ "$SECONDS" -lt "$deadline" ]; then
+      [ -n "$said" ] || echo "Another package manager holds the package lists; waiting for it (up to $((lock_wait / 60)) minutes)"
+      said=1
+      sleep 5
+      continue
+    fi
+    cat "$errors" >&2
+    rm -f "$errors"
+    return 1
+  done
+  rm -f "$errors"
+}
 
 echo "Installing: ${missing[*]} (waits up to $((lock_wait / 60)) minutes if another package manager holds the lock)"
-if ! "${sudo_cmd[@]}" apt-get "${apt_options[@]}" update; then
+if ! update_lists; then
   echo "Could not update the package lists (see apt's message above); the packages" >&2
   echo "still missing are: ${missing[*]}" >&2
-  echo "Check the network and /etc/apt/sources.list, then run this again." >&2
+  echo "If another package manager still holds the lock, wait for it to finish; otherwise" >&2
+  echo "check the network and /etc/apt/sources.list. Then run this again." >&2
   exit 1
 fi
-if ! "${sudo_cmd[@]}" apt-get "${apt_options[@]}" install -y --no-install-recommends "${missing[@]}"; then
+if ! "${apt_get[@]}" install -y --no-install-recommends "${missing[@]}"; then
   still=()
   for p in "${missing[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
