@@ -233,11 +233,11 @@ void TForm1::buildLists()
         return v;
     };
     ListView1 = makeList("ListView1");
-    ListView1->setAccessibleName(QStringLiteral("Programs"));
+    ListView1->setAccessibleName(tr("Programs"));
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked);
     ListView2 = makeList("ListView2");
-    ListView2->setAccessibleName(QStringLiteral("Search results"));
+    ListView2->setAccessibleName(tr("Search results"));
     ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView2->hide();
@@ -435,21 +435,21 @@ bool TForm1::OpenList(const QString& path)
             [&] {
                 const bool identifierOk = document_->OpenList(path);
                 ClearEntryPanel();
-                setStatus(QStringLiteral("Clearing program list..."));
+                setStatus(tr("Clearing program list..."));
                 if (identifierOk) {
-                    setStatus(QStringLiteral("Reading entries from list ") + path);
+                    setStatus(tr("Reading entries from list ") + path);
                     document_->Scan(progressWithEvents());
                     const auto& rows = document_->entryList().rows();
                     if (!rows.empty())
                         handOver_.EntryProgram =
                             document_->entries().name(rows.back()).toByteArray();
                 } else {
-                    setStatus(QStringLiteral("Error loading file - not NRQ file format"));
-                    prompts_.showInformation(QStringLiteral("Identifier ") +
+                    setStatus(tr("Error loading file - not NRQ file format"));
+                    prompts_.showInformation(tr("Identifier ") +
                                              Cp1252::decode(document_->Identifier()) +
-                                             QStringLiteral(" is no NRQ file!"));
+                                             tr(" is no NRQ file!"));
                 }
-                setStatus(QStringLiteral("Sorting list..."));
+                setStatus(tr("Sorting list..."));
                 SortEntriesAscending();
             },
             tr("Error"));
@@ -459,7 +459,7 @@ bool TForm1::OpenList(const QString& path)
         return false;
     ListView1->viewport()->update();
     setProgress(100);
-    setStatus(QStringLiteral("%1 program entries found in %2")
+    setStatus(tr("%1 program entries found in %2")
                   .arg(document_->EntryCount())
                   .arg(document_->CurrentPath()));
     return true;
@@ -475,8 +475,8 @@ void TForm1::btnNewClick()
         [&] {
             document_->NewList();
             PathComboBox->setEditText(document_->CurrentPath());
-            setStatus(QStringLiteral("Clearing program list..."));
-            setStatus(QStringLiteral("Created new file ") + document_->CurrentPath());
+            setStatus(tr("Clearing program list..."));
+            setStatus(tr("Created new file ") + document_->CurrentPath());
         },
         tr("Error"));
 }
@@ -490,7 +490,7 @@ void TForm1::btnLoadClick()
     if (FilePaths::namesFile(PathComboBox->currentText()))
         OpenList(PathComboBox->currentText());
     else
-        prompts_.showError(QStringLiteral("Couldn't find file ") + PathComboBox->currentText());
+        prompts_.showError(tr("Couldn't find file ") + PathComboBox->currentText());
 }
 
 void TForm1::PathComboBoxClick()
@@ -515,7 +515,7 @@ bool TForm1::SaveList()
 {
     const QString path = document_->CurrentPath();
     addRecentPath(path);
-    setStatus(QStringLiteral("Saving changes in file ") + path);
+    setStatus(tr("Saving changes in file ") + path);
     const bool saved = guarded(
         [&] { ListSaver(*document_).Save(path, [this](int percent) { setProgress(percent); }); },
         tr("Saving failed"), tr("The list was not saved.\n\n"));
@@ -545,8 +545,7 @@ bool TForm1::btnSaveAsClick()
     if (chosen.isEmpty())
         return false;
     if (QFileInfo::exists(chosen) &&
-        !prompts_.askYesNo(QStringLiteral("File ") + chosen +
-                           QStringLiteral(" already exists! Overwrite?")))
+        !prompts_.askYesNo(tr("File ") + chosen + tr(" already exists! Overwrite?")))
         return false;
     const QString oldPath = document_->CurrentPath();
     addRecentPath(oldPath);
@@ -560,7 +559,7 @@ bool TForm1::btnSaveAsClick()
     document_->setUntitled(false);
     document_->setEdited(false);
     setProgress(100);
-    setStatus(QStringLiteral("Saved file as ") + chosen);
+    setStatus(tr("Saved file as ") + chosen);
     return true;
 }
 
@@ -583,8 +582,8 @@ void TForm1::btnAddClick()
                 [&] {
                     EntryAppender(*document_).AddEntry(handOver_);
                     SortEntriesAscending();
-                    setStatus(QStringLiteral("Successfully added program ") +
-                              Cp1252::decode(handOver_.EntryProgram) + QStringLiteral(" to list."));
+                    setStatus(tr("Successfully added program ") +
+                              Cp1252::decode(handOver_.EntryProgram) + tr(" to list."));
                 },
                 tr("Error"));
             if (!added)
@@ -606,21 +605,20 @@ void TForm1::btnImportClick()
     ListView1->setUpdatesEnabled(false);
     guarded(
         [&] {
-            setStatus(QStringLiteral("Importing and adding entries from list ") + chosen);
+            setStatus(tr("Importing and adding entries from list ") + chosen);
             const ListImporter::Result result =
                 ListImporter(*document_).Import(chosen, progressWithEvents());
             if (!result.identifierRight) {
-                setStatus(QStringLiteral("Error loading file - not NRQ file format"));
-                prompts_.showInformation(QStringLiteral("Identifier ") +
-                                         Cp1252::decode(result.identifier) +
-                                         QStringLiteral("is no NRQ file!"));
+                setStatus(tr("Error loading file - not NRQ file format"));
+                prompts_.showInformation(tr("Identifier ") + Cp1252::decode(result.identifier) +
+                                         tr("is no NRQ file!"));
                 return;
             }
             const auto& rows = document_->entryList().rows();
             if (result.added > 0 && !rows.empty())
                 handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
             setProgress(100);
-            setStatus(QStringLiteral("%1 program added from %2, now totally %3 entries")
+            setStatus(tr("%1 program added from %2, now totally %3 entries")
                           .arg(result.added)
                           .arg(chosen)
                           .arg(result.total));
@@ -773,7 +771,7 @@ void TForm1::deleteSelectedRows()
             rows.push_back(r);
     const std::size_t n = rows.size();
     document_->entryList().removeRowsAt(std::move(rows));
-    setStatus(QStringLiteral("Removed %1 entries. %2 entries remaining.")
+    setStatus(tr("Removed %1 entries. %2 entries remaining.")
                   .arg(n)
                   .arg(document_->entryList().rowCount()));
     const QModelIndex focused = ListView1->currentIndex();
@@ -856,7 +854,7 @@ void TForm1::BitBtnApplyClick()
         record.append(*bytes);
     }
     document_->setEdited(true);
-    setStatus(QStringLiteral("Stored information on entry ") + panel.program());
+    setStatus(tr("Stored information on entry ") + panel.program());
     document_->overlay().store(panel.entry(), record);
     panel.setApplyEnabled(false);
 }
@@ -887,7 +885,7 @@ void TForm1::SpeedButton1Click()
     if (!document_->entryList().rows().empty())
         setProgress(100);
     ListView2->setUpdatesEnabled(true);
-    setStatus(QStringLiteral("Found %1 matching item(s)").arg(matches));
+    setStatus(tr("Found %1 matching item(s)").arg(matches));
     ListView2->setEnabled(true);
 }
 
