@@ -5,7 +5,7 @@
 #include "app/AppEnvironment.h"
 #include "app/TForm1.h"
 #include "entries/EntrySearch.h"
-#include "storage/ListFormat.h"
+#include "format/ListFormat.h"
 
 #include "app/EntryListView.h"
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "app/FindPanel.h"
 
-#include "entries/Cp1252.h"
 #include "entries/EntrySearch.h"
+#include "format/Cp1252.h"
 #include "storage/ListDocument.h"
 
 #include <QComboBox>

@@ -6,9 +6,11 @@
 #include "app/EntryPanel.h"
 #include "app/FindPanel.h"
 #include "dialogs/TForm3.h"
-#include "entries/Cp1252.h"
 #include "entries/EditOverlay.h"
 #include "entries/NameOrder.h"
+#include "format/Cp1252.h"
+#include "format/FileError.h"
+#include "format/FilePaths.h"
 #include "settings/DesktopApp.h"
 #include "settings/FileTypeRegistration.h"
 #include "settings/FreedesktopRegistry.h"
@@ -16,9 +18,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/WorkingCopySweep.h"
 #include "storage/EntryAppender.h"
-#include "storage/FilePaths.h"
 #include "storage/ListImporter.h"
-#include "storage/ListIoError.h"
 #include "storage/ListSaver.h"
 #include "ui/StoreRefusal.h"
 #include "ui/UserPrompts.h"
@@ -307,7 +307,7 @@ bool TForm1::guarded(const std::function<void()>& operation, const QString& stat
     try {
         operation();
         return true;
-    } catch (const ListIoError& e) {
+    } catch (const FileError& e) {
         showError(e.reason(), e.file(), e.message(), statusLead, messageLead);
     } catch (const std::exception& e) {
         // Anything else that fails (memory, for one) has no file to name.

@@ -1,7 +1,7 @@
 #include "dialogs/TForm3.h"
 
-#include "entries/Cp1252.h"
 #include "entries/EntryHandOver.h"
+#include "format/Cp1252.h"
 #include "ui/StoreRefusal.h"
 #include "ui/UserPrompts.h"
 

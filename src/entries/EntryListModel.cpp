@@ -1,7 +1,7 @@
 #include "entries/EntryListModel.h"
 
-#include "entries/Cp1252.h"
 #include "entries/NameSorter.h"
+#include "format/Cp1252.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "entries/EntrySearch.h"
 
-#include "entries/Cp1252.h"
+#include "format/Cp1252.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,4 @@
 target_sources(numira_core PRIVATE
-  entries/Cp1252.h entries/Cp1252.cpp
   entries/NameOrder.h entries/NameOrder.cpp
   entries/LargeBlocks.h entries/LargeBlocks.cpp
   entries/NameSorter.h entries/NameSorter.cpp

@@ -2,7 +2,7 @@
 
 #include "exchange/ExchangeError.h"
 #include "exchange/Utf8Text.h"
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
 
 #include <csv.h>
 
@@ -17,7 +17,7 @@ constexpr int ProgramRole = 0;
 constexpr int ExtraRole = 5;
 constexpr int Skipped = -1;
 constexpr std::array<QLatin1StringView, 6> Headings = {
-    QLatin1StringView("Program"), QLatin1StringView("Serial"), QLatin1StringView("Company"),
+    QLatin1StringView("Program"), QLatin1StringView("Serial"),  QLatin1StringView("Company"),
     QLatin1StringView("OS"),      QLatin1StringView("Version"), QLatin1StringView("Extra")};
 
 // Line breaks in a text: CR LF, LF and a lone CR each count once.
@@ -142,9 +142,9 @@ private:
         const std::string& text = fields_[column].text;
         const Utf8Text::Refusal refusal = Utf8Text::appendToList(text, into);
         if (refusal)
-            throw ExchangeError(fileName_,
-                                place(column, countBreaks(text.data(), std::size_t(refusal.offset))),
-                                refusal.reason());
+            throw ExchangeError(
+                fileName_, place(column, countBreaks(text.data(), std::size_t(refusal.offset))),
+                refusal.reason());
     }
 
     void entry()
@@ -221,7 +221,7 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
 {
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
-        throw ListIoError(fileName, QStringLiteral("Cannot start the CSV reader"));
+        throw FileError(fileName, QStringLiteral("Cannot start the CSV reader"));
     struct Free
     {
         csv_parser* p;
@@ -243,8 +243,8 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
     for (;;) {
         const qint64 n = in.read(block.data(), block.size());
         if (n < 0)
-            throw ListIoError(fileName,
-                              QStringLiteral("Cannot read the file (%1)").arg(in.errorString()));
+            throw FileError(fileName,
+                            QStringLiteral("Cannot read the file (%1)").arg(in.errorString()));
         if (n == 0)
             break;
         const char* data = block.constData();

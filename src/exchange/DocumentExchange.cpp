@@ -1,9 +1,9 @@
 #include "exchange/DocumentExchange.h"
 
 #include "exchange/EntryReader.h"
+#include "format/FileError.h"
+#include "format/ListFormat.h"
 #include "storage/EntryAppender.h"
-#include "storage/ListFormat.h"
-#include "storage/ListIoError.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,8 +40,9 @@ void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sin
 void openToRead(QFile& file)
 {
     if (!file.open(QIODevice::ReadOnly))
-        throw ListIoError(file.fileName(),
-                          QStringLiteral("Cannot open the file to import (%1)").arg(file.errorString()));
+        throw FileError(
+            file.fileName(),
+            QStringLiteral("Cannot open the file to import (%1)").arg(file.errorString()));
 }
 } // namespace
 
@@ -59,7 +60,7 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
     QSaveFile file(path);
     const auto fail = [&](const QString& what) {
         file.cancelWriting();
-        throw ListIoError(path, what + QStringLiteral(" (") + file.errorString() + ')');
+        throw FileError(path, what + QStringLiteral(" (") + file.errorString() + ')');
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(QStringLiteral("Cannot create the file"));

@@ -12,7 +12,7 @@ namespace DocumentExchange {
 // panel stored them, every other entry with its fields from the working copy (an entry
 // read without fields has empty ones). The file is written to a temporary file beside it
 // and replaces `path` only when complete. progress gets the share of rows written now and
-// then. Throws ListIoError naming the file and the reason; `path` is then as it was.
+// then. Throws FileError naming the file and the reason; `path` is then as it was.
 void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
                 const ListDocument::Progress& progress = {});
 
@@ -25,7 +25,7 @@ struct ImportResult
 // Appends every entry of a CSV or JSON file to the working copy with its four fields and
 // any further ones, numbers it like an imported list's entries and adds its row at the end
 // of the entry list (unsorted); sets Edited. The file is read once, as a stream. Throws
-// ExchangeError for text a list cannot hold (with its place) and ListIoError when a file
+// ExchangeError for text a list cannot hold (with its place) and FileError when a file
 // operation fails; the working copy, the numbering and the rows are then as they were.
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
                            const ListDocument::Progress& progress = {});

@@ -13,7 +13,7 @@
 // Windows-1252, the separators "^", "~" and "¨", bytes that are no UTF-8) and a file that
 // breaks the format throw ExchangeError with the place; entries handed over before stay
 // handed over, so a caller that must write all or nothing writes in a way it can undo.
-// A read that fails throws ListIoError. `fileName` names the file in errors.
+// A read that fails throws FileError. `fileName` names the file in errors.
 namespace EntryReader {
 using Sink = std::function<void(const ExchangeEntry& entry)>;
 // Called after each block with the bytes read so far.

@@ -1,7 +1,7 @@
 #include "exchange/EntryWriter.h"
 
 #include "exchange/Utf8Text.h"
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
 
 #include <algorithm>
 #include <vector>
@@ -38,8 +38,8 @@ void EntryWriter::flush()
     while (done < block_.size()) {
         const qint64 n = out_.write(block_.constData() + done, block_.size() - done);
         if (n <= 0)
-            throw ListIoError(fileName_,
-                              QStringLiteral("Cannot write the file (%1)").arg(out_.errorString()));
+            throw FileError(fileName_,
+                            QStringLiteral("Cannot write the file (%1)").arg(out_.errorString()));
         done += qsizetype(n);
     }
     block_.resize(0);
@@ -145,8 +145,8 @@ void JsonWriter::string(QByteArrayView text)
 
 void JsonWriter::write(QByteArrayView program, std::span<const QByteArrayView> fields)
 {
-    static constexpr const char* keys[NamedFields] = {",\"serial\":", ",\"company\":", ",\"os\":",
-                                                      ",\"version\":"};
+    static constexpr const char* keys[NamedFields] = {
+        ",\"serial\":", ",\"company\":", ",\"os\":", ",\"version\":"};
     block_.append(first_ ? "\n{\"program\":" : ",\n{\"program\":");
     first_ = false;
     string(program);

@@ -12,7 +12,7 @@
 
 // Writes entries in an open format as a stream: nothing but the current block is held,
 // so a list of any size can be written. Text goes out as UTF-8. A write that fails throws
-// ListIoError naming `fileName`; what was written before stays in the device.
+// FileError naming `fileName`; what was written before stays in the device.
 class EntryWriter
 {
 public:

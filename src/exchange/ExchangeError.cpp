@@ -33,6 +33,6 @@ QString ExchangeError::Place::text() const
 }
 
 ExchangeError::ExchangeError(QString file, const Place& place, const QString& what)
-    : ListIoError(std::move(file), withPlace(place, what)), place_(place), problem_(what)
+    : FileError(std::move(file), withPlace(place, what)), place_(place), problem_(what)
 {
 }

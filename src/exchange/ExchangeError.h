@@ -1,13 +1,13 @@
 #pragma once
 
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
 
 #include <QString>
 
 // A file in an open format that cannot be read, or whose text a list cannot hold. It is
 // an input/output error of the file like any other, so the window shows it in its one
 // place; `place` says where in the file, for the user to find it.
-class ExchangeError : public ListIoError
+class ExchangeError : public FileError
 {
 public:
     struct Place

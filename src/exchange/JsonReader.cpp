@@ -2,7 +2,7 @@
 
 #include "exchange/ExchangeError.h"
 #include "exchange/Utf8Text.h"
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +13,7 @@
 
 namespace {
 constexpr qint64 BlockBytes = 256 * 1024;
-constexpr std::array<std::string_view, 5> Keys = {"program", "serial", "company", "os",
-                                                  "version"};
+constexpr std::array<std::string_view, 5> Keys = {"program", "serial", "company", "os", "version"};
 
 // The device's bytes, read block by block, as the input iterator the JSON parser takes.
 class DeviceBytes
@@ -69,8 +68,8 @@ private:
     {
         const qint64 n = in_.read(block_.data(), block_.size());
         if (n < 0)
-            throw ListIoError(fileName_,
-                              QStringLiteral("Cannot read the file (%1)").arg(in_.errorString()));
+            throw FileError(fileName_,
+                            QStringLiteral("Cannot read the file (%1)").arg(in_.errorString()));
         pos_ = 0;
         size_ = qsizetype(n);
         total_ += n;
@@ -100,10 +99,7 @@ public:
     bool null() override { return scalar({}); }
     bool boolean(bool value) override { return scalar(value ? "true" : "false"); }
     bool number_integer(number_integer_t value) override { return scalar(std::to_string(value)); }
-    bool number_unsigned(number_unsigned_t value) override
-    {
-        return scalar(std::to_string(value));
-    }
+    bool number_unsigned(number_unsigned_t value) override { return scalar(std::to_string(value)); }
     bool number_float(number_float_t, const string_t& text) override { return scalar(text); }
     bool string(string_t& value) override { return scalar(value); }
     bool binary(binary_t&) override { return scalar({}); }
@@ -191,10 +187,7 @@ public:
     bool done() const { return done_; }
 
 private:
-    bool knownKey() const
-    {
-        return std::find(Keys.begin(), Keys.end(), key_) != Keys.end();
-    }
+    bool knownKey() const { return std::find(Keys.begin(), Keys.end(), key_) != Keys.end(); }
     bool enterSkipped()
     {
         ++skipDepth_;

@@ -1,7 +1,7 @@
 #include "exchange/Utf8Text.h"
 
-#include "entries/Cp1252.h"
-#include "storage/ListFormat.h"
+#include "format/Cp1252.h"
+#include "format/ListFormat.h"
 
 #include <array>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "settings/FreedesktopRegistry.h"
 
+#include "format/FileError.h"
+#include "format/ListFormat.h"
+#include "format/WholeFile.h"
 #include "settings/DesktopApp.h"
-#include "settings/WholeFile.h"
-#include "storage/ListFormat.h"
-#include "storage/ListIoError.h"
 
 #include <QDir>
 #include <QProcess>
@@ -40,14 +40,14 @@ void runCacheTool(const QString& tool, const QString& folder)
         const QString reason = process.errorString();
         process.kill();
         process.waitForFinished();
-        throw ListIoError(folder, QStringLiteral("%1 did not finish (%2)").arg(tool, reason));
+        throw FileError(folder, QStringLiteral("%1 did not finish (%2)").arg(tool, reason));
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
-        throw ListIoError(folder, QStringLiteral("%1 failed (exit code %2): %3")
-                                      .arg(tool)
-                                      .arg(process.exitCode())
-                                      .arg(output));
+        throw FileError(folder, QStringLiteral("%1 failed (exit code %2): %3")
+                                    .arg(tool)
+                                    .arg(process.exitCode())
+                                    .arg(output));
     }
 }
 } // namespace
@@ -83,7 +83,7 @@ void FreedesktopRegistry::release()
 void FreedesktopRegistry::setDefaultValue(const QString& value)
 {
     if (openPath_.isEmpty())
-        throw ListIoError(dataHome_, QStringLiteral("No registry key is open to take the value"));
+        throw FileError(dataHome_, QStringLiteral("No registry key is open to take the value"));
     const QStringList names = openPath_.split('\\', Qt::SkipEmptyParts);
     if (names.size() == 1 && names[0].startsWith('.')) {
         extensionOfType_.insert(value.toLower(), names[0].mid(1));
@@ -112,7 +112,7 @@ void FreedesktopRegistry::setDefaultValue(const QString& value)
 QString FreedesktopRegistry::dataPath(const QString& relative) const
 {
     if (dataHome_.isEmpty())
-        throw ListIoError(relative, QStringLiteral("The user's data folder is not known"));
+        throw FileError(relative, QStringLiteral("The user's data folder is not known"));
     return dataHome_ + '/' + relative;
 }
 
@@ -160,18 +160,18 @@ void FreedesktopRegistry::writeDesktopEntry(const QString& command)
 {
     const QString path = dataPath("applications/" + DesktopId);
     if (!command.endsWith(FileArgument) || command.size() == FileArgument.size())
-        throw ListIoError(path, QStringLiteral("The open command must be a program followed by ") +
-                                    FileArgument.trimmed() + QStringLiteral(", not: ") + command);
+        throw FileError(path, QStringLiteral("The open command must be a program followed by ") +
+                                  FileArgument.trimmed() + QStringLiteral(", not: ") + command);
     QString program = command.chopped(FileArgument.size());
     if (program.size() >= 2 && program.startsWith('"') && program.endsWith('"'))
         program = program.mid(1, program.size() - 2);
     const std::optional<QString> exec = execProgram(program);
     if (!exec)
-        throw ListIoError(path,
-                          QStringLiteral("The program path holds \"=\" or a control character such "
-                                         "as a line break, which a desktop entry cannot "
-                                         "start safely: %1")
-                              .arg(program));
+        throw FileError(path,
+                        QStringLiteral("The program path holds \"=\" or a control character such "
+                                       "as a line break, which a desktop entry cannot "
+                                       "start safely: %1")
+                            .arg(program));
 
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
@@ -190,8 +190,8 @@ void FreedesktopRegistry::writeDesktopEntry(const QString& command)
 void FreedesktopRegistry::writeDefaultApplication()
 {
     if (configHome_.isEmpty())
-        throw ListIoError(QStringLiteral("mimeapps.list"),
-                          QStringLiteral("The user's configuration folder is not known"));
+        throw FileError(QStringLiteral("mimeapps.list"),
+                        QStringLiteral("The user's configuration folder is not known"));
     const QString path = configHome_ + QStringLiteral("/mimeapps.list");
     const QByteArray old = WholeFile::readIfExists(path).value_or(QByteArray());
     WholeFile::write(path, withDefaultApplication(old, MimeType, DesktopId));

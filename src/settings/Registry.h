@@ -22,7 +22,7 @@ public:
     // that begins with "\" starts at the root; any other starts at the open key, or at
     // the root when none is open.
     virtual void openKey(const QString& path) = 0;
-    // Sets the open key's default value; raises ListIoError when it cannot be stored.
+    // Sets the open key's default value; raises FileError when it cannot be stored.
     virtual void setDefaultValue(const QString& value) = 0;
     virtual void closeKey() = 0;
     // Ends the access; the key still open is closed.

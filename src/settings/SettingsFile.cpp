@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
-#include "settings/WholeFile.h"
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
+#include "format/WholeFile.h"
 
 // The narrow-character reader keeps text as UTF-8 bytes and needs no conversion
 // library; its member definitions are compiled here rather than linked.
@@ -30,14 +30,14 @@ void loadInto(CSimpleIniA& ini, const QString& path)
     ini.SetSpaces(false);
     const std::optional<QByteArray> bytes = WholeFile::readIfExists(path);
     if (bytes && ini.LoadData(bytes->constData(), size_t(bytes->size())) < 0)
-        throw ListIoError(path, QStringLiteral("Cannot read the settings"));
+        throw FileError(path, QStringLiteral("Cannot read the settings"));
 }
 
 void store(const CSimpleIniA& ini, const QString& path)
 {
     std::string text;
     if (ini.Save(text, false) < 0)
-        throw ListIoError(path, QStringLiteral("Cannot write the settings"));
+        throw FileError(path, QStringLiteral("Cannot write the settings"));
     WholeFile::write(path, QByteArrayView(text.data(), qsizetype(text.size())));
 }
 

@@ -8,7 +8,7 @@
 // The settings file "Numira.ini": the last list, the recent paths and the registration
 // flag, in sections Main (LastFile, ReggedFileTypes) and History (Item1, Item2, ...),
 // stored as UTF-8. Each call reads the file anew; each write replaces the whole file
-// atomically and keeps every key it does not own. Failures raise ListIoError.
+// atomically and keeps every key it does not own. Failures raise FileError.
 class SettingsFile
 {
 public:

@@ -4,7 +4,6 @@ target_include_directories(numira_core SYSTEM PRIVATE ${SIMPLEINI_INCLUDE_DIR})
 target_sources(numira_core PRIVATE
   settings/ReadMeFile.h settings/ReadMeFile.cpp
   settings/StoredSettings.h
-  settings/WholeFile.h settings/WholeFile.cpp
   settings/SettingsFile.h settings/SettingsFile.cpp
   settings/Registry.h settings/Registry.cpp
   settings/DesktopApp.h settings/DesktopApp.cpp

@@ -1,8 +1,8 @@
 #include "storage/EntryAppender.h"
 
+#include "format/FileError.h"
+#include "format/ListFormat.h"
 #include "storage/ListDocument.h"
-#include "storage/ListFormat.h"
-#include "storage/ListIoError.h"
 
 #include <algorithm>
 #include <exception>
@@ -21,7 +21,7 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
 {
     WorkingCopy& work = doc_.work();
     if (!work.isOpen())
-        throw ListIoError(work.path(), QStringLiteral("No list is open to add entries to"));
+        throw FileError(work.path(), QStringLiteral("No list is open to add entries to"));
     const QByteArrayView before = work.bytes();
     const qint64 size = before.size();
     const char lastByte = size > 0 ? before.back() : '\0';
@@ -36,16 +36,16 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
         const std::exception_ptr failure = std::current_exception();
         try {
             work.RollBack(size, lastByte);
-        } catch (const ListIoError& restore) {
+        } catch (const FileError& restore) {
             // Both went wrong: the user must hear of the damage as well as the cause.
             QString reason = restore.reason();
             try {
                 std::rethrow_exception(failure);
-            } catch (const ListIoError& e) {
+            } catch (const FileError& e) {
                 reason = e.reason() + QStringLiteral("; ") + reason;
             } catch (...) {
             }
-            throw ListIoError(restore.file(), reason);
+            throw FileError(restore.file(), reason);
         }
         std::rethrow_exception(failure);
     }
@@ -61,10 +61,10 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
     // Such a byte would split the entry, or end the list there, when it is read again.
     for (const auto& [text, what] : texts)
         if (holdsSeparator(text))
-            throw ListIoError(doc_.work().path(),
-                              QStringLiteral("Cannot add the entry: its %1 holds \"^\", \"~\" or "
-                                             "\"\u00A8\", which separate names and fields")
-                                  .arg(QLatin1String(what)));
+            throw FileError(doc_.work().path(),
+                            QStringLiteral("Cannot add the entry: its %1 holds \"^\", \"~\" or "
+                                           "\"\u00A8\", which separate names and fields")
+                                .arg(QLatin1String(what)));
 
     WorkingCopy& work = doc_.work();
     qint64 tag = 0;

@@ -20,7 +20,7 @@ public:
     // adds a row for the entry at the end of the entry list (unsorted); sets Edited.
     // Returns the entry; its tag is the offset of the serial, one past the "~" after the
     // name. The entry gets no number: EntryCount and EntryOffsets stay as they are.
-    // Throws ListIoError when a text holds a separator byte or a write fails; the working
+    // Throws FileError when a text holds a separator byte or a write fails; the working
     // copy and the rows are then as they were.
     EntryId AddEntry(const EntryHandOver& entry);
 

@@ -1,8 +1,9 @@
 #include "storage/ListDocument.h"
 
-#include "storage/FilePaths.h"
-#include "storage/ListFormat.h"
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
+#include "format/FilePaths.h"
+#include "format/ListFormat.h"
+#include "format/ListScanner.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,8 +74,8 @@ bool ListDocument::OpenList(const QString& path)
 
     QFile source(path);
     if (!source.copy(workPath_))
-        throw ListIoError(path, QStringLiteral("Cannot copy the list to its working copy %1 (%2)")
-                                    .arg(workPath_, source.errorString()));
+        throw FileError(path, QStringLiteral("Cannot copy the list to its working copy %1 (%2)")
+                                  .arg(workPath_, source.errorString()));
     work_.Open(workPath_);
     work_.SeekWork(0);
     for (int i = 0; i < 3 && work_.WorkPos() < work_.WorkSize(); ++i)
@@ -100,23 +101,36 @@ void ListDocument::Scan(const Progress& progress)
     // The working copy is read in blocks rather than through its map, so that a large
     // list's fields are read past once and leave nothing behind in memory.
     const qint64 size = work_.WorkSize();
-    qint64 pos = std::min<qint64>(3, size);
     const std::size_t guess = std::size_t(size / 64); // a rough guess of the entries
     entryOffsets_.reserve(guess + 1);
-    std::vector<EntryId> added;
-    added.reserve(guess);
 
-    enum class In { Nothing, Name, Field } in = In::Nothing;
-    EntryId current = NoEntry;
-    bool awaitingFirstField = false;
-    QByteArray nameStart; // a name's bytes from earlier blocks
-    bool nameSpansBlocks = false;
+    // Every name gets a number and a row; only an entry's first field gives its offset.
+    struct Numbering : ListScanEvents
+    {
+        ListDocument& doc;
+        std::vector<EntryId> added;
+        EntryId current = NoEntry;
+
+        explicit Numbering(ListDocument& d) : doc(d) {}
+        void name(QByteArrayView name, qint64)
+        {
+            current = doc.noteName(name);
+            added.push_back(current);
+        }
+        void field(qint64 offset, qint64 index)
+        {
+            if (index == 0)
+                doc.noteFirstField(current, offset);
+        }
+    } numbering(*this);
+    numbering.added.reserve(guess);
+    ListScanner scanner(numbering);
+
     QByteArray block(ScanBlockBytes, Qt::Uninitialized);
     QElapsedTimer clock;
     clock.start();
-
-    bool ended = false;
-    while (pos < size && !ended) {
+    qint64 pos = 0;
+    while (pos < size && !scanner.ended()) {
         if (progress && clock.elapsed() >= ProgressIntervalMs) {
             progress(int(double(pos) / double(size) * 100.0));
             clock.restart();
@@ -125,51 +139,11 @@ void ListDocument::Scan(const Progress& progress)
             work_.readBlock(pos, block.data(), std::min<qint64>(block.size(), size - pos));
         if (n <= 0)
             break;
-        const char* const begin = block.constData();
-        const char* const end = begin + n;
-        const char* text = begin; // where the current name began in this block
-        for (const char* p = begin;;) {
-            const char* const separator = ListFormat::findSeparator(p, end);
-            if (separator == end)
-                break;
-            if (in == In::Name) {
-                QByteArrayView name(text, separator - text);
-                if (nameSpansBlocks) {
-                    nameStart.append(name);
-                    name = nameStart;
-                }
-                current = noteName(name);
-                added.push_back(current);
-                awaitingFirstField = true;
-                nameStart.clear();
-                nameSpansBlocks = false;
-            }
-            if (*separator == ListFormat::NameSeparator) {
-                in = In::Name;
-                text = separator + 1;
-            } else if (*separator == ListFormat::FieldSeparator) {
-                in = In::Field;
-                // Only the first field of an entry records where its fields begin.
-                if (awaitingFirstField) {
-                    noteFirstField(current, pos + (separator - begin) + 1);
-                    awaitingFirstField = false;
-                }
-            } else {
-                ended = true; // the end byte: whatever follows is no part of the list
-                break;
-            }
-            p = separator + 1;
-        }
-        if (!ended && in == In::Name) {
-            nameStart.append(text, end - text);
-            nameSpansBlocks = true;
-        }
+        scanner.feed(QByteArrayView(block.constData(), n));
         pos += n;
     }
-    // A name that runs to the end of a list without end byte is complete.
-    if (!ended && in == In::Name)
-        added.push_back(noteName(nameStart));
-    entryList_.append(added);
+    scanner.finish();
+    entryList_.append(numbering.added);
     if (progress)
         progress(100);
 }

@@ -1,9 +1,10 @@
 #include "storage/ListImporter.h"
 
+#include "format/FileError.h"
+#include "format/FilePaths.h"
+#include "format/ListFormat.h"
+#include "format/ListScanner.h"
 #include "storage/EntryAppender.h"
-#include "storage/FilePaths.h"
-#include "storage/ListFormat.h"
-#include "storage/ListIoError.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,7 +48,7 @@ public:
         while (done < n) {
             const qint64 got = file_.read(block_.data() + done, n - done);
             if (got < 0)
-                throw ListIoError(
+                throw FileError(
                     file_.fileName(),
                     QStringLiteral("Cannot read the list to import (%1)").arg(file_.errorString()));
             if (got == 0)
@@ -76,7 +77,7 @@ ListImporter::Result ListImporter::Import(const QString& path,
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ListIoError(
+        throw FileError(
             path, QStringLiteral("Cannot open the list to import (%1)").arg(file.errorString()));
     WorkingCopy& work = doc_.work();
     const bool ownWorkingCopy = work.isOpen() && FilePaths::sameFile(path, work.path());
@@ -94,22 +95,29 @@ ListImporter::Result ListImporter::Import(const QString& path,
         return result;
 
     // Numbers and rows are given only once every byte is in the working copy, so a
-    // failed import has nothing of them to take back: until then the names met and their
-    // first-field offsets wait in a table of their own.
-    EntryTable names;
+    // failed import has nothing of them to take back: until then the names met and the
+    // file offsets of their first fields wait in a table of their own.
+    struct Names : ListScanEvents
+    {
+        EntryTable table;
+
+        void name(QByteArrayView name, qint64) { table.add(name); }
+        void field(qint64 offset, qint64 index)
+        {
+            if (index == 0)
+                table.setTag(EntryId(table.size() - 1), offset);
+        }
+    } names;
+    ListScanner scanner(names);
+    scanner.feed(head);
+    qint64 shift = 0; // working-copy offset minus file offset of the copied bytes
     EntryAppender(doc_).Append([&] {
         // Everything from the first name separator up to the end byte is copied as it
         // stands; the bytes before it, fields included, belong to no entry.
-        enum class In { Nothing, Name, Field } in = In::Nothing;
-        bool copying = false;
-        qint64 copyStartInFile = 0; // where the first name separator stands
-        qint64 copyStartInWork = 0; // where it goes in the working copy
-        bool awaitingFirstField = false;
-        QByteArray nameStart; // a name's bytes from earlier blocks
+        const qint64 copyStartInWork = work.WorkPos();
         QElapsedTimer clock;
         clock.start();
-        bool ended = false;
-        while (!ended) {
+        while (!scanner.ended()) {
             if (progress && clock.elapsed() >= ProgressIntervalMs) {
                 progress(int(double(source.pos()) / double(source.size()) * 100.0));
                 clock.restart();
@@ -118,71 +126,30 @@ ListImporter::Result ListImporter::Import(const QString& path,
             const QByteArrayView block = source.next(ReadBlockBytes);
             if (block.isEmpty())
                 break;
-            const char* const begin = block.data();
-            const char* const end = begin + block.size();
-            const char* text = begin; // where the current name began in this block
-            const char* copyFrom = begin;
-            const char* copyTo = end;
-            for (const char* p = begin;;) {
-                const char* const separator = ListFormat::findSeparator(p, end);
-                if (separator == end)
-                    break;
-                if (in == In::Name) {
-                    const QByteArrayView name(text, separator - text);
-                    if (text == begin && !nameStart.isEmpty()) {
-                        nameStart.append(name);
-                        names.add(nameStart);
-                        nameStart.clear();
-                    } else {
-                        names.add(name);
-                    }
-                    awaitingFirstField = true;
-                }
-                const qint64 inFile = blockStart + (separator - begin);
-                if (*separator == ListFormat::NameSeparator) {
-                    if (!copying) {
-                        copying = true;
-                        copyFrom = separator;
-                        copyStartInFile = inFile;
-                        copyStartInWork = work.WorkPos();
-                    }
-                    in = In::Name;
-                    text = separator + 1;
-                } else if (*separator == ListFormat::FieldSeparator) {
-                    in = In::Field;
-                    if (awaitingFirstField) {
-                        names.setTag(EntryId(names.size() - 1),
-                                     copyStartInWork + (inFile - copyStartInFile) + 1);
-                        awaitingFirstField = false;
-                    }
-                } else {
-                    ended = true; // the end byte; what follows it is not read
-                    copyTo = separator;
-                    break;
-                }
-                p = separator + 1;
-            }
-            if (copying)
-                work.WriteText(QByteArrayView(copyFrom, copyTo - copyFrom));
-            if (!ended && in == In::Name)
-                nameStart.append(QByteArrayView(text, end - text));
+            scanner.feed(block);
+            const qint64 first = scanner.firstNameSeparator();
+            if (first < 0)
+                continue;
+            const qint64 from = std::max(first, blockStart);
+            const qint64 to = scanner.ended() ? scanner.endByteOffset() : blockStart + block.size();
+            if (to > from)
+                work.WriteText(block.sliced(from - blockStart, to - from));
         }
-        // A name that runs to the end of a file without end byte is complete.
-        if (!ended && in == In::Name)
-            names.add(nameStart);
+        scanner.finish();
+        shift = copyStartInWork - scanner.firstNameSeparator();
     });
 
     std::vector<EntryId> ids;
-    ids.reserve(names.size());
-    for (EntryId i = 0; i < names.size(); ++i) {
-        const EntryId id = doc_.noteName(names.name(i));
-        if (names.tag(i) != 0)
-            doc_.noteFirstField(id, names.tag(i));
+    ids.reserve(names.table.size());
+    for (EntryId i = 0; i < names.table.size(); ++i) {
+        const EntryId id = doc_.noteName(names.table.name(i));
+        if (names.table.tag(i) != 0)
+            doc_.noteFirstField(id, names.table.tag(i) + shift);
         ids.push_back(id);
     }
     doc_.entryList().append(ids);
     doc_.setEdited(true);
-    result.added = qint64(names.size());
+    result.added = qint64(names.table.size());
     result.total = doc_.EntryCount();
     if (progress)
         progress(100);

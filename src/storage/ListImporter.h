@@ -28,7 +28,7 @@ public:
 
     // Imports the list file at path, which is opened for reading only. With the right
     // identifier it sets Edited and adds the rows in one insertion, unsorted. progress gets
-    // the share of the file read, now and then and 100 at the end. Throws ListIoError
+    // the share of the file read, now and then and 100 at the end. Throws FileError
     // naming the file and the reason.
     Result Import(const QString& path, const ListDocument::Progress& progress = {});
 

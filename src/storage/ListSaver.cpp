@@ -1,8 +1,8 @@
 #include "storage/ListSaver.h"
 
-#include "entries/Cp1252.h"
-#include "storage/ListFormat.h"
-#include "storage/ListIoError.h"
+#include "format/Cp1252.h"
+#include "format/FileError.h"
+#include "format/ListFormat.h"
 
 #include <QElapsedTimer>
 #include <QSaveFile>
@@ -41,7 +41,7 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
     QSaveFile file(path);
     const auto fail = [&](const QString& reason) {
         file.cancelWriting();
-        throw ListIoError(path, reason);
+        throw FileError(path, reason);
     };
     const auto failIo = [&](const QString& what) {
         fail(what + QStringLiteral(" (") + file.errorString() + ')');

@@ -16,7 +16,7 @@ public:
 
     // Saves to path. progress gets the share of rows copied from the working copy, now and
     // then and once at the end (not at all when no row was copied). Leaves the document's
-    // flags alone. Throws ListIoError naming the file and the reason; the file at path is
+    // flags alone. Throws FileError naming the file and the reason; the file at path is
     // then as it was and no temporary file is left.
     void Save(const QString& path, const ListDocument::Progress& progress = {});
 

@@ -1,7 +1,7 @@
 #include "storage/WorkingCopy.h"
 
-#include "storage/ListFormat.h"
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
+#include "format/ListFormat.h"
 
 namespace {
 constexpr qint64 FlushThreshold = 1 << 20;
@@ -38,7 +38,7 @@ WorkingCopy::~WorkingCopy()
 void WorkingCopy::fail(const QString& what) const
 {
     const QString reason = file_ ? file_->errorString() : QString();
-    throw ListIoError(path_, reason.isEmpty() ? what : what + QStringLiteral(" (") + reason + ')');
+    throw FileError(path_, reason.isEmpty() ? what : what + QStringLiteral(" (") + reason + ')');
 }
 
 void WorkingCopy::Open(const QString& path)
@@ -48,12 +48,12 @@ void WorkingCopy::Open(const QString& path)
     file_ = factory_(path);
     if (!file_->exists()) {
         file_.reset();
-        throw ListIoError(path, QStringLiteral("The working copy does not exist"));
+        throw FileError(path, QStringLiteral("The working copy does not exist"));
     }
     if (!file_->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         const QString reason = file_->errorString();
         file_.reset();
-        throw ListIoError(path, QStringLiteral("Cannot open the working copy (%1)").arg(reason));
+        throw FileError(path, QStringLiteral("Cannot open the working copy (%1)").arg(reason));
     }
     fileSize_ = file_->size();
     mapStale_ = true;
@@ -68,7 +68,7 @@ void WorkingCopy::Create(const QString& path, QByteArrayView content)
     if (!file_->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
         const QString reason = file_->errorString();
         file_.reset();
-        throw ListIoError(path, QStringLiteral("Cannot create the working copy (%1)").arg(reason));
+        throw FileError(path, QStringLiteral("Cannot create the working copy (%1)").arg(reason));
     }
     fileSize_ = 0;
     SeekWork(0);
@@ -83,7 +83,7 @@ void WorkingCopy::Close() noexcept
         return;
     try {
         Flush();
-    } catch (const ListIoError&) {
+    } catch (const FileError&) {
         // Closing never throws; the caller already saw any write failure.
     }
     unmap();
@@ -159,7 +159,7 @@ void WorkingCopy::WriteText(QByteArrayView text)
     if (text.isEmpty())
         return;
     if (!file_)
-        throw ListIoError(path_, QStringLiteral("No working copy is open"));
+        throw FileError(path_, QStringLiteral("No working copy is open"));
     if (pending_.isEmpty())
         pendingStart_ = pos_;
     pending_.append(text);
@@ -184,8 +184,8 @@ void WorkingCopy::Flush()
             const QString reason = file_->errorString();
             fileSize_ = file_->size();
             mapStale_ = true;
-            throw ListIoError(path_,
-                              QStringLiteral("Cannot write to the working copy (%1)").arg(reason));
+            throw FileError(path_,
+                            QStringLiteral("Cannot write to the working copy (%1)").arg(reason));
         }
         done += n;
     }
@@ -238,7 +238,7 @@ qint64 WorkingCopy::readBlock(qint64 offset, char* into, qint64 max)
 {
     Flush();
     if (!file_)
-        throw ListIoError(path_, QStringLiteral("No working copy is open"));
+        throw FileError(path_, QStringLiteral("No working copy is open"));
     if (!file_->seek(offset))
         fail(QStringLiteral("Cannot position in the working copy"));
     qint64 done = 0;

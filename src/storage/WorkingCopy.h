@@ -15,7 +15,7 @@
 // file in large blocks; every read starts with SeekWork, which pushes them out
 // first. The map is renewed only when something is read after a write. Reading the
 // whole file goes through readBlock instead, so that a large list does not stay in
-// memory through the map. All failures raise ListIoError naming the file.
+// memory through the map. All failures raise FileError naming the file.
 class WorkingCopy
 {
 public:

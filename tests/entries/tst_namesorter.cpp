@@ -17,7 +17,7 @@ private slots:
 
 namespace {
 // Names drawn from a few bytes that the order treats differently, so that prefixes,
-// case-equal names and zero bytes meet at every position of a 7-byte piece.
+// case-equal names and zero bytes meet at every position of an 11-byte piece (see NameSorter).
 Names randomNames(int count, int maxLength, quint32 start, const QByteArray& prefix = {})
 {
     static const char alphabet[] = {'a', 'A', 'b', 'B', '\0', '\x7F', '\xE9', '\xFF', '_'};

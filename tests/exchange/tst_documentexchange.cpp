@@ -1,10 +1,10 @@
+#include "StoredEntries.h"
 #include "exchange/DocumentExchange.h"
-#include "exchange/ExchangeFormat.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/ExchangeFormat.h"
 #include "storage/ListSaver.h"
 #include "support/SampleLists.h"
 #include "support/TempDir.h"
-#include "StoredEntries.h"
 
 #include <QtTest>
 
@@ -100,13 +100,12 @@ void TestDocumentExchange::exportWritesShownRowsAndAppliedFields()
     const QString out = dir.file("out");
     DocumentExchange::exportRows(*doc, out, formatOf(json));
     const QByteArray expected =
-        json ? QByteArray(
-                   "[\n{\"program\":\"a\",\"serial\":\"1\",\"company\":\"c\",\"os\":\"\","
-                   "\"version\":\"\",\"extra\":[]},\n"
-                   "{\"program\":\"b\",\"serial\":\"new\",\"company\":\"C\",\"os\":\"O\","
-                   "\"version\":\"V\",\"extra\":[]},\n"
-                   "{\"program\":\"none\",\"serial\":\"\",\"company\":\"\",\"os\":\"\","
-                   "\"version\":\"\",\"extra\":[]}\n]\n")
+        json ? QByteArray("[\n{\"program\":\"a\",\"serial\":\"1\",\"company\":\"c\",\"os\":\"\","
+                          "\"version\":\"\",\"extra\":[]},\n"
+                          "{\"program\":\"b\",\"serial\":\"new\",\"company\":\"C\",\"os\":\"O\","
+                          "\"version\":\"V\",\"extra\":[]},\n"
+                          "{\"program\":\"none\",\"serial\":\"\",\"company\":\"\",\"os\":\"\","
+                          "\"version\":\"\",\"extra\":[]}\n]\n")
              : QByteArray("Program,Serial,Company,OS,Version,Extra\r\na,1,c,,,\r\n"
                           "b,new,C,O,V,\r\nnone,,,,,\r\n");
     QCOMPARE(TempDir::read(out), expected);
@@ -132,11 +131,11 @@ void TestDocumentExchange::refusedImportLeavesEverything_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("place");
-    QTest::newRow("csv") << "in.csv"
-                         << QByteArray("Program,OS\r\nx,1\r\ny,2\r\nz,\xE2\x82\xAC \xE2\x84\xA2 \xE2\x98\x83\r\n")
-                         << "line 4, column 2 (OS)";
-    QTest::newRow("json") << "in.json"
-                          << QByteArray("[{\"program\":\"x\"},{\"program\":\"y~\"}]")
+    QTest::newRow("csv")
+        << "in.csv"
+        << QByteArray("Program,OS\r\nx,1\r\ny,2\r\nz,\xE2\x82\xAC \xE2\x84\xA2 \xE2\x98\x83\r\n")
+        << "line 4, column 2 (OS)";
+    QTest::newRow("json") << "in.json" << QByteArray("[{\"program\":\"x\"},{\"program\":\"y~\"}]")
                           << "entry 2, \"program\"";
 }
 
@@ -167,8 +166,8 @@ void TestDocumentExchange::failedExportLeavesTheOldFile()
     Folders dir;
     auto doc = opened(dir, "NRQ^a~1\xA8");
     const QString blocker = dir.write("file", "old");
-    QVERIFY_THROWS_EXCEPTION(ListIoError, DocumentExchange::exportRows(
-                                              *doc, blocker + "/out.csv", EntryWriter::Format::Csv));
+    QVERIFY_THROWS_EXCEPTION(FileError, DocumentExchange::exportRows(*doc, blocker + "/out.csv",
+                                                                     EntryWriter::Format::Csv));
     QCOMPARE(TempDir::read(blocker), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"file", "list.nrq"}));
 }

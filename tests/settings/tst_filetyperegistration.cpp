@@ -1,6 +1,6 @@
+#include "format/FileError.h"
 #include "settings/FileTypeRegistration.h"
 #include "settings/Registry.h"
-#include "storage/ListIoError.h"
 
 #include <QtTest>
 
@@ -24,7 +24,7 @@ public:
     {
         log_ << "set " + open_ + " = " + value;
         if (++sets_ == failAt_)
-            throw ListIoError(open_, QStringLiteral("Access denied"));
+            throw FileError(open_, QStringLiteral("Access denied"));
     }
     void closeKey() override
     {
@@ -128,7 +128,7 @@ void TestFileTypeRegistration::failureStopsAtItsStep()
     QFETCH(int, failAt);
     QStringList log;
     RecordingRegistry registry(log, failAt);
-    QVERIFY_THROWS_EXCEPTION(ListIoError,
+    QVERIFY_THROWS_EXCEPTION(FileError,
                              RegisterFileType(registry, Program, [&log] { log << "registered"; }));
 
     // Everything up to the failing value, nothing after it.

@@ -1,6 +1,6 @@
+#include "format/FileError.h"
 #include "settings/FileTypeRegistration.h"
 #include "settings/FreedesktopRegistry.h"
-#include "storage/ListIoError.h"
 #include "support/TempDir.h"
 
 #include <QMimeDatabase>
@@ -112,7 +112,8 @@ void TestFreedesktopRegistry::registersTheTypeForTheDesktop()
     QCOMPARE(TempDir::read(data("icons/hicolor/48x48/apps/example.quarvel.Numira.png")), IconPng);
     QCOMPARE(TempDir::read(data("icons/hicolor/48x48/mimetypes/application-x-numira-list.png")),
              IconPng);
-    QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/example.quarvel.Numira.svg")), IconSvg);
+    QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/example.quarvel.Numira.svg")),
+             IconSvg);
     QCOMPARE(TempDir::read(config("mimeapps.list")),
              "[Default Applications]\napplication/x-numira-list=example.quarvel.Numira.desktop;\n");
 }
@@ -209,7 +210,7 @@ void TestFreedesktopRegistry::unsafeProgramPathIsRefusedAtTheCommandKey()
     try {
         registerAs("/opt/a=b/numira");
         QFAIL("a program path with \"=\" must be refused");
-    } catch (const ListIoError& e) {
+    } catch (const FileError& e) {
         QCOMPARE(e.file(), data("applications/example.quarvel.Numira.desktop"));
         QVERIFY2(e.reason().contains("/opt/a=b/numira"), qPrintable(e.reason()));
     }
@@ -228,7 +229,8 @@ void TestFreedesktopRegistry::unwritableFolderFailsAtItsKey_data()
     QTest::newRow("configuration folder")
         << "XDG_CONFIG_HOME"
         << "mimeapps.list"
-        << QStringList{"mime/packages/numira.xml", "icons/hicolor/48x48/apps/example.quarvel.Numira.png",
+        << QStringList{"mime/packages/numira.xml",
+                       "icons/hicolor/48x48/apps/example.quarvel.Numira.png",
                        "applications/example.quarvel.Numira.desktop"};
 }
 
@@ -242,7 +244,7 @@ void TestFreedesktopRegistry::unwritableFolderFailsAtItsKey()
     try {
         registerAs("/opt/numira/numira");
         QFAIL("writing under a regular file must raise");
-    } catch (const ListIoError& e) {
+    } catch (const FileError& e) {
         QCOMPARE(e.file(), broken + '/' + failingFile);
         QVERIFY2(!e.reason().isEmpty(), "the error must say why");
     }
@@ -256,7 +258,7 @@ void TestFreedesktopRegistry::valueWithoutAnOpenKeyRaises()
     FreedesktopRegistry registry;
     registry.openKey("\\.NRQ");
     registry.closeKey();
-    QVERIFY_THROWS_EXCEPTION(ListIoError, registry.setDefaultValue("Numira List"));
+    QVERIFY_THROWS_EXCEPTION(FileError, registry.setDefaultValue("Numira List"));
 }
 
 void TestFreedesktopRegistry::defaultApplicationMerge_data()

@@ -1,5 +1,5 @@
+#include "format/FileError.h"
 #include "settings/SettingsFile.h"
-#include "storage/ListIoError.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -241,7 +241,7 @@ void TestSettingsFile::failedWriteKeepsTheOldFile()
             write(settings);
         }
         QFAIL("the failed write must raise");
-    } catch (const ListIoError& e) {
+    } catch (const FileError& e) {
         QCOMPARE(e.file(), path);
         QVERIFY2(!e.reason().isEmpty(), "the error must say why");
     }
@@ -258,9 +258,9 @@ void TestSettingsFile::fileThatCannotBeReadIsNotOverwritten()
     QVERIFY(QDir(dir.path()).mkdir("Numira.ini"));
     dir.write("Numira.ini/inside", "x");
     SettingsFile settings(path);
-    QVERIFY_THROWS_EXCEPTION(ListIoError, settings.load());
-    QVERIFY_THROWS_EXCEPTION(ListIoError, settings.save("/a.nrq", {"/a.nrq"}));
-    QVERIFY_THROWS_EXCEPTION(ListIoError, settings.setReggedFileTypes(1));
+    QVERIFY_THROWS_EXCEPTION(FileError, settings.load());
+    QVERIFY_THROWS_EXCEPTION(FileError, settings.save("/a.nrq", {"/a.nrq"}));
+    QVERIFY_THROWS_EXCEPTION(FileError, settings.setReggedFileTypes(1));
     QCOMPARE(TempDir::read(path + "/inside"), QByteArray("x"));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "format/ListFormat.h"
 #include "storage/ListDocument.h"
-#include "storage/ListFormat.h"
 
 #include <QDir>
 #include <QStringList>
@@ -32,6 +32,16 @@ inline QStringList rowEntries(ListDocument& doc)
     return out;
 }
 
+// Opens the list at path and reads its names, as opening does; false when its
+// identifier is wrong (nothing is read then).
+inline bool openScanned(ListDocument& doc, const QString& path)
+{
+    if (!doc.OpenList(path))
+        return false;
+    doc.Scan();
+    return true;
+}
+
 // "name@tag" for each row from `first` on.
 inline QStringList rowTags(ListDocument& doc, int first = 0)
 {
@@ -48,9 +58,8 @@ inline QStringList entriesInFile(const QString& path, const QString& programDir)
 {
     QDir().mkpath(programDir);
     ListDocument doc(programDir);
-    if (!doc.OpenList(path))
+    if (!openScanned(doc, path))
         return {QStringLiteral("<not a list>")};
-    doc.Scan();
     return rowEntries(doc);
 }
 

@@ -1,7 +1,7 @@
 #include "StoredEntries.h"
+#include "format/FileError.h"
 #include "storage/EntryAppender.h"
 #include "storage/ListDocument.h"
-#include "storage/ListIoError.h"
 #include "support/FailingFile.h"
 #include "support/TempDir.h"
 
@@ -65,8 +65,7 @@ void TestEntryAppender::appendsOneEntry()
     QFETCH(qint64, tag);
     TempDir dir;
     ListDocument doc(dir.path());
-    QVERIFY(doc.OpenList(dir.write("list.nrq", content)));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("list.nrq", content)));
     const int rowsBefore = doc.entryList().rowCount();
     const qint64 countBefore = doc.EntryCount();
     const auto offsetsBefore = doc.EntryOffsets();
@@ -119,8 +118,7 @@ void TestEntryAppender::separatorBytesAreRefused()
     TempDir dir;
     ListDocument doc(dir.path());
     const QByteArray content("NRQ^a~1\xA8");
-    QVERIFY(doc.OpenList(dir.write("list.nrq", content)));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("list.nrq", content)));
     EntryHandOver e = entry("abc");
     QByteArray* texts[] = {&e.EntryProgram, &e.EntrySerial, &e.EntryCompany, &e.EntryOS,
                            &e.EntryVersion};
@@ -129,7 +127,7 @@ void TestEntryAppender::separatorBytesAreRefused()
     try {
         EntryAppender(doc).AddEntry(e);
         QFAIL("a text holding a separator byte must be refused");
-    } catch (const ListIoError& error) {
+    } catch (const FileError& error) {
         QCOMPARE(error.file(), doc.WorkPath());
     }
     QCOMPARE(TempDir::read(doc.WorkPath()), content);
@@ -161,15 +159,14 @@ void TestEntryAppender::failedAppendRestoresWorkingCopy()
     TempDir dir;
     const qint64 limit = content.size() + room;
     ListDocument doc(dir.path(), filesLimitedTo(limit));
-    QVERIFY(doc.OpenList(dir.write("list.nrq", content)));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("list.nrq", content)));
     const auto rowsBefore = doc.entryList().rows();
     const std::size_t tableBefore = doc.entries().size();
 
     try {
         EntryAppender(doc).AddEntry(entry("abc", serial));
         QFAIL("a write past the limit must raise");
-    } catch (const ListIoError& error) {
+    } catch (const FileError& error) {
         QCOMPARE(error.file(), doc.WorkPath());
         QVERIFY2(error.reason().contains("No space left"), qPrintable(error.reason()));
     }

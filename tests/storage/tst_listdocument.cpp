@@ -1,5 +1,6 @@
+#include "StoredEntries.h"
+#include "format/FileError.h"
 #include "storage/ListDocument.h"
-#include "storage/ListIoError.h"
 #include "support/BlockEdgeEntries.h"
 #include "support/TempDir.h"
 
@@ -67,8 +68,7 @@ void TestListDocument::scan()
     TempDir dir;
     ListDocument doc(dir.file("prog"));
     QDir().mkpath(dir.file("prog"));
-    QVERIFY(doc.OpenList(dir.write("list.nrq", content)));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("list.nrq", content)));
     QCOMPARE(rowsOf(doc), rows);
     QCOMPARE(doc.EntryCount(), rows.size());
     QCOMPARE(doc.EntryOffsets().size(), std::size_t(rows.size() + 1));
@@ -108,8 +108,7 @@ void TestListDocument::fieldSpanningManyBufferFills()
     TempDir dir;
     ListDocument doc(dir.path());
     const QByteArray serial(70000, 's');
-    QVERIFY(doc.OpenList(dir.write("x.nrq", "NRQ^first~" + serial + "~c^second~2\xA8")));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("x.nrq", "NRQ^first~" + serial + "~c^second~2\xA8")));
     QCOMPARE(rowsOf(doc).size(), 2);
     WorkingCopy& work = doc.work();
     work.SeekWork(doc.entries().tag(0));
@@ -124,8 +123,7 @@ void TestListDocument::namesAcrossReadBlocks()
     const BlockEdgeEntries entries(3);
     TempDir dir;
     ListDocument doc(dir.path());
-    QVERIFY(doc.OpenList(dir.write("x.nrq", "NRQ" + entries.bytes + '\xA8')));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("x.nrq", "NRQ" + entries.bytes + '\xA8')));
     QCOMPARE(rowsOf(doc), entries.rows);
 }
 
@@ -182,8 +180,7 @@ void TestListDocument::openingTheWorkingCopyItselfKeepsIt()
     ListDocument doc(dir.path());
     QVERIFY(doc.OpenList(dir.write("a.nrq", "NRQ^a~1\xA8")));
     const QString work = doc.WorkPath();
-    QVERIFY(doc.OpenList(work));
-    doc.Scan();
+    QVERIFY(openScanned(doc, work));
     QCOMPARE(rowsOf(doc), QStringList{"a@6"});
 }
 
@@ -194,7 +191,7 @@ void TestListDocument::missingListRaises()
     try {
         doc.OpenList(dir.file("gone.nrq"));
         QFAIL("opening a missing list must raise");
-    } catch (const ListIoError& e) {
+    } catch (const FileError& e) {
         QCOMPARE(e.file(), dir.file("gone.nrq"));
     }
     QVERIFY(!doc.FileOpen());

@@ -1,7 +1,7 @@
 #include "StoredEntries.h"
+#include "format/FileError.h"
 #include "storage/ListDocument.h"
 #include "storage/ListImporter.h"
-#include "storage/ListIoError.h"
 #include "support/BlockEdgeEntries.h"
 #include "support/FailingFile.h"
 #include "support/TempDir.h"
@@ -73,8 +73,7 @@ void TestListImporter::appendsByteForByte()
     QFETCH(QStringList, newRows);
     TempDir dir;
     ListDocument doc(dir.path());
-    QVERIFY(doc.OpenList(dir.write("list.nrq", work)));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("list.nrq", work)));
     const auto oldRows = doc.entryList().rows();
     const int rowsBefore = int(oldRows.size());
     const qint64 countBefore = doc.EntryCount();
@@ -109,8 +108,7 @@ void TestListImporter::namesAcrossReadBlocks()
     const BlockEdgeEntries entries(list.size() - 1);
     TempDir dir;
     ListDocument doc(dir.path());
-    QVERIFY(doc.OpenList(dir.write("list.nrq", list)));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("list.nrq", list)));
     ListImporter(doc).Import(dir.write("other.nrq", "NRQ" + entries.bytes + '\xA8'));
     QCOMPARE(TempDir::read(doc.WorkPath()), list.chopped(1) + entries.bytes + '\xA8');
     QCOMPARE(rowTags(doc, 1), entries.rows);
@@ -129,8 +127,7 @@ void TestListImporter::importingTheListItselfDoublesIt()
     TempDir dir;
     ListDocument doc(dir.path());
     const QByteArray content("NRQ^a~1~2~3~4~5^b^c~3\xA8");
-    QVERIFY(doc.OpenList(dir.write("list.nrq", content)));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("list.nrq", content)));
 
     const auto result =
         ListImporter(doc).Import(fromWorkingCopy ? doc.WorkPath() : doc.CurrentPath());
@@ -161,8 +158,7 @@ void TestListImporter::wrongIdentifierChangesNothing()
     TempDir dir;
     ListDocument doc(dir.path());
     const QByteArray content("NRQ^a~1\xA8");
-    QVERIFY(doc.OpenList(dir.write("list.nrq", content)));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("list.nrq", content)));
 
     int progressCalls = 0;
     const auto result =
@@ -206,8 +202,7 @@ void TestListImporter::failedImportRestoresEverything()
     TempDir dir;
     const qint64 limit = work.size() + room;
     ListDocument doc(dir.path(), filesLimitedTo(limit));
-    QVERIFY(doc.OpenList(dir.write("list.nrq", work)));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("list.nrq", work)));
     const auto rowsBefore = doc.entryList().rows();
     const auto offsetsBefore = doc.EntryOffsets();
     const std::size_t tableBefore = doc.entries().size();
@@ -216,7 +211,7 @@ void TestListImporter::failedImportRestoresEverything()
     try {
         ListImporter(doc).Import(importPath);
         QFAIL("a write past the limit must raise");
-    } catch (const ListIoError& error) {
+    } catch (const FileError& error) {
         QCOMPARE(error.file(), doc.WorkPath());
         QVERIFY2(error.reason().contains("No space left"), qPrintable(error.reason()));
     }

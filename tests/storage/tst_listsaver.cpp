@@ -1,8 +1,8 @@
 #include "StoredEntries.h"
+#include "format/FileError.h"
 #include "storage/EntryAppender.h"
 #include "storage/ListDocument.h"
 #include "storage/ListImporter.h"
-#include "storage/ListIoError.h"
 #include "storage/ListSaver.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
@@ -71,8 +71,7 @@ void TestListSaver::unchangedSortedListIsByteIdentical()
     SaveFolders dir;
     const QString list = dir.write("lists/list.nrq", content);
     ListDocument doc(dir.prog());
-    QVERIFY(doc.OpenList(list));
-    doc.Scan();
+    QVERIFY(openScanned(doc, list));
     doc.entryList().sortByName(true);
 
     ListSaver saver(doc);
@@ -100,8 +99,8 @@ void TestListSaver::rowsAreSavedInShownOrder()
     QFETCH(QStringList, expected);
     SaveFolders dir;
     ListDocument doc(dir.prog());
-    QVERIFY(doc.OpenList(dir.write("lists/list.nrq", "NRQ^delta~4^Bravo~2^alpha~1~x^charlie\xA8")));
-    doc.Scan();
+    QVERIFY(
+        openScanned(doc, dir.write("lists/list.nrq", "NRQ^delta~4^Bravo~2^alpha~1~x^charlie\xA8")));
     if (order != 0)
         doc.entryList().sortByName(order > 0);
 
@@ -114,10 +113,10 @@ void TestListSaver::everyKindOfChangeSurvivesReopening()
 {
     SaveFolders dir;
     ListDocument doc(dir.prog());
-    QVERIFY(doc.OpenList(
+    QVERIFY(openScanned(
+        doc,
         dir.write("lists/list.nrq",
                   "NRQ^keep~k1~k2~k3~k4~k5^gone~g^old~o1~o2^dup~d1^dup~d2^bare^edited~e1\xA8")));
-    doc.Scan();
 
     doc.entryList().removeRowsAt({rowNamed(doc, "gone")});
     doc.entries().rename(doc.entryList().entryAt(rowNamed(doc, "old")), "renamed");
@@ -171,8 +170,7 @@ void TestListSaver::progressCountsCopiedRows()
     for (int i = 0; i < rows.size(); ++i)
         content += "^n" + QByteArray::number(i) + "~f";
     ListDocument doc(dir.prog());
-    QVERIFY(doc.OpenList(dir.write("lists/list.nrq", content + '\xA8')));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("lists/list.nrq", content + '\xA8')));
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i] == 'o')
             doc.overlay().store(doc.entryList().entryAt(i), "s~c~o~v");
@@ -197,8 +195,7 @@ void TestListSaver::permissionsWhileWrittenAndAfter()
     const auto keep = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(list, keep));
     ListDocument doc(dir.prog());
-    QVERIFY(doc.OpenList(dir.write("prog/source.nrq", "NRQ^a~1\xA8")));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("prog/source.nrq", "NRQ^a~1\xA8")));
     const auto modeBits = [](QFileDevice::Permissions p) {
         return p & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     };
@@ -259,8 +256,7 @@ void TestListSaver::failedSaveKeepsOldFile()
     for (int i = 0; i < 200; ++i)
         content += "^entry" + QByteArray::number(i) + "~serial~company~os~1.0";
     ListDocument doc(dir.prog());
-    QVERIFY(doc.OpenList(dir.write("lists/big.nrq", content + '\xA8')));
-    doc.Scan();
+    QVERIFY(openScanned(doc, dir.write("lists/big.nrq", content + '\xA8')));
     const EntryId some = doc.entryList().entryAt(7);
 
     QString target = oldFile;
@@ -291,7 +287,7 @@ void TestListSaver::failedSaveKeepsOldFile()
             ListSaver(doc).Save(target);
         }
         QFAIL("the save must fail");
-    } catch (const ListIoError& error) {
+    } catch (const FileError& error) {
         QCOMPARE(error.file(), target);
         QVERIFY(!error.reason().isEmpty());
     }

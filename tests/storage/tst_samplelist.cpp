@@ -1,4 +1,4 @@
-#include "entries/Cp1252.h"
+#include "format/Cp1252.h"
 #include "storage/StoredEntries.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
 #include "storage/WorkingCopy.h"
 #include "support/FailingFile.h"
 #include "support/TempDir.h"
@@ -111,7 +111,7 @@ void TestWorkingCopy::failedWriteRaisesWithFileAndReason()
     try {
         work.Flush();
         QFAIL("a failing write must raise");
-    } catch (const ListIoError& e) {
+    } catch (const FileError& e) {
         QCOMPARE(e.file(), path);
         QVERIFY2(e.reason().contains("No space left"), qPrintable(e.reason()));
     }
@@ -124,7 +124,7 @@ void TestWorkingCopy::openMissingFileRaises()
 {
     TempDir dir;
     WorkingCopy work;
-    QVERIFY_THROWS_EXCEPTION(ListIoError, work.Open(dir.file("none.rev")));
+    QVERIFY_THROWS_EXCEPTION(FileError, work.Open(dir.file("none.rev")));
     QVERIFY(!work.isOpen());
 }
 

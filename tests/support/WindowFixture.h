@@ -2,7 +2,7 @@
 
 #include "app/EntryListView.h"
 #include "app/TForm1.h"
-#include "entries/Cp1252.h"
+#include "format/Cp1252.h"
 #include "support/FakePrompts.h"
 #include "support/TempDir.h"
 

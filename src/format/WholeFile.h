@@ -11,11 +11,11 @@ class WholeFile
 {
 public:
     // The file's bytes, or nothing when there is no such file. A file that exists but
-    // cannot be read raises ListIoError, so that nobody overwrites what they could not read.
+    // cannot be read raises FileError, so that nobody overwrites what they could not read.
     static std::optional<QByteArray> readIfExists(const QString& path);
 
     // Replaces the file through a temporary file in its folder, creating the folder when
-    // missing. On failure ListIoError names the file and the reason, and the old file
+    // missing. On failure FileError names the file and the reason, and the old file
     // stays as it was.
     static void write(const QString& path, QByteArrayView bytes);
 };

@@ -1,6 +1,6 @@
-#include "settings/WholeFile.h"
+#include "format/WholeFile.h"
 
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +13,10 @@ std::optional<QByteArray> WholeFile::readIfExists(const QString& path)
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
-        throw ListIoError(path,
-                          QStringLiteral("Cannot read the file (%1)").arg(file.errorString()));
+        throw FileError(path, QStringLiteral("Cannot read the file (%1)").arg(file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ListIoError(path,
-                          QStringLiteral("Cannot read the file (%1)").arg(file.errorString()));
+        throw FileError(path, QStringLiteral("Cannot read the file (%1)").arg(file.errorString()));
     return bytes;
 }
 
@@ -26,23 +24,21 @@ void WholeFile::write(const QString& path, QByteArrayView bytes)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw ListIoError(
+        throw FileError(
             path,
             QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
     QSaveFile file(path);
     // Unbuffered, so that a short write shows here: when the buffer is flushed at commit,
     // a short write (disk full, file size limit) goes unnoticed and a cut file is committed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw ListIoError(path,
-                          QStringLiteral("Cannot write the file (%1)").arg(file.errorString()));
+        throw FileError(path, QStringLiteral("Cannot write the file (%1)").arg(file.errorString()));
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         const QString reason = file.error() == QFileDevice::NoError
                                    ? QStringLiteral("the disk is full or the file is too large")
                                    : file.errorString();
         file.cancelWriting();
-        throw ListIoError(path, QStringLiteral("Cannot write the file (%1)").arg(reason));
+        throw FileError(path, QStringLiteral("Cannot write the file (%1)").arg(reason));
     }
     if (!file.commit())
-        throw ListIoError(path,
-                          QStringLiteral("Cannot write the file (%1)").arg(file.errorString()));
+        throw FileError(path, QStringLiteral("Cannot write the file (%1)").arg(file.errorString()));
 }

@@ -3,11 +3,12 @@
 #include <QString>
 #include <stdexcept>
 
-// The one error type of the storage layer: which file failed and why.
-class ListIoError : public std::runtime_error
+// The one error type of the core: which file (or folder) failed and why. Storage and
+// settings raise it; the window shows message() in one place.
+class FileError : public std::runtime_error
 {
 public:
-    ListIoError(QString file, QString reason);
+    FileError(QString file, QString reason);
 
     const QString& file() const { return file_; }
     const QString& reason() const { return reason_; }

@@ -1,6 +1,6 @@
-#include "entries/Cp1252.h"
+#include "format/Cp1252.h"
 
-#include "storage/ListFormat.h"
+#include "format/ListFormat.h"
 
 #include <QHash>
 #include <QStringDecoder>

@@ -1,12 +1,12 @@
-#include "storage/ListIoError.h"
+#include "format/FileError.h"
 
-ListIoError::ListIoError(QString file, QString reason)
+FileError::FileError(QString file, QString reason)
     : std::runtime_error((reason + QStringLiteral(": ") + file).toStdString()),
       file_(std::move(file)), reason_(std::move(reason))
 {
 }
 
-QString ListIoError::message() const
+QString FileError::message() const
 {
     return QStringLiteral("%1\n\nFile: %2").arg(reason_, file_);
 }

@@ -1,4 +1,4 @@
-#include "storage/FilePaths.h"
+#include "format/FilePaths.h"
 
 #include <QFileInfo>
 
