@@ -52,6 +52,11 @@ bool containsUpper(const UpperTable& up, QByteArrayView name, QByteArrayView nee
 
 namespace EntrySearch {
 
+bool contains(QByteArrayView text, QByteArrayView upperNeedle)
+{
+    return !upperNeedle.isEmpty() && containsUpper(upperTable(), text, upperNeedle);
+}
+
 std::vector<EntryId> find(const EntryTable& table, const std::vector<EntryId>& rows,
                           QByteArrayView text)
 {

@@ -14,4 +14,8 @@ namespace EntrySearch {
 // empty text finds nothing.
 std::vector<EntryId> find(const EntryTable& table, const std::vector<EntryId>& rows,
                           QByteArrayView text);
+
+// Whether `text` contains `upperNeedle` (already upper-cased by the code page), `text`
+// upper-cased the same way; the test the search makes of each name.
+bool contains(QByteArrayView text, QByteArrayView upperNeedle);
 } // namespace EntrySearch

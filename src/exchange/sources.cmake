@@ -13,4 +13,5 @@ target_sources(numira_core PRIVATE
   exchange/EntryReader.h exchange/CsvReader.cpp exchange/JsonReader.cpp
   exchange/ExchangeFormat.h exchange/ExchangeFormat.cpp
   exchange/DocumentExchange.h exchange/DocumentExchange.cpp
+  exchange/ListFile.h exchange/ListFile.cpp
 )

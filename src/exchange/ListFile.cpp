@@ -1,0 +1,267 @@
+#include "exchange/ListFile.h"
+
+#include "exchange/Utf8Text.h"
+#include "format/FileError.h"
+#include "format/ListFormat.h"
+#include "format/ListScanner.h"
+
+#include <QSaveFile>
+
+namespace {
+constexpr qsizetype BlockBytes = 1 << 20;
+constexpr qint64 NamedFields = 4;
+
+// Where a name or field that begins at offset ends: at the next separator, or at the end.
+qint64 textEnd(QByteArrayView bytes, qint64 offset)
+{
+    return ListFormat::findSeparator(bytes.data() + offset, bytes.data() + bytes.size()) -
+           bytes.data();
+}
+
+// Gathers each entry's fields and hands the entry on when the next name or the end comes.
+struct EntryCollector : ListScanEvents
+{
+    QByteArrayView bytes;
+    const std::function<void(const ListFileReader::Entry&)>& visit;
+    ListFileReader::Entry entry;
+    bool open = false;
+
+    EntryCollector(QByteArrayView b, const std::function<void(const ListFileReader::Entry&)>& v)
+        : bytes(b), visit(v)
+    {
+    }
+    void flush()
+    {
+        if (open)
+            visit(entry);
+        open = false;
+    }
+    void name(QByteArrayView, qint64 offset)
+    {
+        flush();
+        entry.nameOffset = offset;
+        entry.name = bytes.sliced(offset, textEnd(bytes, offset) - offset);
+        entry.fields.clear();
+        open = true;
+    }
+    void field(qint64 offset, qint64)
+    {
+        entry.fields.push_back(bytes.sliced(offset, textEnd(bytes, offset) - offset));
+    }
+    void endByte(qint64) { flush(); }
+    void missingEndByte(qint64) { flush(); }
+};
+
+struct DamageCollector : ListScanEvents
+{
+    QByteArrayView bytes;
+    std::vector<ListFileReader::Damage> found;
+    qint64 nameOffset = -1;
+    qint64 fields = 0;
+
+    void add(qint64 offset, QString text) { found.push_back({offset, std::move(text)}); }
+    QString nameText() const
+    {
+        return QString::fromUtf8(Utf8Text::fromList(
+            bytes.sliced(nameOffset, textEnd(bytes, nameOffset) - nameOffset)));
+    }
+    void entryDone()
+    {
+        if (nameOffset < 0)
+            return;
+        // The offset of the name separator, where the entry begins.
+        if (fields == 0)
+            add(nameOffset - 1, QStringLiteral("entry \"%1\" has no fields").arg(nameText()));
+        else if (fields > NamedFields)
+            add(nameOffset - 1, QStringLiteral("entry \"%1\" has %2 fields, more than four")
+                                    .arg(nameText())
+                                    .arg(fields));
+        nameOffset = -1;
+    }
+
+    void identifier(QByteArrayView id)
+    {
+        if (id.size() < 3)
+            add(0, QStringLiteral("identifier too short: the file has %1 bytes").arg(id.size()));
+        else if (id != ListFormat::Identifier)
+            add(0, QStringLiteral("wrong identifier: not \"NRQ\""));
+    }
+    void bytesBeforeFirstName(qint64 offset, qint64 length)
+    {
+        add(offset, QStringLiteral("%1 bytes before the first name").arg(length));
+    }
+    void fieldBeforeFirstName(qint64 offset)
+    {
+        add(offset - 1, QStringLiteral("field before the first name"));
+    }
+    void name(QByteArrayView, qint64 offset)
+    {
+        entryDone();
+        nameOffset = offset;
+        fields = 0;
+    }
+    void field(qint64, qint64) { ++fields; }
+    void endByte(qint64) { entryDone(); }
+    void missingEndByte(qint64 size)
+    {
+        entryDone();
+        add(size, QStringLiteral("no end byte: the list stops at the end of the file"));
+    }
+    void bytesAfterEnd(qint64 offset, qint64 length)
+    {
+        add(offset, QStringLiteral("%1 bytes after the end byte").arg(length));
+    }
+};
+} // namespace
+
+ListFileReader::ListFileReader(const QString& path) : path_(path), file_(path)
+{
+    if (!file_.open(QIODevice::ReadOnly))
+        throw FileError(path, QStringLiteral("Cannot open the list (%1)").arg(file_.errorString()));
+    const qint64 size = file_.size();
+    if (size > 0) {
+        if (uchar* map = file_.map(0, size)) {
+            bytes_ = QByteArrayView(reinterpret_cast<const char*>(map), size);
+            return;
+        }
+    }
+    // A pipe or a file that cannot be mapped is read whole.
+    read_ = file_.readAll();
+    if (file_.error() != QFileDevice::NoError)
+        throw FileError(path, QStringLiteral("Cannot read the list (%1)").arg(file_.errorString()));
+    bytes_ = read_;
+}
+
+ListFileReader::~ListFileReader() = default;
+
+bool ListFileReader::identifierRight() const
+{
+    return identifier() == ListFormat::Identifier;
+}
+
+void ListFileReader::forEach(const std::function<void(const Entry&)>& visit) const
+{
+    EntryCollector collector(bytes_, visit);
+    ListScanner<EntryCollector> scanner(collector);
+    scanner.feed(bytes_);
+    scanner.finish();
+}
+
+std::vector<ListFileReader::Damage> ListFileReader::damage() const
+{
+    DamageCollector collector;
+    collector.bytes = bytes_;
+    ListScanner<DamageCollector> scanner(collector);
+    scanner.feed(bytes_);
+    scanner.finish();
+    return std::move(collector.found);
+}
+
+struct ListFileAppender::State
+{
+    explicit State(const QString& path) : file(path) {}
+    QSaveFile file;
+    QByteArray block;
+    qint64 added = 0;
+
+    [[noreturn]] void fail(const QString& what)
+    {
+        const QString reason = what + QStringLiteral(" (") + file.errorString() + ')';
+        file.cancelWriting();
+        throw FileError(file.fileName(), reason);
+    }
+    void write(QByteArrayView bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const qint64 n = file.write(bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                fail(QStringLiteral("Cannot write the list"));
+            done += qsizetype(n);
+        }
+    }
+    void flush()
+    {
+        write(block);
+        block.resize(0);
+    }
+    void flushIfFull()
+    {
+        if (block.size() >= BlockBytes)
+            flush();
+    }
+};
+
+ListFileAppender::ListFileAppender(const QString& path) : state_(std::make_unique<State>(path))
+{
+    std::optional<ListFileReader> old;
+    if (QFile::exists(path)) {
+        old.emplace(path);
+        if (!old->identifierRight())
+            throw FileError(path, QStringLiteral("The file is no list: it does not begin with "
+                                                 "\"NRQ\", and it is left as it is"));
+    }
+    if (!state_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        state_->fail(QStringLiteral("Cannot create the new list file"));
+    state_->block.reserve(BlockBytes + BlockBytes / 4);
+    state_->block.append(ListFormat::Identifier);
+    if (old)
+        addList(*old);
+    state_->added = 0;
+}
+
+ListFileAppender::~ListFileAppender()
+{
+    // Not committed: the old file stays.
+    state_->file.cancelWriting();
+}
+
+void ListFileAppender::add(QByteArrayView name, std::span<const QByteArrayView> fields)
+{
+    State& s = *state_;
+    s.block.append(ListFormat::NameSeparator);
+    s.block.append(name);
+    for (const QByteArrayView f : fields) {
+        s.block.append(ListFormat::FieldSeparator);
+        s.block.append(f);
+    }
+    ++s.added;
+    s.flushIfFull();
+}
+
+void ListFileAppender::add(const ExchangeEntry& entry)
+{
+    std::vector<QByteArrayView> views(entry.fields.begin(), entry.fields.end());
+    add(entry.program, views);
+}
+
+void ListFileAppender::addList(const ListFileReader& other)
+{
+    // Like importing a list: from its first name separator up to its end byte, as it stands.
+    struct Bounds : ListScanEvents
+    {
+        qint64 names = 0;
+        void name(QByteArrayView, qint64) { ++names; }
+    } bounds;
+    ListScanner<Bounds> scanner(bounds);
+    scanner.feed(other.bytes());
+    scanner.finish();
+    const qint64 first = scanner.firstNameSeparator();
+    if (first < 0)
+        return;
+    const qint64 end = scanner.ended() ? scanner.endByteOffset() : other.bytes().size();
+    State& s = *state_;
+    s.flush();
+    s.write(other.bytes().sliced(first, end - first));
+    s.added += bounds.names;
+}
+
+qint64 ListFileAppender::commit()
+{
+    State& s = *state_;
+    s.block.append(ListFormat::EndByte);
+    s.flush();
+    if (!s.file.commit())
+        s.fail(QStringLiteral("Cannot replace the list with its new content"));
+    return s.added;
+}

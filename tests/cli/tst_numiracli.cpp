@@ -1,0 +1,367 @@
+#include "cli/NumiraCli.h"
+#include "support/SampleLists.h"
+#include "support/TempDir.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+struct Outcome
+{
+    int status;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs numira-cli in the test's folder: "{dir}" in an argument stands for that folder.
+Outcome cli(const TempDir& dir, const QStringList& args)
+{
+    QStringList all{QStringLiteral("numira-cli")};
+    for (QString a : args)
+        all << a.replace(QLatin1String("{dir}"), dir.path());
+    QByteArray out;
+    QByteArray err;
+    QBuffer outBuffer(&out);
+    QBuffer errBuffer(&err);
+    outBuffer.open(QIODevice::WriteOnly);
+    errBuffer.open(QIODevice::WriteOnly);
+    const int status = NumiraCli::run(all, outBuffer, errBuffer);
+    return {status, out, err.replace(dir.path().toUtf8(), "{dir}")};
+}
+
+const QByteArray Sample("NRQ^b~2~Acme~Linux~1.0^Caf\xE9~\xC9t\xE9~~~^Z1~s\r\nt~~~^_a~~~~"
+                        "^caf\xC9~x~~~^zip~1~2~3~4~5~6\xA8");
+} // namespace
+
+class TestNumiraCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commands_data();
+    void commands();
+    void check_data();
+    void check();
+    void changes_data();
+    void changes();
+    void exportToFile_data();
+    void exportToFile();
+    void roundTrips_data();
+    void roundTrips();
+    void programRunsWithoutDisplay();
+};
+
+void TestNumiraCli::commands_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("err"); // a part of standard error; empty: nothing there
+
+    const QString list = QStringLiteral("{dir}/list.nrq");
+    QTest::newRow("list: the window's name order, UTF-8")
+        << QStringList{"list", list} << 0 << QByteArray("b\ncaf\xC3\x89\nCaf\xC3\xA9\nZ1\nzip\n_a\n")
+        << "";
+    QTest::newRow("show: every entry of the name, letter case aside")
+        << QStringList{"show", list, "CAFÉ"} << 0
+        << QByteArray("Program: Caf\xC3\xA9\nSerial:  \xC3\x89t\xC3\xA9\nCompany: \nOS:      \n"
+                      "Version: \n\nProgram: caf\xC3\x89\nSerial:  x\nCompany: \nOS:      \n"
+                      "Version: \n")
+        << "";
+    QTest::newRow("show: serial lines and further fields")
+        << QStringList{"show", list, "zip"} << 0
+        << QByteArray("Program: zip\nSerial:  1\nCompany: 2\nOS:      3\nVersion: 4\n"
+                      "Field 5: 5\nField 6: 6\n")
+        << "";
+    QTest::newRow("show --json")
+        << QStringList{"show", "--json", list, "z1"} << 0
+        << QByteArray("[\n{\"program\":\"Z1\",\"serial\":\"s\\r\\nt\",\"company\":\"\",\"os\":\"\","
+                      "\"version\":\"\",\"extra\":[]}\n]\n")
+        << "";
+    QTest::newRow("show: no such entry") << QStringList{"show", list, "ca"} << 1 << QByteArray()
+                                         << "no entry named \"ca\"";
+    QTest::newRow("find: names, accents upper-cased by the code page")
+        << QStringList{"find", list, "fé"} << 0 << QByteArray("caf\xC3\x89\nCaf\xC3\xA9\n") << "";
+    QTest::newRow("find: fields only with --all-fields")
+        << QStringList{"find", list, "acme", "--all-fields"} << 0 << QByteArray("b\n") << "";
+    QTest::newRow("find: a field after the fourth is not searched")
+        << QStringList{"find", list, "6", "--all-fields"} << 1 << QByteArray() << "";
+    QTest::newRow("find: nothing") << QStringList{"find", list, "acme"} << 1 << QByteArray() << "";
+    QTest::newRow("find: empty text finds nothing")
+        << QStringList{"find", list, ""} << 1 << QByteArray() << "";
+    QTest::newRow("export csv to standard output")
+        << QStringList{"export", list, "--format", "csv"} << 0
+        << QByteArray("Program,Serial,Company,OS,Version,Extra\r\nb,2,Acme,Linux,1.0,\r\n"
+                      "Caf\xC3\xA9,\xC3\x89t\xC3\xA9,,,,\r\nZ1,\"s\r\nt\",,,,\r\n_a,,,,,\r\n"
+                      "caf\xC3\x89,x,,,,\r\nzip,1,2,3,4,\"5\r\n6\"\r\n")
+        << "";
+    QTest::newRow("export without a format")
+        << QStringList{"export", list} << 2 << QByteArray() << "--format csv";
+    QTest::newRow("export with an unknown format")
+        << QStringList{"export", list, "-f", "xml"} << 2 << QByteArray() << "Unknown format";
+    QTest::newRow("a file that is no list")
+        << QStringList{"list", "{dir}/other.txt"} << 2 << QByteArray()
+        << "numira-cli list: {dir}/other.txt: Not a list";
+    QTest::newRow("a missing list") << QStringList{"find", "{dir}/none.nrq", "x"} << 2
+                                    << QByteArray() << "Cannot open the list";
+    QTest::newRow("--version") << QStringList{"--version"} << 0
+                               << QByteArray("numira-cli " NUMIRA_TEST_VERSION "\n") << "";
+    QTest::newRow("no command") << QStringList{} << 2 << QByteArray() << "a command is missing";
+    QTest::newRow("unknown command") << QStringList{"remove", list} << 2 << QByteArray()
+                                     << "unknown command \"remove\"";
+    QTest::newRow("unknown option") << QStringList{"list", list, "--all"} << 2 << QByteArray()
+                                    << "Unknown option 'all'";
+    QTest::newRow("an argument missing") << QStringList{"show", list} << 2 << QByteArray()
+                                         << "expected LIST NAME, got 1";
+    QTest::newRow("an argument too many") << QStringList{"check", list, list} << 2 << QByteArray()
+                                          << "expected LIST, got 2";
+}
+
+void TestNumiraCli::commands()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, err);
+    TempDir dir;
+    dir.write("list.nrq", Sample);
+    dir.write("other.txt", "NRX^a\xA8");
+    const Outcome o = cli(dir, args);
+    QCOMPARE(o.out, out);
+    QCOMPARE(o.status, status);
+    if (err.isEmpty())
+        QCOMPARE(o.err, QByteArray());
+    else
+        QVERIFY2(QString::fromUtf8(o.err).contains(err), o.err.constData());
+}
+
+void TestNumiraCli::check_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("sound") << QByteArray("NRQ^a~1~2~3~4^b~\r\n~~~\xA8") << 0
+                           << QByteArray("{dir}/l.nrq: sound, 2 entries\n");
+    QTest::newRow("empty list") << QByteArray("NRQ\xA8") << 0
+                                << QByteArray("{dir}/l.nrq: sound, 0 entries\n");
+    QTest::newRow("wrong identifier")
+        << QByteArray("nrq^a~1\xA8") << 1
+        << QByteArray("0: wrong identifier: not \"NRQ\"\n{dir}/l.nrq: damaged, 1 entries, 1 problems\n");
+    QTest::newRow("short identifier")
+        << QByteArray("NR") << 1
+        << QByteArray("0: identifier too short: the file has 2 bytes\n2: no end byte: the list "
+                      "stops at the end of the file\n{dir}/l.nrq: damaged, 0 entries, 2 problems\n");
+    QTest::newRow("bytes and a field before the first name")
+        << QByteArray("NRQab~f^x~1\xA8") << 1
+        << QByteArray("3: 2 bytes before the first name\n5: field before the first name\n"
+                      "{dir}/l.nrq: damaged, 1 entries, 2 problems\n");
+    QTest::newRow("entries without fields or with more than four")
+        << QByteArray("NRQ^a~1^none^six~1~2~3~4~5~6^last\xA8") << 1
+        << QByteArray("7: entry \"none\" has no fields\n12: entry \"six\" has 6 fields, more than "
+                      "four\n28: entry \"last\" has no fields\n{dir}/l.nrq: damaged, 4 entries, 3 "
+                      "problems\n");
+    QTest::newRow("missing end byte")
+        << QByteArray("NRQ^a~1") << 1
+        << QByteArray("7: no end byte: the list stops at the end of the file\n{dir}/l.nrq: "
+                      "damaged, 1 entries, 1 problems\n");
+    QTest::newRow("bytes after the end byte")
+        << QByteArray("NRQ^a~1\xA8^b~2") << 1
+        << QByteArray("8: 4 bytes after the end byte\n{dir}/l.nrq: damaged, 1 entries, 1 problems\n");
+}
+
+void TestNumiraCli::check()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    TempDir dir;
+    dir.write("l.nrq", list);
+    Outcome o = cli(dir, {"check", "{dir}/l.nrq"});
+    QCOMPARE(o.out.replace(dir.path().toUtf8(), "{dir}"), out);
+    QCOMPARE(o.status, status);
+
+    const Outcome unreadable = cli(dir, {"check", "{dir}"});
+    QCOMPARE(unreadable.status, 2);
+    QVERIFY(unreadable.out.isEmpty());
+}
+
+void TestNumiraCli::changes_data()
+{
+    QTest::addColumn<QByteArray>("before"); // empty: no list yet
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("after"); // empty: as before
+    QTest::addColumn<QString>("message");
+
+    const QByteArray list("NRQ^a~1~2~3~4\xA8");
+    const QStringList import{"import", "{dir}/l.nrq", "{dir}/in"};
+    QTest::newRow("import csv: commas, quotes, line breaks, byte-order mark")
+        << list << "in.csv"
+        << QByteArray("\xEF\xBB\xBFProgram,Serial,Company,OS,Version,Extra\r\n"
+                      "\"x, y\",\"l1\r\nl2\",\"say \"\"hi\"\"\",Linux,2,\"e\r\nf\"\r\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^x, y~l1\r\nl2~say \"hi\"~Linux~2~e~f\xA8")
+        << "1 entries added to {dir}/l.nrq";
+    QTest::newRow("import json: missing and extra keys, creates the list")
+        << QByteArray() << "in.json"
+        << QByteArray("[{\"program\":\"p\",\"os\":\"L\",\"rating\":5},{\"serial\":\"s\"}]")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.json"} << 0
+        << QByteArray("NRQ^p~~~L~^~s~~~\xA8") << "2 entries added";
+    QTest::newRow("import a list: byte for byte, damage around it left out")
+        << QByteArray("NRQjunk^a~1\xA8tail") << "in.nrq" << QByteArray("NRQ~x^b^c~1~2~3~4~5\xA8z")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.nrq"} << 0
+        << QByteArray("NRQ^a~1^b^c~1~2~3~4~5\xA8") << "2 entries added";
+    QTest::newRow("import: a list known by its first bytes")
+        << list << "in" << QByteArray("NRQ^b~2\xA8") << import << 0
+        << QByteArray("NRQ^a~1~2~3~4^b~2\xA8") << "1 entries added";
+    QTest::newRow("import: --format over the extension")
+        << list << "in" << QByteArray("Program\nq\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in", "--format", "csv"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^q~~~~\xA8") << "1 entries added";
+    QTest::newRow("import refused: line and column, nothing written")
+        << list << "in.csv" << QByteArray("Program,Serial\r\nok,1\r\nbad,\"2\r\n\xE2\x9C\x93\"\r\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
+        << "{dir}/in.csv: Line 4, column 2 (Serial): \"\u2713\" cannot be stored in a list "
+           "(Windows-1252 text); nothing was written";
+    QTest::newRow("import refused: a new list is not created")
+        << QByteArray() << "in.json" << QByteArray("[{\"program\":\"a^b\"}]")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.json"} << 2 << QByteArray()
+        << "Entry 1, \"program\": \"^\" separates names and fields";
+    QTest::newRow("import into a file that is no list")
+        << QByteArray("hello") << "in.csv" << QByteArray("Program\r\nx\r\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
+        << "The file is no list";
+    QTest::newRow("import of an unknown kind of file")
+        << list << "in" << QByteArray("Program\r\nx\r\n") << import << 2 << QByteArray()
+        << "cannot tell the format";
+    QTest::newRow("import of a missing file")
+        << list << "other" << QByteArray() << import << 2 << QByteArray() << "Cannot open";
+
+    QTest::newRow("add: every field, serial lines end in CR LF")
+        << list << "" << QByteArray()
+        << QStringList{"add",       "{dir}/l.nrq", "--program", "Zip Pro",  "--serial", "A\nB",
+                       "--company", "Ütil",        "--os",      "Linux",    "--version", "2"}
+        << 0 << QByteArray("NRQ^a~1~2~3~4^Zip Pro~A\r\nB~\xDCtil~Linux~2\xA8")
+        << "Added \"Zip Pro\"";
+    QTest::newRow("add: creates the list, fields left out are empty")
+        << QByteArray() << "" << QByteArray() << QStringList{"add", "{dir}/l.nrq", "--program", "p"}
+        << 0 << QByteArray("NRQ^p~~~~\xA8") << "Added";
+    QTest::newRow("add: a separator refused")
+        << list << "" << QByteArray()
+        << QStringList{"add", "{dir}/l.nrq", "--program", "p", "--os", "a~b"} << 2 << QByteArray()
+        << "--os: \"~\" separates names and fields";
+    QTest::newRow("add: a character outside the code page refused")
+        << list << "" << QByteArray()
+        << QStringList{"add", "{dir}/l.nrq", "--program", "\u65E5"} << 2 << QByteArray()
+        << "--program: \"\u65E5\" cannot be stored";
+    QTest::newRow("add: --program is required")
+        << list << "" << QByteArray() << QStringList{"add", "{dir}/l.nrq", "--os", "x"} << 2
+        << QByteArray() << "--program is required";
+}
+
+void TestNumiraCli::changes()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, message);
+    TempDir dir;
+    if (!before.isEmpty())
+        dir.write("l.nrq", before);
+    if (!fileName.isEmpty() && !file.isEmpty())
+        dir.write(fileName, file);
+    const Outcome o = cli(dir, args);
+    QCOMPARE(o.status, status);
+    const QByteArray shown = o.status == 0 ? o.out : o.err;
+    QVERIFY2(QString::fromUtf8(shown).replace(dir.path(), "{dir}").contains(message),
+             shown.constData());
+    QCOMPARE(TempDir::read(dir.file("l.nrq")),
+             after.isEmpty() ? (before.isEmpty() ? QByteArray("<missing>") : before) : after);
+    // Nothing is left beside the list: no temporary file of a refused write.
+    QDir folder(dir.path());
+    for (const QString& name : folder.entryList(QDir::Files))
+        QVERIFY2(name == "l.nrq" || name == fileName, qPrintable(name));
+}
+
+void TestNumiraCli::exportToFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("format by the output's extension")
+        << QStringList{"export", "{dir}/l.nrq", "-o", "{dir}/out.json"} << 0
+        << QByteArray("[\n{\"program\":\"a\",\"serial\":\"1\",\"company\":\"\",\"os\":\"\","
+                      "\"version\":\"\",\"extra\":[]}\n]\n");
+    QTest::newRow("--format over the extension")
+        << QStringList{"export", "{dir}/l.nrq", "--format", "csv", "--output", "{dir}/out.json"}
+        << 0 << QByteArray("Program,Serial,Company,OS,Version,Extra\r\na,1,,,,\r\n");
+    QTest::newRow("an output that cannot be written leaves the old file")
+        << QStringList{"export", "{dir}/l.nrq", "-f", "csv", "-o", "{dir}/out.json/x.csv"} << 2
+        << QByteArray("old");
+}
+
+void TestNumiraCli::exportToFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, written);
+    TempDir dir;
+    dir.write("l.nrq", "NRQ^a~1\xA8");
+    dir.write("out.json", "old");
+    const Outcome o = cli(dir, args);
+    QCOMPARE(o.status, status);
+    QVERIFY(o.out.isEmpty());
+    QCOMPARE(TempDir::read(dir.file("out.json")), written);
+}
+
+void TestNumiraCli::roundTrips_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("json") << "json";
+}
+
+void TestNumiraCli::roundTrips()
+{
+    QFETCH(QString, format);
+    TempDir dir;
+    const QByteArray list = sampleList(400);
+    dir.write("l.nrq", list);
+    const QString first = "{dir}/first." + format;
+    QCOMPARE(cli(dir, {"export", "{dir}/l.nrq", "-o", first}).status, 0);
+    QCOMPARE(cli(dir, {"import", "{dir}/new.nrq", first}).status, 0);
+    QCOMPARE(cli(dir, {"export", "{dir}/new.nrq", "-o", "{dir}/second." + format}).status, 0);
+    QCOMPARE(TempDir::read(dir.file("second." + format)), TempDir::read(dir.file("first." + format)));
+    // JSON keeps every field apart, so the list comes back byte for byte.
+    if (format == "json")
+        QCOMPARE(TempDir::read(dir.file("new.nrq")), list);
+}
+
+void TestNumiraCli::programRunsWithoutDisplay()
+{
+    TempDir dir;
+    dir.write("l.nrq", "NRQ^b~1^a~2\xA8");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NUMIRA_CLI_PATH), {"list", dir.file("l.nrq")});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("a\nb\n"));
+    QCOMPARE(p.exitCode(), 0);
+    p.start(QStringLiteral(NUMIRA_CLI_PATH), {"show", dir.file("l.nrq"), "c"});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(p.readAllStandardError().contains("no entry named"));
+}
+
+QTEST_GUILESS_MAIN(TestNumiraCli)
+#include "tst_numiracli.moc"
