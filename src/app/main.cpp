@@ -1,4 +1,5 @@
 #include "app/AppEnvironment.h"
+#include "app/ProgramOptions.h"
 #include "app/TForm1.h"
 #include "ui/QtUserPrompts.h"
 
@@ -6,10 +7,18 @@
 
 int main(int argc, char* argv[])
 {
+    using namespace ProgramOptions;
+    if (const Result early = parse(QStringList(argv, argv + argc), Stage::BeforeToolkit); early.exit)
+        return report(early);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Numira"));
+    const Result options = parse(QApplication::arguments(), Stage::AfterToolkit);
+    if (options.exit)
+        return report(options);
+    AppEnvironment env = AppEnvironment::fromApplication();
+    env.arguments = options.lists;
     QtUserPrompts prompts;
-    TForm1 Form1(AppEnvironment::fromApplication(), prompts);
+    TForm1 Form1(env, prompts);
     prompts.setParentWidget(&Form1);
     Form1.show();
     return QApplication::exec();

@@ -1,5 +1,6 @@
 target_sources(numira_gui PRIVATE
   app/AppEnvironment.h app/AppEnvironment.cpp
+  app/ProgramOptions.h app/ProgramOptions.cpp
   app/AppIcon.h app/AppIcon.cpp
   app/EntryListView.h app/EntryListView.cpp
   app/EntryPanel.h app/EntryPanel.cpp
