@@ -34,6 +34,18 @@ QString BenchPrompts::chooseSaveFile(const QString&)
     return saveFile;
 }
 
+QString BenchPrompts::chooseImportFile(const QString&, QString& selectedFilter)
+{
+    selectedFilter.clear();
+    return openFile;
+}
+
+QString BenchPrompts::chooseExportFile(const QString&, QString& selectedFilter)
+{
+    selectedFilter.clear();
+    return saveFile;
+}
+
 int BenchPrompts::execDialog(QDialog&)
 {
     return QDialog::Rejected;

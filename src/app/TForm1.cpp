@@ -18,6 +18,8 @@
 #include "settings/SettingsFile.h"
 #include "settings/WorkingCopySweep.h"
 #include "storage/EntryAppender.h"
+#include "exchange/DocumentExchange.h"
+#include "exchange/ExchangeFormat.h"
 #include "storage/ListImporter.h"
 #include "storage/ListSaver.h"
 #include "ui/StoreRefusal.h"
@@ -26,6 +28,11 @@
 #include "NumiraVersion.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -59,6 +66,36 @@ QString openFilter()
     return QCoreApplication::translate("TForm1", "Numira Files (*.NRQ *.nrq);;All Files (*)");
 }
 
+// Lists and the open formats; the filter picked decides the format, else the extension.
+QString importFilter()
+{
+    return QCoreApplication::translate("TForm1", "Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;"
+                                                 "JSON Files (*.json);;All Files (*)");
+}
+
+QString exportFilter()
+{
+    return QCoreApplication::translate("TForm1", "CSV Files (*.csv);;JSON Files (*.json)");
+}
+
+// The open format a picked filter entry stands for, from the extension it names.
+std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
+{
+    if (filter.contains(QLatin1String("*.csv")))
+        return EntryWriter::Format::Csv;
+    if (filter.contains(QLatin1String("*.json")))
+        return EntryWriter::Format::Json;
+    return std::nullopt;
+}
+
+// The path of the one local file a drag carries, or nothing.
+QString draggedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile())
+        return {};
+    return mime->urls().first().toLocalFile();
+}
+
 QString saveFilter()
 {
     return QCoreApplication::translate("TForm1", "Numira File (*.NRQ *.nrq);;All Files (*)");
@@ -89,6 +126,8 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     resize(737, 456);
+    // A list dropped on the window opens; a CSV or JSON file is offered for import.
+    setAcceptDrops(true);
     buildToolBar();
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -186,6 +225,9 @@ void TForm1::buildToolBar()
     btnImport =
         action("btnImport", tr("Import"), tr("Import file into list"),
                icon("document-import", QStyle::SP_ArrowDown), QKeySequence(Qt::CTRL | Qt::Key_I));
+    btnExport =
+        action("btnExport", tr("Export"), tr("Export list to CSV or JSON"),
+               icon("document-export", QStyle::SP_ArrowUp), QKeySequence(Qt::CTRL | Qt::Key_E));
     ToolBar1->addSeparator();
     btnSearch = action("btnSearch", tr("Search"), tr("Search file"),
                        icon("edit-find", QStyle::SP_FileDialogContentsView), QKeySequence::Find);
@@ -213,6 +255,7 @@ void TForm1::buildToolBar()
     connect(btnSaveAs, &QAction::triggered, this, &TForm1::btnSaveAsClick);
     connect(btnAdd, &QAction::triggered, this, &TForm1::btnAddClick);
     connect(btnImport, &QAction::triggered, this, &TForm1::btnImportClick);
+    connect(btnExport, &QAction::triggered, this, &TForm1::btnExportClick);
     connect(btnSearch, &QAction::triggered, this, &TForm1::btnSearchClick);
     connect(btnAbout, &QAction::triggered, this, &TForm1::btnAboutClick);
     connect(PathComboBox, &QComboBox::activated, this, &TForm1::PathComboBoxClick);
@@ -598,9 +641,16 @@ void TForm1::btnImportClick()
 {
     if (!document_->FileOpen() || isBusy())
         return;
-    const QString chosen = prompts_.chooseOpenFile(openFilter());
+    QString pickedFilter;
+    const QString chosen = prompts_.chooseImportFile(importFilter(), pickedFilter);
     if (!FilePaths::namesFile(chosen))
         return;
+    const auto format = formatOfFilter(pickedFilter) ? formatOfFilter(pickedFilter)
+                                                     : ExchangeFormat::ofPath(chosen);
+    if (format) {
+        importEntries(chosen, *format);
+        return;
+    }
     BusyScope busy(*this);
     ListView1->setUpdatesEnabled(false);
     guarded(
@@ -626,6 +676,97 @@ void TForm1::btnImportClick()
         },
         tr("Error"));
     ListView1->setUpdatesEnabled(true);
+}
+
+void TForm1::importEntries(const QString& path, EntryWriter::Format format)
+{
+    BusyScope busy(*this);
+    ListView1->setUpdatesEnabled(false);
+    guarded(
+        [&] {
+            setStatus(tr("Importing and adding entries from %1").arg(path));
+            const auto result =
+                DocumentExchange::importEntries(*document_, path, format, progressWithEvents());
+            const auto& rows = document_->entryList().rows();
+            if (result.added > 0 && !rows.empty())
+                handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
+            setProgress(100);
+            setStatus(tr("%1 program added from %2, now totally %3 entries")
+                          .arg(result.added)
+                          .arg(path)
+                          .arg(result.total));
+            SortEntriesAscending();
+        },
+        tr("Error"), tr("Nothing was imported.\n\n"));
+    ListView1->setUpdatesEnabled(true);
+}
+
+void TForm1::btnExportClick()
+{
+    if (!document_->FileOpen() || isBusy())
+        return;
+    QString pickedFilter;
+    QString chosen = prompts_.chooseExportFile(exportFilter(), pickedFilter);
+    if (chosen.isEmpty())
+        return;
+    auto format = formatOfFilter(pickedFilter);
+    if (!format)
+        format = ExchangeFormat::ofPath(chosen);
+    if (!format)
+        format = EntryWriter::Format::Csv;
+    // A name typed without an extension gets the one of its format.
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += *format == EntryWriter::Format::Csv ? QLatin1String(".csv") : QLatin1String(".json");
+    if (QFileInfo::exists(chosen) &&
+        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
+        return;
+    guarded(
+        [&] {
+            setStatus(tr("Exporting entries to %1").arg(chosen));
+            DocumentExchange::exportRows(*document_, chosen, *format, progressWithEvents());
+            setProgress(100);
+            setStatus(tr("Exported %1 entries to %2")
+                          .arg(document_->entryList().rows().size())
+                          .arg(chosen));
+        },
+        tr("Error"));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!draggedFile(event->mimeData()).isEmpty() && !isBusy())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString path = draggedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    dropFile(path);
+}
+
+void TForm1::dropFile(const QString& path)
+{
+    if (isBusy() || !FilePaths::namesFile(path))
+        return;
+    const auto format = ExchangeFormat::ofPath(path);
+    if (!format) {
+        PathComboBox->setEditText(path);
+        OpenList(path);
+        return;
+    }
+    if (!document_->FileOpen())
+        return;
+    qint64 count = 0;
+    // The file is read once to count its entries, which also finds any text it holds
+    // that a list cannot: then nothing is asked.
+    if (!guarded([&] { count = DocumentExchange::countEntries(path, *format); }, tr("Error"),
+                 tr("Nothing was imported.\n\n")))
+        return;
+    if (prompts_.askYesNo(tr("Import %n entries into the open list?", nullptr, int(count))))
+        importEntries(path, *format);
 }
 
 // ---------------------------------------------------------------- sorting

@@ -3,6 +3,7 @@
 #include "app/AppEnvironment.h"
 #include "entries/EntryHandOver.h"
 #include "entries/EntryTable.h"
+#include "exchange/EntryWriter.h"
 #include "storage/ListDocument.h"
 
 #include <QMainWindow>
@@ -51,6 +52,7 @@ public slots:
     bool btnSaveAsClick();
     void btnAddClick();
     void btnImportClick();
+    void btnExportClick();
     void btnSearchClick();
     void btnAboutClick();
     void PathComboBoxClick();
@@ -89,6 +91,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     class BusyScope;
@@ -126,6 +130,11 @@ private:
     void renameSelectedRow();
     void showEntry(EntryListView* view, bool fromResultList);
     void refuseText(const QString& character, const QString& field);
+    // Imports a CSV or JSON file into the open list, with the busy state and the status.
+    void importEntries(const QString& path, EntryWriter::Format format);
+    // A file dropped on the window: a list opens, a CSV or JSON file is imported after
+    // a question.
+    void dropFile(const QString& path);
 
     AppEnvironment env_;
     UserPrompts& prompts_;
@@ -151,6 +160,7 @@ private:
     QAction* btnSaveAs = nullptr;
     QAction* btnAdd = nullptr;
     QAction* btnImport = nullptr;
+    QAction* btnExport = nullptr;
     QAction* btnSearch = nullptr;
     QAction* btnAbout = nullptr;
     QComboBox* PathComboBox = nullptr;

@@ -50,6 +50,17 @@ QString QtUserPrompts::chooseSaveFile(const QString& filter)
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+QString QtUserPrompts::chooseImportFile(const QString& filter, QString& selectedFilter)
+{
+    return QFileDialog::getOpenFileName(parent_, QString(), QString(), filter, &selectedFilter);
+}
+
+QString QtUserPrompts::chooseExportFile(const QString& filter, QString& selectedFilter)
+{
+    return QFileDialog::getSaveFileName(parent_, QString(), QString(), filter, &selectedFilter,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
 int QtUserPrompts::execDialog(QDialog& dialog)
 {
     return dialog.exec();

@@ -16,6 +16,8 @@ public:
     void showError(const QString& text) override;
     QString chooseOpenFile(const QString& filter) override;
     QString chooseSaveFile(const QString& filter) override;
+    QString chooseImportFile(const QString& filter, QString& selectedFilter) override;
+    QString chooseExportFile(const QString& filter, QString& selectedFilter) override;
     int execDialog(QDialog& dialog) override;
     void openUrl(const QString& url) override;
 

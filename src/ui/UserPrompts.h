@@ -22,6 +22,10 @@ public:
     // A file to open or to save to; empty when cancelled. `filter` uses Qt's syntax.
     virtual QString chooseOpenFile(const QString& filter) = 0;
     virtual QString chooseSaveFile(const QString& filter) = 0;
+    // A file to import from or export to, as above; `selectedFilter` receives the entry of
+    // `filter` that was picked (empty when the dialog cannot tell).
+    virtual QString chooseImportFile(const QString& filter, QString& selectedFilter) = 0;
+    virtual QString chooseExportFile(const QString& filter, QString& selectedFilter) = 0;
     // Shows a dialog modally and returns its result.
     virtual int execDialog(QDialog& dialog) = 0;
     // Opens an address in the desktop's browser.

@@ -61,6 +61,9 @@ void TestStartup::toolbarButtons_data()
     QTest::newRow("Import") << "btnImport"
                             << "Import"
                             << "Import file into list" << QKeySequence("Ctrl+I");
+    QTest::newRow("Export") << "btnExport"
+                            << "Export"
+                            << "Export list to CSV or JSON" << QKeySequence("Ctrl+E");
     QTest::newRow("Search") << "btnSearch"
                             << "Search"
                             << "Search file" << QKeySequence("Ctrl+F");

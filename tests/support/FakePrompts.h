@@ -26,6 +26,7 @@ public:
     QQueue<bool> yesNoAnswers;         // empty queue answers No
     QQueue<QString> openFiles;         // empty string or empty queue: cancelled
     QQueue<QString> saveFiles;
+    QQueue<QString> selectedFilters; // the filter entry picked with an import or export file
     std::function<int(QDialog&)> dialogHandler; // unset: the dialog is rejected
     QList<Message> messages;
     QStringList openedUrls;
@@ -55,6 +56,16 @@ public:
     {
         fileFilters.append(filter);
         return saveFiles.isEmpty() ? QString() : saveFiles.dequeue();
+    }
+    QString chooseImportFile(const QString& filter, QString& selectedFilter) override
+    {
+        selectedFilter = selectedFilters.isEmpty() ? QString() : selectedFilters.dequeue();
+        return chooseOpenFile(filter);
+    }
+    QString chooseExportFile(const QString& filter, QString& selectedFilter) override
+    {
+        selectedFilter = selectedFilters.isEmpty() ? QString() : selectedFilters.dequeue();
+        return chooseSaveFile(filter);
     }
     int execDialog(QDialog& dialog) override
     {
