@@ -165,6 +165,38 @@ double Benchmark::timeImport(TForm1& form)
     return ms;
 }
 
+double Benchmark::timeExport(TForm1& form, const QString& target)
+{
+    QFile::remove(target);
+    prompts_.saveFile = target;
+    QElapsedTimer clock;
+    clock.start();
+    form.btnExportClick();
+    settle();
+    const double ms = elapsedMs(clock);
+    const qint64 size = QFileInfo(target).size();
+    if (size <= 0 || (exportedBytes_ >= 0 && size != exportedBytes_))
+        return -1;
+    exportedBytes_ = size;
+    return ms;
+}
+
+double Benchmark::timeImportCsv(TForm1& form, const QString& csv)
+{
+    if (!form.OpenList(listPath_))
+        return -1;
+    settle();
+    prompts_.openFile = csv;
+    QElapsedTimer clock;
+    clock.start();
+    form.btnImportClick();
+    settle();
+    const double ms = elapsedMs(clock);
+    if (form.document().entryList().rowCount() != 2 * entries_)
+        return -1;
+    return ms;
+}
+
 QString Benchmark::chooseSearchText(TForm1& form, QTextStream& err) const
 {
     // The word whose share of a sample of the names comes nearest to 1%.
@@ -273,7 +305,22 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     ok = figure("save_ms", measure("save", [&] { return timeSaveAs(form, target); }), 1) && ok;
     QFile::remove(target);
 
+    // Exports write the rows in the open's order, like Save as; the CSV is imported below.
+    const QString csv = target + QStringLiteral(".csv");
+    const QString json = target + QStringLiteral(".json");
+    ok = figure("export_csv_ms", measure("export csv", [&] { return timeExport(form, csv); }), 1) &&
+         ok;
+    exportedBytes_ = -1;
+    ok = figure("export_json_ms", measure("export json", [&] { return timeExport(form, json); }),
+                1) &&
+         ok;
+    QFile::remove(json);
+
     ok = figure("import_ms", measure("import", [&] { return timeImport(form); }), 1) && ok;
+    ok = figure("import_csv_ms", measure("import csv", [&] { return timeImportCsv(form, csv); }),
+                1) &&
+         ok;
+    QFile::remove(csv);
 
     figure("peak_rss_mb", peakRssMb(), 1);
     form.close();

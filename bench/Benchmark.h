@@ -30,6 +30,8 @@ private:
     double timeSearch(TForm1& form);
     double timeSaveAs(TForm1& form, const QString& target);
     double timeImport(TForm1& form);
+    double timeExport(TForm1& form, const QString& target);
+    double timeImportCsv(TForm1& form, const QString& csv);
     QString chooseSearchText(TForm1& form, QTextStream& err) const;
 
     QString listPath_;
@@ -37,4 +39,5 @@ private:
     BenchPrompts prompts_;
     qsizetype entries_ = 0;
     qint64 savedBytes_ = -1;
+    qint64 exportedBytes_ = -1;
 };

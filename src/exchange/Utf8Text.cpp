@@ -141,6 +141,11 @@ Refusal appendToList(QByteArrayView utf8, QByteArray& out)
     char* d = out.data() + start;
     Refusal refusal;
     for (const uchar* p = begin; p < end;) {
+        // Most text is ASCII: copied as it stands, but for the two ASCII separators.
+        if (*p < 0x80 && *p != '^' && *p != '~') {
+            *d++ = char(*p++);
+            continue;
+        }
         char32_t c;
         const int n = decodeOne(p, end, c);
         if (n == 0) {
