@@ -6,7 +6,9 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ constexpr std::array<QLatin1StringView, 6> Headings = {
 // Line breaks in a text: CR LF, LF and a lone CR each count once.
 qint64 countBreaks(const char* p, std::size_t n)
 {
+    // Nearly every text has no CR: its LFs are counted by a vectorised loop.
+    if (!std::memchr(p, '\r', n))
+        return std::count(p, p + n, '\n');
     qint64 breaks = 0;
     for (std::size_t i = 0; i < n; ++i)
         if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n')))
@@ -232,7 +237,6 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
     CsvParse parse(fileName, sink);
     QByteArray block(BlockBytes, Qt::Uninitialized);
     qint64 total = 0;
-    qint64 breaksBefore = 0; // line breaks in the blocks already parsed
     bool first = true;
     const auto syntaxError = [&](qint64 line, const QString& what) {
         ExchangeError::Place p;
@@ -258,11 +262,11 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
             csv_parse(&parser, data, size, CsvParse::onField, CsvParse::onRecordEnd, &parse);
         if (parse.error)
             throw *parse.error;
+        // The record that holds the stray quote began on the line the parse stands at.
         if (parsed != size)
-            syntaxError(1 + breaksBefore + countBreaks(data, parsed),
+            syntaxError(parse.line(),
                         QStringLiteral("a quote stands inside a field that is not quoted, or "
                                        "after a quoted field's closing quote"));
-        breaksBefore += countBreaks(data, size);
         total += n;
         if (progress)
             progress(total);

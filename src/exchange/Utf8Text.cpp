@@ -4,6 +4,7 @@
 #include "format/ListFormat.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -95,12 +96,26 @@ void appendFromList(QByteArrayView listText, QByteArray& out)
     const qsizetype start = out.size();
     out.resize(start + listText.size() * 3);
     char* d = out.data() + start;
-    for (const char ch : listText) {
-        const auto& u = t.utf8[uchar(ch)];
-        if (uchar(ch) < 0x80) {
-            *d++ = ch;
+    const char* p = listText.data();
+    const char* const end = p + listText.size();
+    while (p < end) {
+        // ASCII, most of any list, goes over eight bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                std::memcpy(d, p, 8);
+                d += 8;
+                p += 8;
+                continue;
+            }
+        }
+        const uchar ch = uchar(*p++);
+        if (ch < 0x80) {
+            *d++ = char(ch);
             continue;
         }
+        const auto& u = t.utf8[ch];
         std::memcpy(d, u.data(), 3);
         d += u[3];
     }
@@ -141,7 +156,22 @@ Refusal appendToList(QByteArrayView utf8, QByteArray& out)
     char* d = out.data() + start;
     Refusal refusal;
     for (const uchar* p = begin; p < end;) {
-        // Most text is ASCII: copied as it stands, but for the two ASCII separators.
+        // Most text is ASCII: copied as it stands, eight bytes at a time where none of
+        // them is one of the two ASCII separators.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ULL;
+            constexpr std::uint64_t highs = 0x8080808080808080ULL;
+            const auto zeroBytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+            if ((word & highs) == 0 &&
+                (zeroBytes(word ^ (ones * '^')) | zeroBytes(word ^ (ones * '~'))) == 0) {
+                std::memcpy(d, p, 8);
+                d += 8;
+                p += 8;
+                continue;
+            }
+        }
         if (*p < 0x80 && *p != '^' && *p != '~') {
             *d++ = char(*p++);
             continue;
