@@ -55,6 +55,7 @@ public:
         static_cast<CsvParse*>(self)->recordEnd(terminator);
     }
     qint64 line() const { return line_; }
+    bool sawHeader() const { return !roles_.empty(); }
 
 private:
     struct RawField
@@ -275,6 +276,9 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
         syntaxError(parse.line(), QStringLiteral("a quoted field is not closed"));
     if (parse.error)
         throw *parse.error;
+    if (!parse.sawHeader())
+        syntaxError(1, QStringLiteral("the file is empty: its first line must name the columns "
+                                      "(Program, Serial, Company, OS, Version, Extra)"));
 }
 
 } // namespace EntryReader

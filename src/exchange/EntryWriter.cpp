@@ -4,6 +4,8 @@
 #include "format/FileError.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -112,6 +114,21 @@ void JsonWriter::string(QByteArrayView text)
     block_.append('"');
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // Eight bytes at a time past text that needs no escape: no control byte, no quote,
+        // no backslash (bytes of 0x80 and above pass as they are).
+        while (text.size() - i >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, text.data() + i, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ULL;
+            constexpr std::uint64_t highs = 0x8080808080808080ULL;
+            const auto zeroBytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+            const std::uint64_t low = (x - ones * 0x20) & ~x & highs; // some byte below 0x20
+            if (low | zeroBytes(x ^ (ones * '"')) | zeroBytes(x ^ (ones * '\\')))
+                break;
+            i += 8;
+        }
+        if (i >= text.size())
+            break;
         const uchar c = uchar(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;

@@ -196,6 +196,8 @@ void TestEntryFormats::refuses_data()
         << false << head + "A,1,2,3\r\n" << "line 2, column 4" << "4 fields, the header 3" << 0;
     QTest::newRow("csv: no Program column")
         << false << QByteArray("Zip,123\r\n") << "line 1" << "no Program column" << 0;
+    QTest::newRow("csv: no header at all")
+        << false << QByteArray("\r\n\r\n") << "line 1" << "the file is empty" << 0;
     QTest::newRow("csv: a column named twice")
         << false << QByteArray("Program,OS,os\r\n") << "line 1, column 3 (os)" << "appears twice"
         << 0;
