@@ -18,7 +18,6 @@ const QString MakerMail = QStringLiteral("numira@quarvel.example");
 AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("AboutPanel"));
-    setMinimumWidth(209);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     auto* column = new QVBoxLayout(this);
@@ -52,7 +51,11 @@ AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
     UrlLabel->setObjectName(QStringLiteral("UrlLabel"));
     UrlLabel->setToolTip(HomePage);
     UrlLabel->setAccessibleName(tr("Home page"));
-    UrlLabel->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    // The palette's link colour, so the link reads on a dark palette as on a light one.
+    UrlLabel->setForegroundRole(QPalette::Link);
+    QFont underlined = UrlLabel->font();
+    underlined.setUnderline(true);
+    UrlLabel->setFont(underlined);
     UrlLabel->setCursor(Qt::PointingHandCursor);
     // Reachable by Tab, and Enter or Space opens it, as a click does.
     UrlLabel->setFocusPolicy(Qt::StrongFocus);
@@ -64,6 +67,16 @@ AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
     column->addWidget(top);
     column->addStretch(1);
     column->addWidget(bottom);
+}
+
+QSize AboutPanel::minimumSizeHint() const
+{
+    return QFrame::minimumSizeHint().expandedTo(QSize(NarrowestWidth, 0));
+}
+
+QSize AboutPanel::sizeHint() const
+{
+    return QFrame::sizeHint().expandedTo(QSize(NarrowestWidth, 0));
 }
 
 QString AboutPanel::url() const

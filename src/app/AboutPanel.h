@@ -14,6 +14,11 @@ class AboutPanel : public QFrame
 public:
     explicit AboutPanel(QWidget* parent = nullptr);
 
+    // At least the customary width, and wider when the texts need it (a larger font,
+    // a longer translation), so that none of them is cut.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     // The home page's address.
     QString url() const;
 
@@ -24,6 +29,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int NarrowestWidth = 209;
+
     QLabel* VersionLabel = nullptr;
     QLabel* UrlLabel = nullptr;
 };

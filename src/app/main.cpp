@@ -1,4 +1,5 @@
 #include "app/AppEnvironment.h"
+#include "app/AppTranslation.h"
 #include "app/ProgramOptions.h"
 #include "app/TForm1.h"
 #include "ui/QtUserPrompts.h"
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
         return report(early);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Numira"));
+    AppTranslation::install(app);
     const Result options = parse(QApplication::arguments(), Stage::AfterToolkit);
     if (options.exit)
         return report(options);

@@ -2,6 +2,7 @@ target_sources(numira_gui PRIVATE
   app/AppEnvironment.h app/AppEnvironment.cpp
   app/ProgramOptions.h app/ProgramOptions.cpp
   app/AppIcon.h app/AppIcon.cpp
+  app/AppTranslation.h app/AppTranslation.cpp
   app/EntryListView.h app/EntryListView.cpp
   app/EntryPanel.h app/EntryPanel.cpp
   app/FindPanel.h app/FindPanel.cpp

@@ -6,6 +6,8 @@
 #include "ui/UserPrompts.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -80,19 +82,10 @@ QStringList typedLines(const QPlainTextEdit& memo)
     return lines;
 }
 
-void place(QWidget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-}
-
-QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                 QWidget* buddy)
+QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
-    label->adjustSize();
     label->setBuddy(buddy);
     return label;
 }
@@ -110,60 +103,100 @@ TForm3::TForm3(EntryHandOver* handOver, UserPrompts* prompts, TForm3* shared, QW
     : QDialog(parent), handOver_(handOver), prompts_(prompts), shared_(shared ? shared : this)
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Add a Program/Serial Entry"));
+    setWindowTitle(tr("Add a Program/Serial Entry"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(431, 275);
-    move(195, 168);
 
     EditProgram = new QLineEdit(this);
-    place(EditProgram, "EditProgram", 64, 8, 345, 21);
+    EditProgram->setObjectName(QStringLiteral("EditProgram"));
 
     MemoSerial = new QPlainTextEdit(this);
-    place(MemoSerial, "MemoSerial", 64, 40, 345, 89);
+    MemoSerial->setObjectName(QStringLiteral("MemoSerial"));
     MemoSerial->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     MemoSerial->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     MemoSerial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoSerial->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Enter starts a new line here, but Tab still moves on to the next field.
     MemoSerial->setTabChangesFocus(true);
+    // Four lines at least, whatever the font.
+    MemoSerial->setMinimumHeight(MemoSerial->fontMetrics().lineSpacing() * 4 +
+                                 2 * MemoSerial->frameWidth() +
+                                 int(2 * MemoSerial->document()->documentMargin()));
 
     EditCompany = new QLineEdit(this);
-    place(EditCompany, "EditCompany", 64, 144, 345, 21);
+    EditCompany->setObjectName(QStringLiteral("EditCompany"));
 
     ComboBoxOS = new QComboBox(this);
-    place(ComboBoxOS, "ComboBoxOS", 64, 176, 145, 21);
+    ComboBoxOS->setObjectName(QStringLiteral("ComboBoxOS"));
     ComboBoxOS->setEditable(true);
     // The item list stays the fixed one, and typed text stays exactly as typed.
     ComboBoxOS->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxOS->setCompleter(nullptr);
     ComboBoxOS->addItems(osItems());
     ComboBoxOS->setMaxVisibleItems(int(osItems().size()));
+    // The box is as wide as the room beside the version, not as its longest item.
+    ComboBoxOS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBoxOS->setMinimumContentsLength(8);
     ComboBoxOS->setCurrentIndex(-1);
     ComboBoxOS->setEditText(QString());
 
     EditVersion = new QLineEdit(this);
-    place(EditVersion, "EditVersion", 272, 176, 137, 21);
+    EditVersion->setObjectName(QStringLiteral("EditVersion"));
 
-    BitBtnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("OK"), this);
-    place(BitBtnOK, "BitBtnOK", 336, 216, 75, 25);
+    BitBtnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this);
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
     BitBtnOK->setDefault(true);
 
-    BitBtnBounce = new QPushButton(bounceIcon(), QStringLiteral("Bounce"), this);
-    place(BitBtnBounce, "BitBtnBounce", 240, 216, 73, 25);
+    BitBtnBounce = new QPushButton(bounceIcon(), tr("Bounce"), this);
+    BitBtnBounce->setObjectName(QStringLiteral("BitBtnBounce"));
     BitBtnBounce->setIconSize(QSize(16, 16));
 
     BitBtnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                   QStringLiteral("Cancel"), this);
-    place(BitBtnCancel, "BitBtnCancel", 144, 216, 75, 25);
+                                   tr("Cancel"), this);
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
 
-    LabelProgram = addLabel(this, "LabelProgram", QStringLiteral("Program:"), 8, 8, EditProgram);
-    LabelSerial = addLabel(this, "LabelSerial", QStringLiteral("Serial:"), 8, 40, MemoSerial);
-    LabelCompany = addLabel(this, "LabelCompany", QStringLiteral("Company:"), 8, 144, EditCompany);
-    LabelOS = addLabel(this, "LabelOS", QStringLiteral("OS:"), 8, 176, ComboBoxOS);
-    LabelVersion =
-        addLabel(this, "LabelVersion", QStringLiteral("Version:"), 224, 176, EditVersion);
+    LabelProgram = addLabel(this, "LabelProgram", tr("Program:"), EditProgram);
+    LabelSerial = addLabel(this, "LabelSerial", tr("Serial:"), MemoSerial);
+    LabelCompany = addLabel(this, "LabelCompany", tr("Company:"), EditCompany);
+    LabelOS = addLabel(this, "LabelOS", tr("OS:"), ComboBoxOS);
+    LabelVersion = addLabel(this, "LabelVersion", tr("Version:"), EditVersion);
+
+    // Labels in a column of their own, as wide as the widest caption, so that a larger
+    // font or a longer translation moves the fields instead of running into them. The
+    // serial takes whatever height the window gives beyond the other rows.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 8, 20, 30);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(10);
+    grid->addWidget(LabelProgram, 0, 0);
+    grid->addWidget(EditProgram, 0, 1);
+    grid->addWidget(LabelSerial, 1, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(MemoSerial, 1, 1);
+    grid->addWidget(LabelCompany, 2, 0);
+    grid->addWidget(EditCompany, 2, 1);
+    grid->addWidget(LabelOS, 3, 0);
+    auto* osRow = new QHBoxLayout;
+    osRow->setSpacing(6);
+    osRow->addWidget(ComboBoxOS, 145);
+    osRow->addSpacing(9);
+    osRow->addWidget(LabelVersion);
+    osRow->addWidget(EditVersion, 137);
+    grid->addLayout(osRow, 3, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(14);
+    buttonRow->addStretch(1);
+    for (QPushButton* button : {BitBtnCancel, BitBtnBounce, BitBtnOK}) {
+        button->setMinimumWidth(75);
+        buttonRow->addWidget(button);
+    }
+    grid->setRowMinimumHeight(4, 9); // a wider gap above the buttons
+    grid->addLayout(buttonRow, 5, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+
+    // The customary size and place, grown to whatever the font and texts need.
+    resize(QSize(431, 275).expandedTo(minimumSizeHint()));
+    move(195, 168);
 
     setTabOrder(EditProgram, MemoSerial);
     setTabOrder(MemoSerial, EditCompany);
@@ -241,30 +274,30 @@ bool TForm3::ReadFormInfo()
     QString refused;
     QString field;
     QWidget* fieldWidget = nullptr;
-    auto encode = [&](const QString& text, const char* name,
+    auto encode = [&](const QString& text, const QString& name,
                       QWidget* widget) -> std::optional<QByteArray> {
         if (fieldWidget)
             return std::nullopt;
         auto bytes = Cp1252::encodeListText(text, &refused);
         if (!bytes) {
-            field = QString::fromLatin1(name);
+            field = name;
             fieldWidget = widget;
         }
         return bytes;
     };
 
     EntryHandOver read;
-    if (auto bytes = encode(program(), "Program", EditProgram))
+    if (auto bytes = encode(program(), tr("Program"), EditProgram))
         read.EntryProgram = *bytes;
     for (const QString& line : typedLines(*MemoSerial)) {
-        if (auto bytes = encode(line, "Serial", MemoSerial))
+        if (auto bytes = encode(line, tr("Serial"), MemoSerial))
             read.EntrySerial += *bytes + "\r\n";
     }
-    if (auto bytes = encode(company(), "Company", EditCompany))
+    if (auto bytes = encode(company(), tr("Company"), EditCompany))
         read.EntryCompany = *bytes;
-    if (auto bytes = encode(os(), "OS", ComboBoxOS))
+    if (auto bytes = encode(os(), tr("OS"), ComboBoxOS))
         read.EntryOS = *bytes;
-    if (auto bytes = encode(version(), "Version", EditVersion))
+    if (auto bytes = encode(version(), tr("Version"), EditVersion))
         read.EntryVersion = *bytes;
 
     if (fieldWidget) {

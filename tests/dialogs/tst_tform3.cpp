@@ -32,6 +32,19 @@ struct DialogFixture
     }
 };
 
+// How far a laid-out control may stand from its customary place: the layout follows
+// the font (the label column is as wide as the widest caption), so the pixels are not
+// fixed.
+constexpr int PlaceTolerance = 12;
+
+bool nearPlace(const QRect& actual, const QRect& customary)
+{
+    return qAbs(actual.left() - customary.left()) <= PlaceTolerance &&
+           qAbs(actual.top() - customary.top()) <= PlaceTolerance &&
+           qAbs(actual.right() - customary.right()) <= PlaceTolerance &&
+           qAbs(actual.bottom() - customary.bottom()) <= PlaceTolerance;
+}
+
 class TestTForm3 : public QObject
 {
     Q_OBJECT
@@ -100,9 +113,21 @@ void TestTForm3::fieldsHaveTheirPlacesAndLabels()
     DialogFixture f;
     auto* w = f.child<QWidget>(qPrintable(field));
     auto* l = f.child<QLabel>(qPrintable(label));
-    QCOMPARE(w->geometry(), geometry);
+    f.dialog.show();
+    // Laid out, the fields stay within a few pixels of their customary places at the
+    // customary size, each with its label to its left on the same line.
+    QVERIFY2(nearPlace(w->geometry(), geometry),
+             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                            .arg(field)
+                            .arg(w->x())
+                            .arg(w->y())
+                            .arg(w->width())
+                            .arg(w->height())));
     QCOMPARE(l->text(), caption);
-    QCOMPARE(l->pos(), labelPos);
+    QVERIFY(qAbs(l->x() - labelPos.x()) <= PlaceTolerance);
+    QVERIFY(l->geometry().right() < w->x());
+    const int labelMiddle = l->geometry().center().y();
+    QVERIFY(labelMiddle > w->y() && labelMiddle < w->y() + w->height());
     QCOMPARE(l->buddy(), w);
 }
 
@@ -129,7 +154,14 @@ void TestTForm3::buttons()
     DialogFixture f;
     auto* b = f.child<QPushButton>(qPrintable(name));
     QCOMPARE(b->text(), caption);
-    QCOMPARE(b->geometry(), geometry);
+    f.dialog.show();
+    QVERIFY2(nearPlace(b->geometry(), geometry),
+             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                            .arg(name)
+                            .arg(b->x())
+                            .arg(b->y())
+                            .arg(b->width())
+                            .arg(b->height())));
     QCOMPARE(b->isDefault(), isDefault);
     QVERIFY(!b->icon().isNull());
     QVERIFY(!b->icon().pixmap(16, 16).isNull());

@@ -1,0 +1,26 @@
+#include "app/AppTranslation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+bool installOne(QCoreApplication& app, const QString& name, const QString& folder)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(), name, QStringLiteral("_"), folder)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+} // namespace
+
+bool AppTranslation::install(QCoreApplication& app)
+{
+    installOne(app, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // Embedded by the build from the translations folder.
+    return installOne(app, QStringLiteral("numira"), QStringLiteral(":/i18n"));
+}

@@ -1,0 +1,99 @@
+#include "app/AppTranslation.h"
+#include "dialogs/TForm3.h"
+#include "support/WindowFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+// The window in German, with the translation installed as the program installs it.
+class TestGerman : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowSpeaksGerman_data();
+    void windowSpeaksGerman();
+    void addDialogSpeaksGerman_data();
+    void addDialogSpeaksGerman();
+    void messageInGerman();
+};
+
+void TestGerman::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(AppTranslation::install(*QCoreApplication::instance()));
+}
+
+void TestGerman::windowSpeaksGerman_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("New") << "btnNew" << "Neu";
+    QTest::newRow("Add") << "btnAdd" << "Hinzufügen";
+    QTest::newRow("Search") << "btnSearch" << "Suchen";
+    QTest::newRow("About label") << "Label4" << "Copyright © Quarvel AB";
+    QTest::newRow("entry panel") << "BitBtnApply" << "Übernehmen";
+    QTest::newRow("find panel") << "Label3" << "Suchen:";
+}
+
+void TestGerman::windowSpeaksGerman()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    WindowFixture f;
+    f.start();
+    QWidget* w = f.child<QWidget>(qPrintable(name));
+    QString shown;
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        shown = button->text();
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        shown = label->text();
+    QCOMPARE(shown, text);
+}
+
+void TestGerman::addDialogSpeaksGerman_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("program") << "LabelProgram" << "Programm:";
+    QTest::newRow("company") << "LabelCompany" << "Firma:";
+    QTest::newRow("OS") << "LabelOS" << "Betriebssystem:";
+    QTest::newRow("Bounce") << "BitBtnBounce" << "Weiter";
+    QTest::newRow("Cancel") << "BitBtnCancel" << "Abbrechen";
+}
+
+void TestGerman::addDialogSpeaksGerman()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    FakePrompts prompts;
+    EntryHandOver handOver;
+    TForm3 shared;
+    TForm3 dialog(handOver, prompts, &shared);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Programm und Seriennummer hinzufügen"));
+    QWidget* w = dialog.findChild<QWidget*>(name);
+    QVERIFY(w);
+    const QString shown = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                   : qobject_cast<QPushButton*>(w)->text();
+    QCOMPARE(shown, text);
+}
+
+void TestGerman::messageInGerman()
+{
+    FakePrompts prompts;
+    EntryHandOver handOver;
+    TForm3 shared;
+    TForm3 dialog(handOver, prompts, &shared);
+    dialog.setProgram(QStringLiteral("Zip"));
+    dialog.setCompany(QStringLiteral("A^B"));
+    dialog.BitBtnOKClick();
+    QCOMPARE(prompts.texts(FakePrompts::Kind::Error),
+             QStringList{QStringLiteral("Das Zeichen \u201E^\u201C kann nicht in einer Listendatei "
+                                        "gespeichert werden. Bitte ändern Sie das Feld Firma.")});
+}
+
+QTEST_MAIN(TestGerman)
+#include "tst_german.moc"
