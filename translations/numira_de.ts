@@ -225,6 +225,98 @@ File: %2</source>
 
 Datei: %2</translation>
     </message>
+    <message>
+        <source>Programs</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>Search results</source>
+        <translation>Suchergebnisse</translation>
+    </message>
+    <message>
+        <source>Clearing program list...</source>
+        <translation>Programmliste wird geleert …</translation>
+    </message>
+    <message>
+        <source>Reading entries from list </source>
+        <translation>Einträge werden gelesen aus Liste </translation>
+    </message>
+    <message>
+        <source>Error loading file - not NRQ file format</source>
+        <translation>Fehler beim Laden – keine Datei im NRQ-Format</translation>
+    </message>
+    <message>
+        <source>Identifier </source>
+        <translation>Kennung </translation>
+    </message>
+    <message>
+        <source> is no NRQ file!</source>
+        <translation> ist keine NRQ-Datei!</translation>
+    </message>
+    <message>
+        <source>Sorting list...</source>
+        <translation>Liste wird sortiert …</translation>
+    </message>
+    <message>
+        <source>%1 program entries found in %2</source>
+        <translation>%1 Programmeinträge in %2 gefunden</translation>
+    </message>
+    <message>
+        <source>Created new file </source>
+        <translation>Neue Datei angelegt: </translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t find file </source>
+        <translation>Datei nicht gefunden: </translation>
+    </message>
+    <message>
+        <source>Saving changes in file </source>
+        <translation>Änderungen werden gespeichert in Datei </translation>
+    </message>
+    <message>
+        <source>File </source>
+        <translation>Die Datei </translation>
+    </message>
+    <message>
+        <source> already exists! Overwrite?</source>
+        <translation> existiert bereits! Überschreiben?</translation>
+    </message>
+    <message>
+        <source>Saved file as </source>
+        <translation>Datei gespeichert unter </translation>
+    </message>
+    <message>
+        <source>Successfully added program </source>
+        <translation>Erfolgreich hinzugefügt: Programm </translation>
+    </message>
+    <message>
+        <source> to list.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>Importing and adding entries from list </source>
+        <translation>Einträge werden importiert aus Liste </translation>
+    </message>
+    <message>
+        <source>is no NRQ file!</source>
+        <translation>ist keine NRQ-Datei!</translation>
+    </message>
+    <message>
+        <source>%1 program added from %2, now totally %3 entries</source>
+        <translation>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge</translation>
+    </message>
+    <message>
+        <source>Removed %1 entries. %2 entries remaining.</source>
+        <translation>%1 Einträge entfernt. %2 Einträge verbleiben.</translation>
+    </message>
+    <message>
+        <source>Stored information on entry </source>
+        <translation>Angaben gespeichert zum Eintrag </translation>
+    </message>
+    <message>
+        <source>Found %1 matching item(s)</source>
+        <translation>%1 passende Einträge gefunden</translation>
+    </message>
 </context>
 <context>
     <name>TForm3</name>
