@@ -87,6 +87,25 @@
     </message>
 </context>
 <context>
+    <name>ProgramOptions</name>
+    <message>
+        <source>Keeps a register of software registration details.</source>
+        <translation>Führt ein Verzeichnis der Registrierungsdaten von Software.</translation>
+    </message>
+    <message>
+        <source>Print this help and exit.</source>
+        <translation>Diese Hilfe ausgeben und beenden.</translation>
+    </message>
+    <message>
+        <source>Print the version and exit.</source>
+        <translation>Die Version ausgeben und beenden.</translation>
+    </message>
+    <message>
+        <source>The list file (.nrq) to open.</source>
+        <translation>Die zu öffnende Listendatei (.nrq).</translation>
+    </message>
+</context>
+<context>
     <name>StoreRefusal</name>
     <message>
         <source>The character &quot;%1&quot; cannot be stored in a list file. Please change the %2 field.</source>
@@ -316,6 +335,53 @@ Datei: %2</translation>
     <message>
         <source>Found %1 matching item(s)</source>
         <translation>%1 passende Einträge gefunden</translation>
+    </message>
+    <message>
+        <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;All Files (*)</source>
+        <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;JSON Files (*.json)</source>
+        <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Export list to CSV or JSON</source>
+        <translation>Liste als CSV oder JSON exportieren</translation>
+    </message>
+    <message>
+        <source>Importing and adding entries from %1</source>
+        <translation>Einträge aus %1 werden importiert und hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Nothing was imported.
+
+</source>
+        <translation>Es wurde nichts importiert.
+
+</translation>
+    </message>
+    <message>
+        <source>File %1 already exists! Overwrite?</source>
+        <translation>Die Datei %1 existiert bereits! Überschreiben?</translation>
+    </message>
+    <message>
+        <source>Exporting entries to %1</source>
+        <translation>Einträge werden nach %1 exportiert</translation>
+    </message>
+    <message>
+        <source>Exported %1 entries to %2</source>
+        <translation>%1 Einträge nach %2 exportiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>Import %n entries into the open list?</source>
+        <translation>
+            <numerusform>%n Eintrag in die geöffnete Liste importieren?</numerusform>
+            <numerusform>%n Einträge in die geöffnete Liste importieren?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
