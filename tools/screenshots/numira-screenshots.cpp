@@ -76,6 +76,8 @@ public:
     }
     QString chooseOpenFile(const QString&) override { return {}; }
     QString chooseSaveFile(const QString&) override { return {}; }
+    QString chooseImportFile(const QString&, QString&) override { return {}; }
+    QString chooseExportFile(const QString&, QString&) override { return {}; }
     int execDialog(QDialog& dialog) override
     {
         const auto set = [&](const char* name, const QString& text) {
