@@ -17,6 +17,102 @@
     </message>
 </context>
 <context>
+    <name>CsvReader</name>
+    <message>
+        <source>the column %1 appears twice</source>
+        <translation>die Spalte %1 kommt zweimal vor</translation>
+    </message>
+    <message>
+        <source>the header names no Program column (the first line must name the columns: Program, Serial, Company, OS, Version, Extra)</source>
+        <translation>die Kopfzeile nennt keine Spalte Program (die erste Zeile muss die Spalten nennen: Program, Serial, Company, OS, Version, Extra)</translation>
+    </message>
+    <message>
+        <source>the line has %1 fields, the header %2</source>
+        <translation>die Zeile hat %1 Felder, die Kopfzeile %2</translation>
+    </message>
+    <message>
+        <source>Cannot start the CSV reader</source>
+        <translation>Der CSV-Leser kann nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Cannot read the file (%1)</source>
+        <translation>Die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>a quote stands inside a field that is not quoted, or after a quoted field&apos;s closing quote</source>
+        <translation>ein Anführungszeichen steht in einem Feld ohne Anführungszeichen oder nach dem schließenden Anführungszeichen eines Feldes</translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed</source>
+        <translation>ein Feld in Anführungszeichen ist nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>the file is empty: its first line must name the columns (Program, Serial, Company, OS, Version, Extra)</source>
+        <translation>die Datei ist leer: ihre erste Zeile muss die Spalten nennen (Program, Serial, Company, OS, Version, Extra)</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentExchange</name>
+    <message>
+        <source>Cannot open the file to import (%1)</source>
+        <translation>Die zu importierende Datei kann nicht geöffnet werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot create the file</source>
+        <translation>Die Datei kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot protect the new file</source>
+        <translation>Die neue Datei kann nicht geschützt werden</translation>
+    </message>
+    <message>
+        <source>Cannot set the permissions of the new file</source>
+        <translation>Die Zugriffsrechte der neuen Datei können nicht gesetzt werden</translation>
+    </message>
+    <message>
+        <source>Cannot replace the file with its new content</source>
+        <translation>Die Datei kann nicht durch ihren neuen Inhalt ersetzt werden</translation>
+    </message>
+</context>
+<context>
+    <name>EntryAppender</name>
+    <message>
+        <source>No list is open to add entries to</source>
+        <translation>Es ist keine Liste geöffnet, der Einträge hinzugefügt werden könnten</translation>
+    </message>
+    <message>
+        <source>program name</source>
+        <translation>Programmname</translation>
+    </message>
+    <message>
+        <source>serial</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>operating system</source>
+        <translation>Betriebssystem</translation>
+    </message>
+    <message>
+        <source>version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Cannot add the entry: its %1 holds &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
+        <translation>Der Eintrag kann nicht hinzugefügt werden: Das Feld %1 enthält „^“, „~“ oder „¨“, die Namen und Felder trennen</translation>
+    </message>
+</context>
+<context>
+    <name>EntryListModel</name>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+</context>
+<context>
     <name>EntryPanel</name>
     <message>
         <source>Program:</source>
@@ -68,6 +164,39 @@
     </message>
 </context>
 <context>
+    <name>EntryWriter</name>
+    <message>
+        <source>Cannot write the file (%1)</source>
+        <translation>Die Datei kann nicht geschrieben werden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ExchangeError</name>
+    <message>
+        <source>line %1</source>
+        <translation>Zeile %1</translation>
+    </message>
+    <message>
+        <source>, column %1</source>
+        <translation>, Spalte %1</translation>
+    </message>
+    <message>
+        <source>entry %1</source>
+        <translation>Eintrag %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileError</name>
+    <message>
+        <source>%1
+
+File: %2</source>
+        <translation>%1
+
+Datei: %2</translation>
+    </message>
+</context>
+<context>
     <name>FindPanel</name>
     <message>
         <source>Find:</source>
@@ -87,6 +216,180 @@
     </message>
 </context>
 <context>
+    <name>FreedesktopRegistry</name>
+    <message>
+        <source>%1 did not finish (%2)</source>
+        <translation>%1 wurde nicht beendet (%2)</translation>
+    </message>
+    <message>
+        <source>%1 failed (exit code %2): %3</source>
+        <translation>%1 ist fehlgeschlagen (Exit-Code %2): %3</translation>
+    </message>
+    <message>
+        <source>No registry key is open to take the value</source>
+        <translation>Kein Registrierungsschlüssel ist geöffnet, der den Wert aufnehmen könnte</translation>
+    </message>
+    <message>
+        <source>The user&apos;s data folder is not known</source>
+        <translation>Der Datenordner des Benutzers ist nicht bekannt</translation>
+    </message>
+    <message>
+        <source>The open command must be a program followed by %1, not: %2</source>
+        <translation>Der Befehl zum Öffnen muss ein Programm gefolgt von %1 sein, nicht: %2</translation>
+    </message>
+    <message>
+        <source>The program path holds &quot;=&quot; or a control character such as a line break, which a desktop entry cannot start safely: %1</source>
+        <translation>Der Programmpfad enthält „=“ oder ein Steuerzeichen wie einen Zeilenumbruch, mit dem ein Desktop-Eintrag nicht sicher starten kann: %1</translation>
+    </message>
+    <message>
+        <source>The user&apos;s configuration folder is not known</source>
+        <translation>Der Konfigurationsordner des Benutzers ist nicht bekannt</translation>
+    </message>
+</context>
+<context>
+    <name>JsonReader</name>
+    <message>
+        <source>Cannot read the file (%1)</source>
+        <translation>Die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds an object, not a text</source>
+        <translation>„%1“ enthält ein Objekt, keinen Text</translation>
+    </message>
+    <message>
+        <source>the file holds an object where an array of entries belongs</source>
+        <translation>die Datei enthält ein Objekt, wo ein Array von Einträgen hingehört</translation>
+    </message>
+    <message>
+        <source>an array stands where an entry belongs</source>
+        <translation>ein Array steht, wo ein Eintrag hingehört</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds an array, not a text</source>
+        <translation>„%1“ enthält ein Array, keinen Text</translation>
+    </message>
+    <message>
+        <source>the file holds no array of entries</source>
+        <translation>die Datei enthält kein Array von Einträgen</translation>
+    </message>
+    <message>
+        <source>a value stands where an entry belongs</source>
+        <translation>ein Wert steht, wo ein Eintrag hingehört</translation>
+    </message>
+</context>
+<context>
+    <name>ListDocument</name>
+    <message>
+        <source>Cannot copy the list to its working copy %1 (%2)</source>
+        <translation>Die Liste kann nicht in ihre Arbeitskopie %1 kopiert werden (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ListFile</name>
+    <message>
+        <source>entry &quot;%1&quot; has no fields</source>
+        <translation>Eintrag „%1“ hat keine Felder</translation>
+    </message>
+    <message>
+        <source>entry &quot;%1&quot; has %2 fields, more than four</source>
+        <translation>Eintrag „%1“ hat %2 Felder, mehr als vier</translation>
+    </message>
+    <message>
+        <source>identifier too short: the file has %1 bytes</source>
+        <translation>Kennung zu kurz: Die Datei hat %1 Bytes</translation>
+    </message>
+    <message>
+        <source>wrong identifier: not &quot;NRQ&quot;</source>
+        <translation>falsche Kennung: nicht „NRQ“</translation>
+    </message>
+    <message>
+        <source>%1 bytes before the first name</source>
+        <translation>%1 Bytes vor dem ersten Namen</translation>
+    </message>
+    <message>
+        <source>field before the first name</source>
+        <translation>Feld vor dem ersten Namen</translation>
+    </message>
+    <message>
+        <source>no end byte: the list stops at the end of the file</source>
+        <translation>kein Endbyte: Die Liste endet mit dem Ende der Datei</translation>
+    </message>
+    <message>
+        <source>%1 bytes after the end byte</source>
+        <translation>%1 Bytes nach dem Endbyte</translation>
+    </message>
+    <message>
+        <source>Cannot open the list (%1)</source>
+        <translation>Die Liste kann nicht geöffnet werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot read the list (%1)</source>
+        <translation>Die Liste kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot write the list</source>
+        <translation>Die Liste kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The file is no list: it does not begin with &quot;NRQ&quot;, and it is left as it is</source>
+        <translation>Die Datei ist keine Liste: Sie beginnt nicht mit „NRQ“ und bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>Cannot create the new list file</source>
+        <translation>Die neue Listendatei kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot replace the list with its new content</source>
+        <translation>Die Liste kann nicht durch ihren neuen Inhalt ersetzt werden</translation>
+    </message>
+</context>
+<context>
+    <name>ListImporter</name>
+    <message>
+        <source>Cannot read the list to import (%1)</source>
+        <translation>Die zu importierende Liste kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot open the list to import (%1)</source>
+        <translation>Die zu importierende Liste kann nicht geöffnet werden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ListSaver</name>
+    <message>
+        <source>Cannot create the new list file</source>
+        <translation>Die neue Listendatei kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot protect the new list file</source>
+        <translation>Die neue Listendatei kann nicht geschützt werden</translation>
+    </message>
+    <message>
+        <source>Cannot write the list</source>
+        <translation>Die Liste kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The name &quot;%1&quot; holds &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
+        <translation>Der Name „%1“ enthält „^“, „~“ oder „¨“, die Namen und Felder trennen</translation>
+    </message>
+    <message>
+        <source>The fields of &quot;%1&quot; hold &quot;^&quot; or &quot;¨&quot;, which separate entries</source>
+        <translation>Die Felder von „%1“ enthalten „^“ oder „¨“, die Einträge trennen</translation>
+    </message>
+    <message>
+        <source>The working copy %1 does not hold the fields of &quot;%2&quot;</source>
+        <translation>Die Arbeitskopie %1 enthält die Felder von „%2“ nicht</translation>
+    </message>
+    <message>
+        <source>Cannot set the permissions of the new list file</source>
+        <translation>Die Zugriffsrechte der neuen Listendatei können nicht gesetzt werden</translation>
+    </message>
+    <message>
+        <source>Cannot replace the list with its new content</source>
+        <translation>Die Liste kann nicht durch ihren neuen Inhalt ersetzt werden</translation>
+    </message>
+</context>
+<context>
     <name>ProgramOptions</name>
     <message>
         <source>Keeps a register of software registration details.</source>
@@ -103,6 +406,17 @@
     <message>
         <source>The list file (.nrq) to open.</source>
         <translation>Die zu öffnende Listendatei (.nrq).</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Cannot read the settings</source>
+        <translation>Die Einstellungen können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot write the settings</source>
+        <translation>Die Einstellungen können nicht geschrieben werden</translation>
     </message>
 </context>
 <context>
@@ -441,6 +755,75 @@ Datei: %2</translation>
     <message>
         <source>Version</source>
         <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>Utf8Text</name>
+    <message>
+        <source>the text is not valid UTF-8</source>
+        <translation>der Text ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be stored in a list (Windows-1252 text)</source>
+        <translation>„%1“ kann nicht in einer Liste gespeichert werden (Text in Windows-1252)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; separates names and fields in a list and cannot be stored</source>
+        <translation>„%1“ trennt in einer Liste Namen und Felder und kann nicht gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>Cannot read the file (%1)</source>
+        <translation>Die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot write the file (%1)</source>
+        <translation>Die Datei kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>the disk is full or the file is too large</source>
+        <translation>der Datenträger ist voll oder die Datei ist zu groß</translation>
+    </message>
+</context>
+<context>
+    <name>WorkingCopy</name>
+    <message>
+        <source>The working copy does not exist</source>
+        <translation>Die Arbeitskopie existiert nicht</translation>
+    </message>
+    <message>
+        <source>Cannot open the working copy (%1)</source>
+        <translation>Die Arbeitskopie kann nicht geöffnet werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot create the working copy (%1)</source>
+        <translation>Die Arbeitskopie kann nicht angelegt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot read the working copy</source>
+        <translation>Die Arbeitskopie kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>No working copy is open</source>
+        <translation>Keine Arbeitskopie ist geöffnet</translation>
+    </message>
+    <message>
+        <source>Cannot position in the working copy</source>
+        <translation>Die Position in der Arbeitskopie kann nicht gesetzt werden</translation>
+    </message>
+    <message>
+        <source>Cannot write to the working copy (%1)</source>
+        <translation>In die Arbeitskopie kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot restore the working copy</source>
+        <translation>Die Arbeitskopie kann nicht wiederhergestellt werden</translation>
     </message>
 </context>
 </TS>

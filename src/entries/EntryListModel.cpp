@@ -3,6 +3,8 @@
 #include "entries/NameSorter.h"
 #include "format/Cp1252.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 EntryListModel::EntryListModel(EntryTable& table, QObject* parent)
@@ -35,7 +37,7 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
-        return QStringLiteral("Program");
+        return QCoreApplication::translate("EntryListModel", "Program");
     return {};
 }
 

@@ -4,6 +4,8 @@
 #include "exchange/Utf8Text.h"
 #include "format/FileError.h"
 
+#include <QCoreApplication>
+
 #include <csv.h>
 
 #include <algorithm>
@@ -124,9 +126,10 @@ private:
                     role = int(r);
             if (role != Skipped) {
                 if (seen[std::size_t(role)])
-                    throw ExchangeError(fileName_, place(i),
-                                        QStringLiteral("the column %1 appears twice")
-                                            .arg(Headings[std::size_t(role)]));
+                    throw ExchangeError(
+                        fileName_, place(i),
+                        QCoreApplication::translate("CsvReader", "the column %1 appears twice")
+                            .arg(Headings[std::size_t(role)]));
                 seen[std::size_t(role)] = true;
             }
             roles_.push_back(role);
@@ -136,9 +139,10 @@ private:
             p.unit = ExchangeError::Place::Unit::Line;
             p.number = line_;
             throw ExchangeError(fileName_, p,
-                                QStringLiteral("the header names no Program column (the first "
-                                               "line must name the columns: Program, Serial, "
-                                               "Company, OS, Version, Extra)"));
+                                QCoreApplication::translate(
+                                    "CsvReader", "the header names no Program column (the first "
+                                                 "line must name the columns: Program, Serial, "
+                                                 "Company, OS, Version, Extra)"));
         }
     }
 
@@ -158,10 +162,11 @@ private:
         if (count_ > std::size_t(roles_.size())) {
             ExchangeError::Place p = place(roles_.size());
             p.columnName.clear();
-            throw ExchangeError(fileName_, p,
-                                QStringLiteral("the line has %1 fields, the header %2")
-                                    .arg(count_)
-                                    .arg(roles_.size()));
+            throw ExchangeError(
+                fileName_, p,
+                QCoreApplication::translate("CsvReader", "the line has %1 fields, the header %2")
+                    .arg(count_)
+                    .arg(roles_.size()));
         }
         entry_.program.resize(0);
         entry_.fields.resize(4);
@@ -227,7 +232,8 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
 {
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
-        throw FileError(fileName, QStringLiteral("Cannot start the CSV reader"));
+        throw FileError(fileName,
+                        QCoreApplication::translate("CsvReader", "Cannot start the CSV reader"));
     struct Free
     {
         csv_parser* p;
@@ -249,7 +255,8 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
         const qint64 n = in.read(block.data(), block.size());
         if (n < 0)
             throw FileError(fileName,
-                            QStringLiteral("Cannot read the file (%1)").arg(in.errorString()));
+                            QCoreApplication::translate("CsvReader", "Cannot read the file (%1)")
+                                .arg(in.errorString()));
         if (n == 0)
             break;
         const char* data = block.constData();
@@ -266,19 +273,22 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
         // The record that holds the stray quote began on the line the parse stands at.
         if (parsed != size)
             syntaxError(parse.line(),
-                        QStringLiteral("a quote stands inside a field that is not quoted, or "
-                                       "after a quoted field's closing quote"));
+                        QCoreApplication::translate(
+                            "CsvReader", "a quote stands inside a field that is not quoted, or "
+                                         "after a quoted field's closing quote"));
         total += n;
         if (progress)
             progress(total);
     }
     if (csv_fini(&parser, CsvParse::onField, CsvParse::onRecordEnd, &parse) != 0)
-        syntaxError(parse.line(), QStringLiteral("a quoted field is not closed"));
+        syntaxError(parse.line(),
+                    QCoreApplication::translate("CsvReader", "a quoted field is not closed"));
     if (parse.error)
         throw *parse.error;
     if (!parse.sawHeader())
-        syntaxError(1, QStringLiteral("the file is empty: its first line must name the columns "
-                                      "(Program, Serial, Company, OS, Version, Extra)"));
+        syntaxError(1, QCoreApplication::translate(
+                           "CsvReader", "the file is empty: its first line must name the columns "
+                                        "(Program, Serial, Company, OS, Version, Extra)"));
 }
 
 } // namespace EntryReader

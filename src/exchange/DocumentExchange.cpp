@@ -5,6 +5,7 @@
 #include "format/ListFormat.h"
 #include "storage/EntryAppender.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -42,7 +43,8 @@ void openToRead(QFile& file)
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(
             file.fileName(),
-            QStringLiteral("Cannot open the file to import (%1)").arg(file.errorString()));
+            QCoreApplication::translate("DocumentExchange", "Cannot open the file to import (%1)")
+                .arg(file.errorString()));
 }
 } // namespace
 
@@ -63,11 +65,11 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
         throw FileError(path, what + QStringLiteral(" (") + file.errorString() + ')');
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(QStringLiteral("Cannot create the file"));
+        fail(QCoreApplication::translate("DocumentExchange", "Cannot create the file"));
     // Serials are no one else's business while the file is written.
     const QFileDevice::Permissions finalPermissions = file.permissions();
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fail(QStringLiteral("Cannot protect the new file"));
+        fail(QCoreApplication::translate("DocumentExchange", "Cannot protect the new file"));
 
     try {
         const auto writer = EntryWriter::create(format, file, path);
@@ -95,9 +97,11 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
         throw;
     }
     if (!file.setPermissions(finalPermissions))
-        fail(QStringLiteral("Cannot set the permissions of the new file"));
+        fail(QCoreApplication::translate("DocumentExchange",
+                                         "Cannot set the permissions of the new file"));
     if (!file.commit())
-        fail(QStringLiteral("Cannot replace the file with its new content"));
+        fail(QCoreApplication::translate("DocumentExchange",
+                                         "Cannot replace the file with its new content"));
     workingCopy.releaseMap();
     if (progress)
         progress(100);

@@ -3,6 +3,8 @@
 #include "exchange/Utf8Text.h"
 #include "format/FileError.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -41,7 +43,8 @@ void EntryWriter::flush()
         const qint64 n = out_.write(block_.constData() + done, block_.size() - done);
         if (n <= 0)
             throw FileError(fileName_,
-                            QStringLiteral("Cannot write the file (%1)").arg(out_.errorString()));
+                            QCoreApplication::translate("EntryWriter", "Cannot write the file (%1)")
+                                .arg(out_.errorString()));
         done += qsizetype(n);
     }
     block_.resize(0);

@@ -1,5 +1,7 @@
 #include "exchange/ExchangeError.h"
 
+#include <QCoreApplication>
+
 namespace {
 QString withPlace(const ExchangeError::Place& place, const QString& what)
 {
@@ -17,14 +19,14 @@ QString ExchangeError::Place::text() const
     case Unit::None:
         return {};
     case Unit::Line:
-        out = QStringLiteral("line %1").arg(number);
+        out = QCoreApplication::translate("ExchangeError", "line %1").arg(number);
         if (column > 0)
-            out += QStringLiteral(", column %1").arg(column);
+            out += QCoreApplication::translate("ExchangeError", ", column %1").arg(column);
         if (!columnName.isEmpty())
             out += QStringLiteral(" (%1)").arg(columnName);
         return out;
     case Unit::Entry:
-        out = QStringLiteral("entry %1").arg(number);
+        out = QCoreApplication::translate("ExchangeError", "entry %1").arg(number);
         if (!columnName.isEmpty())
             out += QStringLiteral(", \"%1\"").arg(columnName);
         return out;

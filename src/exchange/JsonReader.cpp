@@ -4,6 +4,8 @@
 #include "exchange/Utf8Text.h"
 #include "format/FileError.h"
 
+#include <QCoreApplication>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -69,7 +71,8 @@ private:
         const qint64 n = in_.read(block_.data(), block_.size());
         if (n < 0)
             throw FileError(fileName_,
-                            QStringLiteral("Cannot read the file (%1)").arg(in_.errorString()));
+                            QCoreApplication::translate("JsonReader", "Cannot read the file (%1)")
+                                .arg(in_.errorString()));
         pos_ = 0;
         size_ = qsizetype(n);
         total_ += n;
@@ -107,13 +110,15 @@ public:
     bool start_object(std::size_t) override
     {
         if (skipDepth_ == 0 && (depth_ == 3 || (depth_ == 2 && knownKey())))
-            wrongShape(QStringLiteral("\"%1\" holds an object, not a text")
-                           .arg(QString::fromStdString(key_)));
+            wrongShape(
+                QCoreApplication::translate("JsonReader", "\"%1\" holds an object, not a text")
+                    .arg(QString::fromStdString(key_)));
         if (skipDepth_ > 0 || depth_ == 2)
             return enterSkipped();
         if (depth_ == 0)
-            wrongShape(QStringLiteral("the file holds an object where an array of entries "
-                                      "belongs"));
+            wrongShape(QCoreApplication::translate(
+                "JsonReader", "the file holds an object where an array of entries "
+                              "belongs"));
         ++depth_;
         ++number_;
         entry_.program.resize(0);
@@ -139,7 +144,8 @@ public:
             return true;
         }
         if (depth_ == 1)
-            wrongShape(QStringLiteral("an array stands where an entry belongs"));
+            wrongShape(QCoreApplication::translate("JsonReader",
+                                                   "an array stands where an entry belongs"));
         if (depth_ == 2 && key_ == "extra") {
             depth_ = 3;
             inExtra_ = true;
@@ -147,8 +153,9 @@ public:
             return true;
         }
         if (depth_ == 3 || knownKey())
-            wrongShape(QStringLiteral("\"%1\" holds an array, not a text")
-                           .arg(QString::fromStdString(key_)));
+            wrongShape(
+                QCoreApplication::translate("JsonReader", "\"%1\" holds an array, not a text")
+                    .arg(QString::fromStdString(key_)));
         return enterSkipped();
     }
     bool end_array() override
@@ -214,8 +221,10 @@ private:
         if (skipDepth_ > 0)
             return true;
         if (depth_ < 2)
-            wrongShape(depth_ == 0 ? QStringLiteral("the file holds no array of entries")
-                                   : QStringLiteral("a value stands where an entry belongs"));
+            wrongShape(depth_ == 0 ? QCoreApplication::translate(
+                                         "JsonReader", "the file holds no array of entries")
+                                   : QCoreApplication::translate(
+                                         "JsonReader", "a value stands where an entry belongs"));
         if (depth_ == 3) {
             ++extraIndex_;
             entry_.fields.emplace_back();
@@ -277,7 +286,9 @@ void readJson(QIODevice& in, const QString& fileName, const Sink& sink, const Pr
     EntryEvents events(fileName, sink);
     nlohmann::json::sax_parse(DeviceBytes::Iterator(&bytes), DeviceBytes::Iterator(), &events);
     if (!events.done())
-        throw ExchangeError(fileName, {}, QStringLiteral("the file holds no array of entries"));
+        throw ExchangeError(
+            fileName, {},
+            QCoreApplication::translate("JsonReader", "the file holds no array of entries"));
 }
 
 } // namespace EntryReader

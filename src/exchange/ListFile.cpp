@@ -5,6 +5,7 @@
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace {
@@ -71,9 +72,12 @@ struct DamageCollector : ListScanEvents
             return;
         // The offset of the name separator, where the entry begins.
         if (fields == 0)
-            add(nameOffset - 1, QStringLiteral("entry \"%1\" has no fields").arg(nameText()));
+            add(nameOffset - 1,
+                QCoreApplication::translate("ListFile", "entry \"%1\" has no fields")
+                    .arg(nameText()));
         else if (fields > NamedFields)
-            add(nameOffset - 1, QStringLiteral("entry \"%1\" has %2 fields, more than four")
+            add(nameOffset - 1, QCoreApplication::translate(
+                                    "ListFile", "entry \"%1\" has %2 fields, more than four")
                                     .arg(nameText())
                                     .arg(fields));
         nameOffset = -1;
@@ -82,17 +86,20 @@ struct DamageCollector : ListScanEvents
     void identifier(QByteArrayView id)
     {
         if (id.size() < 3)
-            add(0, QStringLiteral("identifier too short: the file has %1 bytes").arg(id.size()));
+            add(0, QCoreApplication::translate("ListFile",
+                                               "identifier too short: the file has %1 bytes")
+                       .arg(id.size()));
         else if (id != ListFormat::Identifier)
-            add(0, QStringLiteral("wrong identifier: not \"NRQ\""));
+            add(0, QCoreApplication::translate("ListFile", "wrong identifier: not \"NRQ\""));
     }
     void bytesBeforeFirstName(qint64 offset, qint64 length)
     {
-        add(offset, QStringLiteral("%1 bytes before the first name").arg(length));
+        add(offset,
+            QCoreApplication::translate("ListFile", "%1 bytes before the first name").arg(length));
     }
     void fieldBeforeFirstName(qint64 offset)
     {
-        add(offset - 1, QStringLiteral("field before the first name"));
+        add(offset - 1, QCoreApplication::translate("ListFile", "field before the first name"));
     }
     void name(QByteArrayView, qint64 offset)
     {
@@ -105,11 +112,13 @@ struct DamageCollector : ListScanEvents
     void missingEndByte(qint64 size)
     {
         entryDone();
-        add(size, QStringLiteral("no end byte: the list stops at the end of the file"));
+        add(size, QCoreApplication::translate(
+                      "ListFile", "no end byte: the list stops at the end of the file"));
     }
     void bytesAfterEnd(qint64 offset, qint64 length)
     {
-        add(offset, QStringLiteral("%1 bytes after the end byte").arg(length));
+        add(offset,
+            QCoreApplication::translate("ListFile", "%1 bytes after the end byte").arg(length));
     }
 };
 } // namespace
@@ -117,7 +126,8 @@ struct DamageCollector : ListScanEvents
 ListFileReader::ListFileReader(const QString& path) : path_(path), file_(path)
 {
     if (!file_.open(QIODevice::ReadOnly))
-        throw FileError(path, QStringLiteral("Cannot open the list (%1)").arg(file_.errorString()));
+        throw FileError(path, QCoreApplication::translate("ListFile", "Cannot open the list (%1)")
+                                  .arg(file_.errorString()));
     const qint64 size = file_.size();
     if (size > 0) {
         if (uchar* map = file_.map(0, size)) {
@@ -128,7 +138,8 @@ ListFileReader::ListFileReader(const QString& path) : path_(path), file_(path)
     // A pipe or a file that cannot be mapped is read whole.
     read_ = file_.readAll();
     if (file_.error() != QFileDevice::NoError)
-        throw FileError(path, QStringLiteral("Cannot read the list (%1)").arg(file_.errorString()));
+        throw FileError(path, QCoreApplication::translate("ListFile", "Cannot read the list (%1)")
+                                  .arg(file_.errorString()));
     bytes_ = read_;
 }
 
@@ -176,7 +187,7 @@ struct ListFileAppender::State
         while (done < bytes.size()) {
             const qint64 n = file.write(bytes.data() + done, bytes.size() - done);
             if (n <= 0)
-                fail(QStringLiteral("Cannot write the list"));
+                fail(QCoreApplication::translate("ListFile", "Cannot write the list"));
             done += qsizetype(n);
         }
     }
@@ -198,11 +209,12 @@ ListFileAppender::ListFileAppender(const QString& path) : state_(std::make_uniqu
     if (QFile::exists(path)) {
         old.emplace(path);
         if (!old->identifierRight())
-            throw FileError(path, QStringLiteral("The file is no list: it does not begin with "
-                                                 "\"NRQ\", and it is left as it is"));
+            throw FileError(path, QCoreApplication::translate(
+                                      "ListFile", "The file is no list: it does not begin with "
+                                                  "\"NRQ\", and it is left as it is"));
     }
     if (!state_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        state_->fail(QStringLiteral("Cannot create the new list file"));
+        state_->fail(QCoreApplication::translate("ListFile", "Cannot create the new list file"));
     state_->block.reserve(BlockBytes + BlockBytes / 4);
     state_->block.append(ListFormat::Identifier);
     if (old)
@@ -262,6 +274,7 @@ qint64 ListFileAppender::commit()
     s.block.append(ListFormat::EndByte);
     s.flush();
     if (!s.file.commit())
-        s.fail(QStringLiteral("Cannot replace the list with its new content"));
+        s.fail(QCoreApplication::translate("ListFile",
+                                           "Cannot replace the list with its new content"));
     return s.added;
 }

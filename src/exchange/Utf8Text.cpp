@@ -3,6 +3,8 @@
 #include "format/Cp1252.h"
 #include "format/ListFormat.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -135,12 +137,14 @@ QString Refusal::reason() const
     case Kind::None:
         break;
     case Kind::InvalidUtf8:
-        return QStringLiteral("the text is not valid UTF-8");
+        return QCoreApplication::translate("Utf8Text", "the text is not valid UTF-8");
     case Kind::NotInCodePage:
-        return QStringLiteral("\"%1\" cannot be stored in a list (Windows-1252 text)")
+        return QCoreApplication::translate("Utf8Text",
+                                           "\"%1\" cannot be stored in a list (Windows-1252 text)")
             .arg(character);
     case Kind::Separator:
-        return QStringLiteral("\"%1\" separates names and fields in a list and cannot be stored")
+        return QCoreApplication::translate(
+                   "Utf8Text", "\"%1\" separates names and fields in a list and cannot be stored")
             .arg(character);
     }
     return {};

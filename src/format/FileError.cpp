@@ -1,5 +1,7 @@
 #include "format/FileError.h"
 
+#include <QCoreApplication>
+
 FileError::FileError(QString file, QString reason)
     : std::runtime_error((reason + QStringLiteral(": ") + file).toStdString()),
       file_(std::move(file)), reason_(std::move(reason))
@@ -8,5 +10,5 @@ FileError::FileError(QString file, QString reason)
 
 QString FileError::message() const
 {
-    return QStringLiteral("%1\n\nFile: %2").arg(reason_, file_);
+    return QCoreApplication::translate("FileError", "%1\n\nFile: %2").arg(reason_, file_);
 }

@@ -2,6 +2,7 @@
 
 #include "format/FileError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +14,12 @@ std::optional<QByteArray> WholeFile::readIfExists(const QString& path)
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path, QStringLiteral("Cannot read the file (%1)").arg(file.errorString()));
+        throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot read the file (%1)")
+                                  .arg(file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(path, QStringLiteral("Cannot read the file (%1)").arg(file.errorString()));
+        throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot read the file (%1)")
+                                  .arg(file.errorString()));
     return bytes;
 }
 
@@ -24,21 +27,26 @@ void WholeFile::write(const QString& path, QByteArrayView bytes)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw FileError(
-            path,
-            QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+        throw FileError(path,
+                        QCoreApplication::translate("WholeFile", "Cannot create the folder %1")
+                            .arg(QDir::toNativeSeparators(folder)));
     QSaveFile file(path);
     // Unbuffered, so that a short write shows here: when the buffer is flushed at commit,
     // a short write (disk full, file size limit) goes unnoticed and a cut file is committed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError(path, QStringLiteral("Cannot write the file (%1)").arg(file.errorString()));
+        throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot write the file (%1)")
+                                  .arg(file.errorString()));
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         const QString reason = file.error() == QFileDevice::NoError
-                                   ? QStringLiteral("the disk is full or the file is too large")
+                                   ? QCoreApplication::translate(
+                                         "WholeFile", "the disk is full or the file is too large")
                                    : file.errorString();
         file.cancelWriting();
-        throw FileError(path, QStringLiteral("Cannot write the file (%1)").arg(reason));
+        throw FileError(
+            path,
+            QCoreApplication::translate("WholeFile", "Cannot write the file (%1)").arg(reason));
     }
     if (!file.commit())
-        throw FileError(path, QStringLiteral("Cannot write the file (%1)").arg(file.errorString()));
+        throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot write the file (%1)")
+                                  .arg(file.errorString()));
 }

@@ -5,6 +5,7 @@
 #include "format/WholeFile.h"
 #include "settings/DesktopApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -40,11 +41,14 @@ void runCacheTool(const QString& tool, const QString& folder)
         const QString reason = process.errorString();
         process.kill();
         process.waitForFinished();
-        throw FileError(folder, QStringLiteral("%1 did not finish (%2)").arg(tool, reason));
+        throw FileError(folder,
+                        QCoreApplication::translate("FreedesktopRegistry", "%1 did not finish (%2)")
+                            .arg(tool, reason));
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
-        throw FileError(folder, QStringLiteral("%1 failed (exit code %2): %3")
+        throw FileError(folder, QCoreApplication::translate("FreedesktopRegistry",
+                                                            "%1 failed (exit code %2): %3")
                                     .arg(tool)
                                     .arg(process.exitCode())
                                     .arg(output));
@@ -83,7 +87,9 @@ void FreedesktopRegistry::release()
 void FreedesktopRegistry::setDefaultValue(const QString& value)
 {
     if (openPath_.isEmpty())
-        throw FileError(dataHome_, QStringLiteral("No registry key is open to take the value"));
+        throw FileError(dataHome_,
+                        QCoreApplication::translate("FreedesktopRegistry",
+                                                    "No registry key is open to take the value"));
     const QStringList names = openPath_.split('\\', Qt::SkipEmptyParts);
     if (names.size() == 1 && names[0].startsWith('.')) {
         extensionOfType_.insert(value.toLower(), names[0].mid(1));
@@ -112,7 +118,9 @@ void FreedesktopRegistry::setDefaultValue(const QString& value)
 QString FreedesktopRegistry::dataPath(const QString& relative) const
 {
     if (dataHome_.isEmpty())
-        throw FileError(relative, QStringLiteral("The user's data folder is not known"));
+        throw FileError(relative,
+                        QCoreApplication::translate("FreedesktopRegistry",
+                                                    "The user's data folder is not known"));
     return dataHome_ + '/' + relative;
 }
 
@@ -160,18 +168,21 @@ void FreedesktopRegistry::writeDesktopEntry(const QString& command)
 {
     const QString path = dataPath("applications/" + DesktopId);
     if (!command.endsWith(FileArgument) || command.size() == FileArgument.size())
-        throw FileError(path, QStringLiteral("The open command must be a program followed by ") +
-                                  FileArgument.trimmed() + QStringLiteral(", not: ") + command);
+        throw FileError(path, QCoreApplication::translate("FreedesktopRegistry",
+                                                          "The open command must be a program "
+                                                          "followed by %1, not: %2")
+                                  .arg(FileArgument.trimmed(), command));
     QString program = command.chopped(FileArgument.size());
     if (program.size() >= 2 && program.startsWith('"') && program.endsWith('"'))
         program = program.mid(1, program.size() - 2);
     const std::optional<QString> exec = execProgram(program);
     if (!exec)
-        throw FileError(path,
-                        QStringLiteral("The program path holds \"=\" or a control character such "
-                                       "as a line break, which a desktop entry cannot "
-                                       "start safely: %1")
-                            .arg(program));
+        throw FileError(path, QCoreApplication::translate(
+                                  "FreedesktopRegistry",
+                                  "The program path holds \"=\" or a control character such "
+                                  "as a line break, which a desktop entry cannot "
+                                  "start safely: %1")
+                                  .arg(program));
 
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
@@ -191,7 +202,8 @@ void FreedesktopRegistry::writeDefaultApplication()
 {
     if (configHome_.isEmpty())
         throw FileError(QStringLiteral("mimeapps.list"),
-                        QStringLiteral("The user's configuration folder is not known"));
+                        QCoreApplication::translate(
+                            "FreedesktopRegistry", "The user's configuration folder is not known"));
     const QString path = configHome_ + QStringLiteral("/mimeapps.list");
     const QByteArray old = WholeFile::readIfExists(path).value_or(QByteArray());
     WholeFile::write(path, withDefaultApplication(old, MimeType, DesktopId));

@@ -7,6 +7,8 @@
 // library; its member definitions are compiled here rather than linked.
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
+#include <QCoreApplication>
+
 #include <SimpleIni.h>
 
 #include <string>
@@ -30,14 +32,16 @@ void loadInto(CSimpleIniA& ini, const QString& path)
     ini.SetSpaces(false);
     const std::optional<QByteArray> bytes = WholeFile::readIfExists(path);
     if (bytes && ini.LoadData(bytes->constData(), size_t(bytes->size())) < 0)
-        throw FileError(path, QStringLiteral("Cannot read the settings"));
+        throw FileError(path,
+                        QCoreApplication::translate("SettingsFile", "Cannot read the settings"));
 }
 
 void store(const CSimpleIniA& ini, const QString& path)
 {
     std::string text;
     if (ini.Save(text, false) < 0)
-        throw FileError(path, QStringLiteral("Cannot write the settings"));
+        throw FileError(path,
+                        QCoreApplication::translate("SettingsFile", "Cannot write the settings"));
     WholeFile::write(path, QByteArrayView(text.data(), qsizetype(text.size())));
 }
 

@@ -4,6 +4,8 @@
 #include "format/ListFormat.h"
 #include "storage/ListDocument.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -21,7 +23,8 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
 {
     WorkingCopy& work = doc_.work();
     if (!work.isOpen())
-        throw FileError(work.path(), QStringLiteral("No list is open to add entries to"));
+        throw FileError(work.path(), QCoreApplication::translate(
+                                         "EntryAppender", "No list is open to add entries to"));
     const QByteArrayView before = work.bytes();
     const qint64 size = before.size();
     const char lastByte = size > 0 ? before.back() : '\0';
@@ -54,17 +57,21 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
 EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
 {
     const std::pair<QByteArrayView, const char*> texts[] = {
-        {entry.EntryProgram, "program name"}, {entry.EntrySerial, "serial"},
-        {entry.EntryCompany, "company"},      {entry.EntryOS, "operating system"},
-        {entry.EntryVersion, "version"},
+        {entry.EntryProgram, QT_TRANSLATE_NOOP("EntryAppender", "program name")},
+        {entry.EntrySerial, QT_TRANSLATE_NOOP("EntryAppender", "serial")},
+        {entry.EntryCompany, QT_TRANSLATE_NOOP("EntryAppender", "company")},
+        {entry.EntryOS, QT_TRANSLATE_NOOP("EntryAppender", "operating system")},
+        {entry.EntryVersion, QT_TRANSLATE_NOOP("EntryAppender", "version")},
     };
     // Such a byte would split the entry, or end the list there, when it is read again.
     for (const auto& [text, what] : texts)
         if (holdsSeparator(text))
-            throw FileError(doc_.work().path(),
-                            QStringLiteral("Cannot add the entry: its %1 holds \"^\", \"~\" or "
-                                           "\"\u00A8\", which separate names and fields")
-                                .arg(QLatin1String(what)));
+            throw FileError(
+                doc_.work().path(),
+                QCoreApplication::translate("EntryAppender",
+                                            "Cannot add the entry: its %1 holds \"^\", \"~\" or "
+                                            "\"\u00A8\", which separate names and fields")
+                    .arg(QCoreApplication::translate("EntryAppender", what)));
 
     WorkingCopy& work = doc_.work();
     qint64 tag = 0;

@@ -5,6 +5,7 @@
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -74,8 +75,10 @@ bool ListDocument::OpenList(const QString& path)
 
     QFile source(path);
     if (!source.copy(workPath_))
-        throw FileError(path, QStringLiteral("Cannot copy the list to its working copy %1 (%2)")
-                                  .arg(workPath_, source.errorString()));
+        throw FileError(
+            path, QCoreApplication::translate("ListDocument",
+                                              "Cannot copy the list to its working copy %1 (%2)")
+                      .arg(workPath_, source.errorString()));
     work_.Open(workPath_);
     work_.SeekWork(0);
     for (int i = 0; i < 3 && work_.WorkPos() < work_.WorkSize(); ++i)

@@ -6,6 +6,7 @@
 #include "format/ListScanner.h"
 #include "storage/EntryAppender.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -48,9 +49,10 @@ public:
         while (done < n) {
             const qint64 got = file_.read(block_.data() + done, n - done);
             if (got < 0)
-                throw FileError(
-                    file_.fileName(),
-                    QStringLiteral("Cannot read the list to import (%1)").arg(file_.errorString()));
+                throw FileError(file_.fileName(),
+                                QCoreApplication::translate("ListImporter",
+                                                            "Cannot read the list to import (%1)")
+                                    .arg(file_.errorString()));
             if (got == 0)
                 break;
             done += got;
@@ -78,7 +80,8 @@ ListImporter::Result ListImporter::Import(const QString& path,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(
-            path, QStringLiteral("Cannot open the list to import (%1)").arg(file.errorString()));
+            path, QCoreApplication::translate("ListImporter", "Cannot open the list to import (%1)")
+                      .arg(file.errorString()));
     WorkingCopy& work = doc_.work();
     const bool ownWorkingCopy = work.isOpen() && FilePaths::sameFile(path, work.path());
     // The working copy itself: take its bytes before the import writes to it.

@@ -4,6 +4,7 @@
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSaveFile>
 
@@ -47,12 +48,12 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
         fail(what + QStringLiteral(" (") + file.errorString() + ')');
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        failIo(QStringLiteral("Cannot create the new list file"));
+        failIo(QCoreApplication::translate("ListSaver", "Cannot create the new list file"));
     // A replaced file keeps its permissions and a new one gets the usual ones, but the
     // register is no one else's business while it is written.
     const QFileDevice::Permissions finalPermissions = file.permissions();
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        failIo(QStringLiteral("Cannot protect the new list file"));
+        failIo(QCoreApplication::translate("ListSaver", "Cannot protect the new list file"));
 
     QByteArray block;
     block.reserve(BlockSize + BlockSize / 4);
@@ -61,7 +62,7 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
         while (done < block.size()) {
             const qint64 n = file.write(block.constData() + done, block.size() - done);
             if (n <= 0)
-                failIo(QStringLiteral("Cannot write the list"));
+                failIo(QCoreApplication::translate("ListSaver", "Cannot write the list"));
             done += qsizetype(n);
         }
         block.clear();
@@ -107,16 +108,18 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
             const QByteArrayView name = names[k];
             // Such a byte would split the entry, or end the list there, when it is read again.
             if (ListFormat::findSeparator(name.begin(), name.end()) != name.end())
-                fail(QStringLiteral("The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which "
-                                    "separate names and fields")
+                fail(QCoreApplication::translate(
+                         "ListSaver", "The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which "
+                                      "separate names and fields")
                          .arg(Cp1252::decode(name)));
             block.append(ListFormat::NameSeparator);
             block.append(name);
 
             if (const QByteArray* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
                 if (holds(*record, isEntryBreak))
-                    fail(QStringLiteral("The fields of \"%1\" hold \"^\" or \"\u00A8\", which "
-                                        "separate entries")
+                    fail(QCoreApplication::translate(
+                             "ListSaver", "The fields of \"%1\" hold \"^\" or \"\u00A8\", which "
+                                          "separate entries")
                              .arg(Cp1252::decode(name)));
                 block.append(ListFormat::FieldSeparator);
                 block.append(*record);
@@ -126,7 +129,8 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
             // An entry read without fields is saved without fields.
             if (const qint64 tag = tags[k]; tag != 0) {
                 if (heads[k] != ListFormat::FieldSeparator)
-                    fail(QStringLiteral("The working copy %1 does not hold the fields of \"%2\"")
+                    fail(QCoreApplication::translate(
+                             "ListSaver", "The working copy %1 does not hold the fields of \"%2\"")
                              .arg(workingCopy.path(), Cp1252::decode(name)));
                 // From the first field separator on: every field, however many, byte for byte.
                 const qint64 end = workingCopy.entryEnd(tag);
@@ -145,9 +149,11 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
         progress(copiedPercent);
 
     if (!file.setPermissions(finalPermissions))
-        failIo(QStringLiteral("Cannot set the permissions of the new list file"));
+        failIo(QCoreApplication::translate("ListSaver",
+                                           "Cannot set the permissions of the new list file"));
     if (!file.commit())
-        failIo(QStringLiteral("Cannot replace the list with its new content"));
+        failIo(QCoreApplication::translate("ListSaver",
+                                           "Cannot replace the list with its new content"));
     // The copy read the whole working copy through its map; that memory is not needed now.
     workingCopy.releaseMap();
 }

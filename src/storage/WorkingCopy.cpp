@@ -3,6 +3,8 @@
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 
+#include <QCoreApplication>
+
 namespace {
 constexpr qint64 FlushThreshold = 1 << 20;
 
@@ -48,12 +50,15 @@ void WorkingCopy::Open(const QString& path)
     file_ = factory_(path);
     if (!file_->exists()) {
         file_.reset();
-        throw FileError(path, QStringLiteral("The working copy does not exist"));
+        throw FileError(
+            path, QCoreApplication::translate("WorkingCopy", "The working copy does not exist"));
     }
     if (!file_->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         const QString reason = file_->errorString();
         file_.reset();
-        throw FileError(path, QStringLiteral("Cannot open the working copy (%1)").arg(reason));
+        throw FileError(
+            path, QCoreApplication::translate("WorkingCopy", "Cannot open the working copy (%1)")
+                      .arg(reason));
     }
     fileSize_ = file_->size();
     mapStale_ = true;
@@ -68,7 +73,9 @@ void WorkingCopy::Create(const QString& path, QByteArrayView content)
     if (!file_->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
         const QString reason = file_->errorString();
         file_.reset();
-        throw FileError(path, QStringLiteral("Cannot create the working copy (%1)").arg(reason));
+        throw FileError(
+            path, QCoreApplication::translate("WorkingCopy", "Cannot create the working copy (%1)")
+                      .arg(reason));
     }
     fileSize_ = 0;
     SeekWork(0);
@@ -119,7 +126,7 @@ void WorkingCopy::remap()
         return;
     data_ = file_->map(0, fileSize_);
     if (!data_)
-        fail(QStringLiteral("Cannot read the working copy"));
+        fail(QCoreApplication::translate("WorkingCopy", "Cannot read the working copy"));
     mappedSize_ = fileSize_;
 }
 
@@ -159,7 +166,8 @@ void WorkingCopy::WriteText(QByteArrayView text)
     if (text.isEmpty())
         return;
     if (!file_)
-        throw FileError(path_, QStringLiteral("No working copy is open"));
+        throw FileError(path_,
+                        QCoreApplication::translate("WorkingCopy", "No working copy is open"));
     if (pending_.isEmpty())
         pendingStart_ = pos_;
     pending_.append(text);
@@ -176,7 +184,7 @@ void WorkingCopy::Flush()
     block.swap(pending_);
     const qint64 start = pendingStart_;
     if (!file_->seek(start))
-        fail(QStringLiteral("Cannot position in the working copy"));
+        fail(QCoreApplication::translate("WorkingCopy", "Cannot position in the working copy"));
     qint64 done = 0;
     while (done < block.size()) {
         const qint64 n = file_->write(block.constData() + done, block.size() - done);
@@ -184,8 +192,9 @@ void WorkingCopy::Flush()
             const QString reason = file_->errorString();
             fileSize_ = file_->size();
             mapStale_ = true;
-            throw FileError(path_,
-                            QStringLiteral("Cannot write to the working copy (%1)").arg(reason));
+            throw FileError(path_, QCoreApplication::translate(
+                                       "WorkingCopy", "Cannot write to the working copy (%1)")
+                                       .arg(reason));
         }
         done += n;
     }
@@ -231,21 +240,22 @@ void WorkingCopy::RollBack(qint64 size, char lastByte)
     mapStale_ = true;
     pos_ = std::min(pos_, fileSize_);
     if (!ok)
-        fail(QStringLiteral("Cannot restore the working copy"));
+        fail(QCoreApplication::translate("WorkingCopy", "Cannot restore the working copy"));
 }
 
 qint64 WorkingCopy::readBlock(qint64 offset, char* into, qint64 max)
 {
     Flush();
     if (!file_)
-        throw FileError(path_, QStringLiteral("No working copy is open"));
+        throw FileError(path_,
+                        QCoreApplication::translate("WorkingCopy", "No working copy is open"));
     if (!file_->seek(offset))
-        fail(QStringLiteral("Cannot position in the working copy"));
+        fail(QCoreApplication::translate("WorkingCopy", "Cannot position in the working copy"));
     qint64 done = 0;
     while (done < max) {
         const qint64 n = file_->read(into + done, max - done);
         if (n < 0)
-            fail(QStringLiteral("Cannot read the working copy"));
+            fail(QCoreApplication::translate("WorkingCopy", "Cannot read the working copy"));
         if (n == 0)
             break;
         done += n;

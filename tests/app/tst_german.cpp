@@ -19,6 +19,7 @@ private slots:
     void addDialogSpeaksGerman_data();
     void addDialogSpeaksGerman();
     void messageInGerman();
+    void coreMessageInGerman();
 };
 
 void TestGerman::initTestCase()
@@ -93,6 +94,21 @@ void TestGerman::messageInGerman()
     QCOMPARE(prompts.texts(FakePrompts::Kind::Error),
              QStringList{QStringLiteral("Das Zeichen \u201E^\u201C kann nicht in einer Listendatei "
                                         "gespeichert werden. Bitte ändern Sie das Feld Firma.")});
+}
+
+// A reason given by the core reaches the user in German too.
+void TestGerman::coreMessageInGerman()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", "NRQ^a~s~c~o~v\xA8")});
+    // A regular file cannot hold a folder, so nothing can be created under it.
+    f.prompts.saveFiles.enqueue(f.listFile("plain", "x") + QStringLiteral("/new.nrq"));
+    QVERIFY(!w.btnSaveAsClick());
+    const QStringList errors = f.prompts.texts(FakePrompts::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(QStringLiteral("Die neue Listendatei kann nicht angelegt werden")),
+             qPrintable(errors[0]));
+    QVERIFY2(errors[0].contains(QStringLiteral("Datei: ")), qPrintable(errors[0]));
 }
 
 QTEST_MAIN(TestGerman)
