@@ -513,12 +513,6 @@ Datei: %2</translation>
         <translation>%1: %2 (%3)</translation>
     </message>
     <message>
-        <source> has been edited.
-Save changes?</source>
-        <translation> wurde geändert.
-Änderungen speichern?</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -571,20 +565,8 @@ Datei: %2</translation>
         <translation>Programmliste wird geleert …</translation>
     </message>
     <message>
-        <source>Reading entries from list </source>
-        <translation>Einträge werden gelesen aus Liste </translation>
-    </message>
-    <message>
         <source>Error loading file - not NRQ file format</source>
         <translation>Fehler beim Laden – keine Datei im NRQ-Format</translation>
-    </message>
-    <message>
-        <source>Identifier </source>
-        <translation>Kennung </translation>
-    </message>
-    <message>
-        <source> is no NRQ file!</source>
-        <translation> ist keine NRQ-Datei!</translation>
     </message>
     <message>
         <source>Sorting list...</source>
@@ -595,56 +577,12 @@ Datei: %2</translation>
         <translation>%1 Programmeinträge in %2 gefunden</translation>
     </message>
     <message>
-        <source>Created new file </source>
-        <translation>Neue Datei angelegt: </translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t find file </source>
-        <translation>Datei nicht gefunden: </translation>
-    </message>
-    <message>
-        <source>Saving changes in file </source>
-        <translation>Änderungen werden gespeichert in Datei </translation>
-    </message>
-    <message>
-        <source>File </source>
-        <translation>Die Datei </translation>
-    </message>
-    <message>
-        <source> already exists! Overwrite?</source>
-        <translation> existiert bereits! Überschreiben?</translation>
-    </message>
-    <message>
-        <source>Saved file as </source>
-        <translation>Datei gespeichert unter </translation>
-    </message>
-    <message>
-        <source>Successfully added program </source>
-        <translation>Erfolgreich hinzugefügt: Programm </translation>
-    </message>
-    <message>
-        <source> to list.</source>
-        <translation>.</translation>
-    </message>
-    <message>
-        <source>Importing and adding entries from list </source>
-        <translation>Einträge werden importiert aus Liste </translation>
-    </message>
-    <message>
-        <source>is no NRQ file!</source>
-        <translation>ist keine NRQ-Datei!</translation>
-    </message>
-    <message>
         <source>%1 program added from %2, now totally %3 entries</source>
         <translation>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge</translation>
     </message>
     <message>
         <source>Removed %1 entries. %2 entries remaining.</source>
         <translation>%1 Einträge entfernt. %2 Einträge verbleiben.</translation>
-    </message>
-    <message>
-        <source>Stored information on entry </source>
-        <translation>Angaben gespeichert zum Eintrag </translation>
     </message>
     <message>
         <source>Found %1 matching item(s)</source>
@@ -696,6 +634,52 @@ Datei: %2</translation>
             <numerusform>%n Eintrag in die geöffnete Liste importieren?</numerusform>
             <numerusform>%n Einträge in die geöffnete Liste importieren?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 has been edited.
+Save changes?</source>
+        <translation>%1 wurde geändert.
+Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Reading entries from list %1</source>
+        <translation>Einträge werden aus der Liste %1 gelesen</translation>
+    </message>
+    <message>
+        <source>Identifier %1 is no NRQ file!</source>
+        <translation>Die Kennung %1 ist keine NRQ-Datei!</translation>
+    </message>
+    <message>
+        <source>Created new file %1</source>
+        <translation>Neue Datei %1 angelegt</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t find file %1</source>
+        <translation>Die Datei %1 wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Saving changes in file %1</source>
+        <translation>Änderungen werden in der Datei %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Saved file as %1</source>
+        <translation>Datei gespeichert als %1</translation>
+    </message>
+    <message>
+        <source>Successfully added program %1 to list.</source>
+        <translation>Das Programm %1 wurde der Liste hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>Importing and adding entries from list %1</source>
+        <translation>Einträge aus der Liste %1 werden importiert und hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Identifier %1is no NRQ file!</source>
+        <translation>Die Kennung %1 ist keine NRQ-Datei!</translation>
+    </message>
+    <message>
+        <source>Stored information on entry %1</source>
+        <translation>Angaben zum Eintrag %1 gespeichert</translation>
     </message>
 </context>
 <context>

@@ -454,8 +454,8 @@ TForm1::SaveAnswer TForm1::askToSaveChanges(Leaving leaving)
     // A list never saved under a name of the user's choice is offered at closing.
     if (!document_->Edited() && !(closing && document_->Untitled()))
         return SaveAnswer::NotSaved;
-    const auto answer =
-        prompts_.askYesNoCancel(document_->CurrentPath() + tr(" has been edited.\nSave changes?"));
+    const auto answer = prompts_.askYesNoCancel(
+        tr("%1 has been edited.\nSave changes?").arg(document_->CurrentPath()));
     if (answer == UserPrompts::Answer::Cancel)
         return SaveAnswer::Cancelled;
     if (answer == UserPrompts::Answer::No)
@@ -480,7 +480,7 @@ bool TForm1::OpenList(const QString& path)
                 ClearEntryPanel();
                 setStatus(tr("Clearing program list..."));
                 if (identifierOk) {
-                    setStatus(tr("Reading entries from list ") + path);
+                    setStatus(tr("Reading entries from list %1").arg(path));
                     document_->Scan(progressWithEvents());
                     const auto& rows = document_->entryList().rows();
                     if (!rows.empty())
@@ -488,9 +488,8 @@ bool TForm1::OpenList(const QString& path)
                             document_->entries().name(rows.back()).toByteArray();
                 } else {
                     setStatus(tr("Error loading file - not NRQ file format"));
-                    prompts_.showInformation(tr("Identifier ") +
-                                             Cp1252::decode(document_->Identifier()) +
-                                             tr(" is no NRQ file!"));
+                    prompts_.showInformation(tr("Identifier %1 is no NRQ file!")
+                                                 .arg(Cp1252::decode(document_->Identifier())));
                 }
                 setStatus(tr("Sorting list..."));
                 SortEntriesAscending();
@@ -519,7 +518,7 @@ void TForm1::btnNewClick()
             document_->NewList();
             PathComboBox->setEditText(document_->CurrentPath());
             setStatus(tr("Clearing program list..."));
-            setStatus(tr("Created new file ") + document_->CurrentPath());
+            setStatus(tr("Created new file %1").arg(document_->CurrentPath()));
         },
         tr("Error"));
 }
@@ -533,7 +532,7 @@ void TForm1::btnLoadClick()
     if (FilePaths::namesFile(PathComboBox->currentText()))
         OpenList(PathComboBox->currentText());
     else
-        prompts_.showError(tr("Couldn't find file ") + PathComboBox->currentText());
+        prompts_.showError(tr("Couldn't find file %1").arg(PathComboBox->currentText()));
 }
 
 void TForm1::PathComboBoxClick()
@@ -558,7 +557,7 @@ bool TForm1::SaveList()
 {
     const QString path = document_->CurrentPath();
     addRecentPath(path);
-    setStatus(tr("Saving changes in file ") + path);
+    setStatus(tr("Saving changes in file %1").arg(path));
     const bool saved = guarded(
         [&] { ListSaver(*document_).Save(path, [this](int percent) { setProgress(percent); }); },
         tr("Saving failed"), tr("The list was not saved.\n\n"));
@@ -588,7 +587,7 @@ bool TForm1::btnSaveAsClick()
     if (chosen.isEmpty())
         return false;
     if (QFileInfo::exists(chosen) &&
-        !prompts_.askYesNo(tr("File ") + chosen + tr(" already exists! Overwrite?")))
+        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
         return false;
     const QString oldPath = document_->CurrentPath();
     addRecentPath(oldPath);
@@ -602,7 +601,7 @@ bool TForm1::btnSaveAsClick()
     document_->setUntitled(false);
     document_->setEdited(false);
     setProgress(100);
-    setStatus(tr("Saved file as ") + chosen);
+    setStatus(tr("Saved file as %1").arg(chosen));
     return true;
 }
 
@@ -625,8 +624,8 @@ void TForm1::btnAddClick()
                 [&] {
                     EntryAppender(*document_).AddEntry(handOver_);
                     SortEntriesAscending();
-                    setStatus(tr("Successfully added program ") +
-                              Cp1252::decode(handOver_.EntryProgram) + tr(" to list."));
+                    setStatus(tr("Successfully added program %1 to list.")
+                                  .arg(Cp1252::decode(handOver_.EntryProgram)));
                 },
                 tr("Error"));
             if (!added)
@@ -655,13 +654,13 @@ void TForm1::btnImportClick()
     ListView1->setUpdatesEnabled(false);
     guarded(
         [&] {
-            setStatus(tr("Importing and adding entries from list ") + chosen);
+            setStatus(tr("Importing and adding entries from list %1").arg(chosen));
             const ListImporter::Result result =
                 ListImporter(*document_).Import(chosen, progressWithEvents());
             if (!result.identifierRight) {
                 setStatus(tr("Error loading file - not NRQ file format"));
-                prompts_.showInformation(tr("Identifier ") + Cp1252::decode(result.identifier) +
-                                         tr("is no NRQ file!"));
+                prompts_.showInformation(
+                    tr("Identifier %1is no NRQ file!").arg(Cp1252::decode(result.identifier)));
                 return;
             }
             const auto& rows = document_->entryList().rows();
@@ -995,7 +994,7 @@ void TForm1::BitBtnApplyClick()
         record.append(*bytes);
     }
     document_->setEdited(true);
-    setStatus(tr("Stored information on entry ") + panel.program());
+    setStatus(tr("Stored information on entry %1").arg(panel.program()));
     document_->overlay().store(panel.entry(), record);
     panel.setApplyEnabled(false);
 }
