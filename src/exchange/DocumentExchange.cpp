@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
+constexpr std::size_t Batch = 64;
 
 // Splits "~"-joined fields into views; nothing for an empty record of no fields.
 void splitFields(QByteArrayView record, std::vector<QByteArrayView>& into)
@@ -76,18 +79,33 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
         std::vector<QByteArrayView> fields;
         QElapsedTimer clock;
         clock.start();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const EntryId id = rows[i];
-            if (const QByteArray* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
-                splitFields(*record, fields);
-            } else if (const qint64 tag = entries.tag(id); tag > 0 && tag <= work.size()) {
-                splitFields(work.sliced(tag, workingCopy.entryEnd(tag) - tag), fields);
-            } else {
-                fields.clear();
+        // Sorted rows lie scattered over the entry table and the working copy, as for
+        // saving: a batch of rows is looked up and its entries' bytes asked for first, so
+        // that the waits for memory overlap, and then written.
+        std::array<QByteArrayView, Batch> names;
+        std::array<qint64, Batch> tags;
+        for (std::size_t base = 0; base < rows.size(); base += Batch) {
+            const std::size_t count = std::min(Batch, rows.size() - base);
+            for (std::size_t k = 0; k < count; ++k) {
+                names[k] = entries.name(rows[base + k]);
+                tags[k] = entries.tag(rows[base + k]);
             }
-            writer->write(entries.name(id), fields);
-            if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
-                progress(int(double(i + 1) / double(rows.size()) * 100.0));
+            for (std::size_t k = 0; k < count; ++k)
+                if (tags[k] > 0 && tags[k] < work.size())
+                    __builtin_prefetch(work.data() + tags[k]);
+            for (std::size_t k = 0; k < count; ++k) {
+                const EntryId id = rows[base + k];
+                const qint64 tag = tags[k];
+                if (const QByteArray* record = overlay.isEmpty() ? nullptr : overlay.find(id))
+                    splitFields(*record, fields);
+                else if (tag > 0 && tag <= work.size())
+                    splitFields(work.sliced(tag, workingCopy.entryEnd(tag) - tag), fields);
+                else
+                    fields.clear();
+                writer->write(names[k], fields);
+            }
+            if (progress && clock.elapsed() >= ProgressIntervalMs) {
+                progress(int(double(base + count) / double(rows.size()) * 100.0));
                 clock.restart();
             }
         }
