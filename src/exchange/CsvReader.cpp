@@ -60,22 +60,43 @@ public:
     bool sawHeader() const { return !roles_.empty(); }
 
 private:
-    struct RawField
-    {
-        std::string text;
-        qint64 breaksBefore = 0; // line breaks in the record before this field
-    };
-
+    // Data fields are converted as libcsv hands them over, straight into the entry; only
+    // the header's texts are kept until its line is complete.
     void field(const char* data, std::size_t length)
     {
         if (error)
             return;
-        if (count_ == fields_.size())
-            fields_.emplace_back();
-        RawField& f = fields_[count_++];
-        f.text.assign(data ? data : "", data ? length : 0);
-        f.breaksBefore = recordBreaks_;
-        recordBreaks_ += countBreaks(f.text.data(), f.text.size());
+        if (!data)
+            length = 0;
+        const qint64 breaksBefore = recordBreaks_;
+        recordBreaks_ += countBreaks(data, length);
+        const std::size_t index = count_++;
+        if (roles_.empty()) {
+            headerFields_.emplace_back(data ? data : "", length);
+            headerBreaks_.push_back(breaksBefore);
+            return;
+        }
+        if (index == 0)
+            startEntry();
+        if (index >= roles_.size()) {
+            if (index == roles_.size())
+                surplusBreaks_ = breaksBefore;
+            return; // refused at the end of the line, once it is counted
+        }
+        const int role = roles_[index];
+        if (role == Skipped)
+            return;
+        QByteArray& into = role == ProgramRole ? entry_.program
+                           : role == ExtraRole ? extra_
+                                               : entry_.fields[std::size_t(role - 1)];
+        into.resize(0);
+        const Utf8Text::Refusal refusal =
+            Utf8Text::appendToList(QByteArrayView(data, qsizetype(length)), into);
+        if (refusal)
+            error = ExchangeError(
+                fileName_,
+                place(index, breaksBefore + countBreaks(data, std::size_t(refusal.offset))),
+                refusal.reason());
     }
 
     void recordEnd(int terminator)
@@ -103,11 +124,13 @@ private:
         recordBreaks_ = 0;
     }
 
-    ExchangeError::Place place(std::size_t column, qint64 extraBreaks = 0) const
+    // Where a column of the current line is: breaks counts the line breaks in the record
+    // before that place.
+    ExchangeError::Place place(std::size_t column, qint64 breaks) const
     {
         ExchangeError::Place p;
         p.unit = ExchangeError::Place::Unit::Line;
-        p.number = line_ + (column < count_ ? fields_[column].breaksBefore : 0) + extraBreaks;
+        p.number = line_ + breaks;
         p.column = int(column) + 1;
         if (qsizetype(column) < headings_.size())
             p.columnName = headings_[column];
@@ -117,8 +140,8 @@ private:
     void header()
     {
         std::array<bool, Headings.size()> seen{};
-        for (std::size_t i = 0; i < count_; ++i) {
-            const QString heading = QString::fromUtf8(fields_[i].text).trimmed();
+        for (std::size_t i = 0; i < headerFields_.size(); ++i) {
+            const QString heading = QString::fromUtf8(headerFields_[i]).trimmed();
             headings_.append(heading);
             int role = Skipped;
             for (std::size_t r = 0; r < Headings.size(); ++r)
@@ -127,7 +150,7 @@ private:
             if (role != Skipped) {
                 if (seen[std::size_t(role)])
                     throw ExchangeError(
-                        fileName_, place(i),
+                        fileName_, place(i, headerBreaks_[i]),
                         QCoreApplication::translate("CsvReader", "the column %1 appears twice")
                             .arg(Headings[std::size_t(role)]));
                 seen[std::size_t(role)] = true;
@@ -135,6 +158,7 @@ private:
             roles_.push_back(role);
         }
         if (!seen[ProgramRole]) {
+            roles_.clear();
             ExchangeError::Place p;
             p.unit = ExchangeError::Place::Unit::Line;
             p.number = line_;
@@ -146,21 +170,19 @@ private:
         }
     }
 
-    void convert(std::size_t column, QByteArray& into)
+    void startEntry()
     {
-        into.resize(0);
-        const std::string& text = fields_[column].text;
-        const Utf8Text::Refusal refusal = Utf8Text::appendToList(text, into);
-        if (refusal)
-            throw ExchangeError(
-                fileName_, place(column, countBreaks(text.data(), std::size_t(refusal.offset))),
-                refusal.reason());
+        entry_.program.resize(0);
+        entry_.fields.resize(4);
+        for (QByteArray& f : entry_.fields)
+            f.resize(0);
+        extra_.resize(0);
     }
 
     void entry()
     {
-        if (count_ > std::size_t(roles_.size())) {
-            ExchangeError::Place p = place(roles_.size());
+        if (count_ > roles_.size()) {
+            ExchangeError::Place p = place(roles_.size(), surplusBreaks_);
             p.columnName.clear();
             throw ExchangeError(
                 fileName_, p,
@@ -168,23 +190,7 @@ private:
                     .arg(count_)
                     .arg(roles_.size()));
         }
-        entry_.program.resize(0);
-        entry_.fields.resize(4);
-        for (QByteArray& f : entry_.fields)
-            f.resize(0);
-        for (std::size_t i = 0; i < count_; ++i) {
-            const int role = roles_[i];
-            if (role == Skipped)
-                continue;
-            if (role == ProgramRole) {
-                convert(i, entry_.program);
-            } else if (role == ExtraRole) {
-                convert(i, extra_);
-                splitExtra();
-            } else {
-                convert(i, entry_.fields[std::size_t(role - 1)]);
-            }
-        }
+        splitExtra();
         sink_(entry_);
     }
 
@@ -208,7 +214,9 @@ private:
 
     const QString& fileName_;
     const EntryReader::Sink& sink_;
-    std::vector<RawField> fields_; // kept between records, so their room is reused
+    std::vector<std::string> headerFields_;
+    std::vector<qint64> headerBreaks_; // line breaks in the header before each field
+    qint64 surplusBreaks_ = 0;         // ... and in a line before its first surplus field
     std::size_t count_ = 0;
     qint64 recordBreaks_ = 0;
     qint64 line_ = 1; // where the current record began
