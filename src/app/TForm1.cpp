@@ -6,7 +6,6 @@
 #include "app/EntryPanel.h"
 #include "app/FindPanel.h"
 #include "dialogs/TForm3.h"
-#include "entries/EditOverlay.h"
 #include "entries/NameOrder.h"
 #include "format/Cp1252.h"
 #include "format/FileError.h"
@@ -843,48 +842,29 @@ void TForm1::showEntry(EntryListView* view, bool fromResultList)
     // The panel keeps what it could fill when the working copy fails to read.
     guarded(
         [&] {
-            if (const QByteArray* record = document_->overlay().find(id)) {
-                QByteArray rest = *record;
-                QByteArray serial, company, os;
-                SplitField(rest, serial);
-                SplitField(rest, company);
-                SplitField(rest, os);
-                panel.appendSerialLine(forMemo(serial));
-                panel.setCompany(Cp1252::decode(company));
-                panel.setOS(Cp1252::decode(os));
-                panel.setVersion(Cp1252::decode(rest));
-                return;
-            }
-            const qint64 tag = document_->entries().tag(id);
-            if (tag > 0) {
-                WorkingCopy& work = document_->work();
-                work.SeekWork(tag);
-                for (int n = 1;; ++n) {
-                    const QByteArray field = work.ReadField();
-                    switch (n) {
-                    case 1:
-                        panel.appendSerialLine(forMemo(field));
-                        break;
-                    case 2:
-                        panel.setCompany(Cp1252::decode(field));
-                        break;
-                    case 3:
-                        panel.setOS(Cp1252::decode(field));
-                        break;
-                    case 4:
-                        panel.setVersion(Cp1252::decode(field));
-                        break;
-                    default:
-                        panel.appendSerialLine(
-                            QStringLiteral("???") + forMemo(field) +
-                            (fromResultList ? QStringLiteral("???") : QString()));
-                    }
-                    if (work.LastChar() == '^' || work.LastChar() == '\xA8' ||
-                        work.WorkPos() >= work.WorkSize())
-                        break;
+            const bool applied = document_->overlay().find(id) != nullptr;
+            const EntryRecord record = document_->readEntry(id);
+            const QList<QByteArray>& fields = record.fields();
+            for (qsizetype n = 0; n < fields.size(); ++n) {
+                switch (n) {
+                case 0:
+                    panel.appendSerialLine(forMemo(fields[n]));
+                    break;
+                case 1:
+                    panel.setCompany(Cp1252::decode(fields[n]));
+                    break;
+                case 2:
+                    panel.setOS(Cp1252::decode(fields[n]));
+                    break;
+                case 3:
+                    panel.setVersion(Cp1252::decode(fields[n]));
+                    break;
+                default:
+                    panel.appendSerialLine(QStringLiteral("???") + forMemo(fields[n]) +
+                                           (fromResultList ? QStringLiteral("???") : QString()));
                 }
             }
-            if (!fromResultList)
+            if (!fromResultList && !applied)
                 panel.markUnchanged();
         },
         tr("Error"));
@@ -981,21 +961,18 @@ void TForm1::BitBtnApplyClick()
                                                   {tr("Company"), panel.company()},
                                                   {tr("OS"), panel.os()},
                                                   {tr("Version"), panel.version()}};
-    QByteArray record;
-    for (const auto& [name, text] : fields) {
+    QByteArray bytes[4];
+    for (int i = 0; i < 4; ++i) {
         QString refused;
-        const auto bytes = Cp1252::encodeListText(text, &refused);
-        if (!bytes) {
-            refuseText(refused, name);
+        const auto encoded = Cp1252::encodeListText(fields[i].second, &refused);
+        if (!encoded) {
+            refuseText(refused, fields[i].first);
             return;
         }
-        if (!record.isEmpty() || &name != &fields[0].first)
-            record.append('~');
-        record.append(*bytes);
+        bytes[i] = *encoded;
     }
-    document_->setEdited(true);
     setStatus(tr("Stored information on entry %1").arg(panel.program()));
-    document_->overlay().store(panel.entry(), record);
+    document_->storeEntry(panel.entry(), EntryRecord(bytes[0], bytes[1], bytes[2], bytes[3]));
     panel.setApplyEnabled(false);
 }
 

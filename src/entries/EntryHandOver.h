@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/EntryRecord.h"
+
 #include <QByteArray>
 
 // The five texts through which the add-entry dialog hands a new entry to the main
@@ -11,4 +13,10 @@ struct EntryHandOver
     QByteArray EntryOS;
     QByteArray EntryVersion;
     QByteArray EntrySerial;
+
+    // The four fields as the entry's record.
+    EntryRecord record() const
+    {
+        return EntryRecord(EntrySerial, EntryCompany, EntryOS, EntryVersion);
+    }
 };

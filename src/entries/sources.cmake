@@ -4,7 +4,7 @@ target_sources(numira_core PRIVATE
   entries/NameSorter.h entries/NameSorter.cpp
   entries/EntryTable.h entries/EntryTable.cpp
   entries/EntryListModel.h entries/EntryListModel.cpp
-  entries/EditOverlay.h entries/EditOverlay.cpp
+  entries/EditOverlay.h
   entries/EntrySearch.h entries/EntrySearch.cpp
   entries/EntryHandOver.h
 )

@@ -18,20 +18,6 @@ namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr std::size_t Batch = 64;
 
-// Splits "~"-joined fields into views; nothing for an empty record of no fields.
-void splitFields(QByteArrayView record, std::vector<QByteArrayView>& into)
-{
-    into.clear();
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = record.indexOf(ListFormat::FieldSeparator, from);
-        into.push_back(record.sliced(from, (at < 0 ? record.size() : at) - from));
-        if (at < 0)
-            return;
-        from = at + 1;
-    }
-}
-
 void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sink& sink,
                  const EntryReader::Progress& progress)
 {
@@ -96,10 +82,11 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
             for (std::size_t k = 0; k < count; ++k) {
                 const EntryId id = rows[base + k];
                 const qint64 tag = tags[k];
-                if (const QByteArray* record = overlay.isEmpty() ? nullptr : overlay.find(id))
-                    splitFields(*record, fields);
+                if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id))
+                    fields.assign(record->fields().cbegin(), record->fields().cend());
                 else if (tag > 0 && tag <= work.size())
-                    splitFields(work.sliced(tag, workingCopy.entryEnd(tag) - tag), fields);
+                    EntryRecord::splitInto(work.sliced(tag, workingCopy.entryEnd(tag) - tag),
+                                           fields);
                 else
                     fields.clear();
                 writer->write(names[k], fields);
@@ -144,10 +131,7 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
             piece.append(ListFormat::NameSeparator);
             piece.append(e.program);
             const qint64 tag = work.WorkPos() + piece.size() + 1;
-            for (const QByteArray& f : e.fields) {
-                piece.append(ListFormat::FieldSeparator);
-                piece.append(f);
-            }
+            EntryRecord::appendFields(e.fields, piece);
             work.WriteText(piece);
             names.add(e.program, tag);
         };

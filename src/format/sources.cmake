@@ -1,6 +1,7 @@
 target_sources(numira_core PRIVATE
   format/ListFormat.h
   format/Cp1252.h format/Cp1252.cpp
+  format/EntryRecord.h format/EntryRecord.cpp
   format/FileError.h format/FileError.cpp
   format/FilePaths.h format/FilePaths.cpp
   format/WholeFile.h format/WholeFile.cpp

@@ -80,13 +80,7 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
         work.WriteText(entry.EntryProgram);
         tag = work.WorkPos() + 1;
         QByteArray fields;
-        fields.reserve(entry.EntrySerial.size() + entry.EntryCompany.size() + entry.EntryOS.size() +
-                       entry.EntryVersion.size() + 4);
-        for (const QByteArray* field :
-             {&entry.EntrySerial, &entry.EntryCompany, &entry.EntryOS, &entry.EntryVersion}) {
-            fields.append(ListFormat::FieldSeparator);
-            fields.append(*field);
-        }
+        entry.record().appendTo(fields);
         work.WriteText(fields);
     });
     const EntryId id = doc_.entries().add(entry.EntryProgram, tag);

@@ -174,3 +174,22 @@ void ListDocument::NewList()
     edited_ = false;
     untitled_ = true;
 }
+
+EntryRecord ListDocument::readEntry(EntryId id)
+{
+    if (const EntryRecord* record = overlay_.find(id))
+        return *record;
+    const qint64 tag = entries_.tag(id);
+    if (tag <= 0)
+        return {};
+    const qint64 end = work_.entryEnd(tag);
+    const QByteArrayView bytes = work_.bytes();
+    const qint64 from = std::min<qint64>(tag, bytes.size());
+    return EntryRecord::split(bytes.sliced(from, end - from));
+}
+
+void ListDocument::storeEntry(EntryId id, EntryRecord record)
+{
+    overlay_.store(id, std::move(record));
+    edited_ = true;
+}

@@ -64,6 +64,14 @@ public:
     const EntryListModel& resultList() const { return resultList_; }
     const EditOverlay& overlay() const { return overlay_; }
 
+    // The fields of an entry: those Apply stored for it, else those at its tag in the
+    // working copy, every one however many (none for an entry read without fields).
+    // Reads through the map: no read or write position moves. Throws FileError when the
+    // working copy cannot be read.
+    EntryRecord readEntry(EntryId id);
+    // Apply: keeps the fields for the entry until the list is saved; the list is edited.
+    void storeEntry(EntryId id, EntryRecord record);
+
     // Names met by the scan and imports: count them and remember first-field offsets.
     EntryId noteName(QByteArrayView name);
     void noteFirstField(EntryId id, qint64 offset);

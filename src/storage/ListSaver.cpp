@@ -16,15 +16,6 @@ constexpr int ProgressIntervalMs = 30;
 constexpr qsizetype BlockSize = 1 << 20;
 constexpr std::size_t Batch = 64;
 
-bool isEntryBreak(char c)
-{
-    return c == ListFormat::NameSeparator || c == ListFormat::EndByte;
-}
-
-template <typename Test> bool holds(QByteArrayView text, Test test)
-{
-    return std::any_of(text.begin(), text.end(), test);
-}
 } // namespace
 
 ListSaver::ListSaver(ListDocument& doc) : doc_(doc) {}
@@ -115,14 +106,13 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
             block.append(ListFormat::NameSeparator);
             block.append(name);
 
-            if (const QByteArray* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
-                if (holds(*record, isEntryBreak))
+            if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
+                if (record->fieldHoldingSeparator() >= 0)
                     fail(QCoreApplication::translate(
-                             "ListSaver", "The fields of \"%1\" hold \"^\" or \"\u00A8\", which "
-                                          "separate entries")
+                             "ListSaver", "The fields of \"%1\" hold \"^\", \"~\" or \"\u00A8\", "
+                                          "which separate names and fields")
                              .arg(Cp1252::decode(name)));
-                block.append(ListFormat::FieldSeparator);
-                block.append(*record);
+                record->appendTo(block);
                 continue;
             }
 

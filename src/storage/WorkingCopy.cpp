@@ -19,9 +19,9 @@ struct SeparatorTable
     bool stop[256] = {};
     constexpr SeparatorTable()
     {
-        stop[0x5E] = true;
-        stop[0x7E] = true;
-        stop[0xA8] = true;
+        stop[static_cast<unsigned char>(ListFormat::NameSeparator)] = true;
+        stop[static_cast<unsigned char>(ListFormat::FieldSeparator)] = true;
+        stop[static_cast<unsigned char>(ListFormat::EndByte)] = true;
     }
 };
 constexpr SeparatorTable Separators;

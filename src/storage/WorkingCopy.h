@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/ListFormat.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -47,7 +49,7 @@ public:
         if (mapStale_)
             remap();
         if (pos_ >= mappedSize_)
-            return '\xA8';
+            return ListFormat::EndByte;
         return static_cast<char>(data_[pos_++]);
     }
     void SeekWork(qint64 offset);

@@ -242,7 +242,7 @@ void TestEntryPanel::applyStoresPerEntryAndUndoShowsIt()
     QVERIFY(w.document().Edited());
     QVERIFY(!apply(f)->isEnabled());
     const EntryId a = w.document().entryList().entryAt(0);
-    QCOMPARE(*w.document().overlay().find(a), QByteArray("1~cXY~o~v"));
+    QCOMPARE(w.document().overlay().find(a)->joined(), QByteArray("1~cXY~o~v"));
     // Another entry, then back: shown from the overlay, Undo does not reach past Apply.
     f.click(1);
     QCOMPARE(panelOf(f).company, QString());
@@ -262,14 +262,14 @@ void TestEntryPanel::unchangedSerialStaysUnchanged()
     w.BitBtnApplyClick();
     f.click(0);
     w.BitBtnApplyClick();
-    QCOMPARE(*w.document().overlay().find(w.document().entryList().entryAt(0)),
+    QCOMPARE(w.document().overlay().find(w.document().entryList().entryAt(0))->joined(),
              QByteArray("l1\r\nl2~c~o~v"));
     // A line typed in the memo is stored with CR LF.
     auto* memo = f.child<QPlainTextEdit>("MemoSerial");
     memo->moveCursor(QTextCursor::End);
     QTest::keyClicks(memo, "l3");
     w.BitBtnApplyClick();
-    QCOMPARE(*w.document().overlay().find(w.document().entryList().entryAt(0)),
+    QCOMPARE(w.document().overlay().find(w.document().entryList().entryAt(0))->joined(),
              QByteArray("l1\r\nl2\r\nl3~c~o~v"));
 }
 

@@ -129,7 +129,7 @@ void TestSearchAbout::resultShowsItsOwnEntry()
     w.BitBtnApplyClick();
     const EntryId shown = w.shownEntry();
     QCOMPARE(w.document().entries().name(shown).toByteArray(), QByteArray("zip"));
-    QVERIFY(w.document().overlay().find(shown)->startsWith("z1"));
+    QVERIFY(w.document().overlay().find(shown)->serial().startsWith("z1"));
 }
 
 void TestSearchAbout::modeOffAndOnKeepsResults()

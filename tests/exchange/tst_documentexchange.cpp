@@ -96,7 +96,7 @@ void TestDocumentExchange::exportWritesShownRowsAndAppliedFields()
     auto doc = opened(dir, "NRQjunk^b~2~c~o~v^none^a~1~c\xA8");
     doc->entryList().sortByName(true); // a, b, none
     const EntryId b = doc->entryList().rows()[1];
-    doc->overlay().store(b, "new~C~O~V");
+    doc->overlay().store(b, EntryRecord::split("new~C~O~V"));
     const QString out = dir.file("out");
     DocumentExchange::exportRows(*doc, out, formatOf(json));
     const QByteArray expected =

@@ -15,8 +15,8 @@ inline QStringList rowEntries(ListDocument& doc)
     WorkingCopy& work = doc.work();
     for (EntryId id : doc.entryList().rows()) {
         QByteArray entry = doc.entries().name(id).toByteArray();
-        if (const QByteArray* record = doc.overlay().find(id)) {
-            entry += '~' + *record;
+        if (const EntryRecord* record = doc.overlay().find(id)) {
+            entry += '~' + record->joined();
         } else if (const qint64 tag = doc.entries().tag(id); tag != 0) {
             work.SeekWork(tag);
             for (;;) {

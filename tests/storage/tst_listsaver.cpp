@@ -122,10 +122,12 @@ void TestListSaver::everyKindOfChangeSurvivesReopening()
     doc.entries().rename(doc.entryList().entryAt(rowNamed(doc, "old")), "renamed");
     // Edits belong to entries: only the second "dup" changes, and the renamed entry keeps
     // its record under its new name.
-    doc.overlay().store(doc.entryList().entryAt(rowNamed(doc, "dup", 1)), "D2~c~os~v");
-    doc.overlay().store(doc.entryList().entryAt(rowNamed(doc, "bare")), "b1~b2~b3~b4");
+    doc.overlay().store(doc.entryList().entryAt(rowNamed(doc, "dup", 1)),
+                        EntryRecord::split("D2~c~os~v"));
+    doc.overlay().store(doc.entryList().entryAt(rowNamed(doc, "bare")),
+                        EntryRecord::split("b1~b2~b3~b4"));
     const EntryId edited = doc.entryList().entryAt(rowNamed(doc, "edited"));
-    doc.overlay().store(edited, "z1~z2~z3~z4");
+    doc.overlay().store(edited, EntryRecord::split("z1~z2~z3~z4"));
     doc.entries().rename(edited, "zeta");
     EntryHandOver added;
     added.EntryProgram = "added";
@@ -173,7 +175,7 @@ void TestListSaver::progressCountsCopiedRows()
     QVERIFY(openScanned(doc, dir.write("lists/list.nrq", content + '\xA8')));
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i] == 'o')
-            doc.overlay().store(doc.entryList().entryAt(i), "s~c~o~v");
+            doc.overlay().store(doc.entryList().entryAt(i), EntryRecord::split("s~c~o~v"));
 
     QList<int> seen;
     ListSaver(doc).Save(dir.file("lists/saved.nrq"), [&](int percent) { seen << percent; });
@@ -270,7 +272,7 @@ void TestListSaver::failedSaveKeepsOldFile()
         doc.entries().rename(some, "a^b");
         break;
     case SaveFailure::SeparatorInRecord:
-        doc.overlay().store(some, "s~c\xA8~o~v");
+        doc.overlay().store(some, EntryRecord::split("s~c\xA8~o~v"));
         break;
     case SaveFailure::TagOutsideWorkingCopy:
         doc.entries().setTag(some, content.size() + 10);
