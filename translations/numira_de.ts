@@ -373,8 +373,8 @@ Datei: %2</translation>
         <translation>Der Name „%1“ enthält „^“, „~“ oder „¨“, die Namen und Felder trennen</translation>
     </message>
     <message>
-        <source>The fields of &quot;%1&quot; hold &quot;^&quot; or &quot;¨&quot;, which separate entries</source>
-        <translation>Die Felder von „%1“ enthalten „^“ oder „¨“, die Einträge trennen</translation>
+        <source>The fields of &quot;%1&quot; hold &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
+        <translation>Die Felder von „%1“ enthalten „^“, „~“ oder „¨“, die Namen und Felder trennen</translation>
     </message>
     <message>
         <source>The working copy %1 does not hold the fields of &quot;%2&quot;</source>
