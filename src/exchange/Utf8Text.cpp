@@ -158,6 +158,8 @@ Refusal appendToList(QByteArrayView utf8, QByteArray& out)
     const qsizetype start = out.size();
     out.resize(start + utf8.size());
     char* d = out.data() + start;
+    constexpr auto NameByte = static_cast<unsigned char>(ListFormat::NameSeparator);
+    constexpr auto FieldByte = static_cast<unsigned char>(ListFormat::FieldSeparator);
     Refusal refusal;
     for (const uchar* p = begin; p < end;) {
         // Most text is ASCII: copied as it stands, eight bytes at a time where none of
@@ -169,14 +171,14 @@ Refusal appendToList(QByteArrayView utf8, QByteArray& out)
             constexpr std::uint64_t highs = 0x8080808080808080ULL;
             const auto zeroBytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
             if ((word & highs) == 0 &&
-                (zeroBytes(word ^ (ones * '^')) | zeroBytes(word ^ (ones * '~'))) == 0) {
+                (zeroBytes(word ^ (ones * NameByte)) | zeroBytes(word ^ (ones * FieldByte))) == 0) {
                 std::memcpy(d, p, 8);
                 d += 8;
                 p += 8;
                 continue;
             }
         }
-        if (*p < 0x80 && *p != '^' && *p != '~') {
+        if (*p < 0x80 && *p != NameByte && *p != FieldByte) {
             *d++ = char(*p++);
             continue;
         }
