@@ -8,6 +8,7 @@
 #include "format/ListFormat.h"
 
 #include "app/EntryListView.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -299,6 +300,11 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     form.btnSearchClick();
     form.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(text);
     ok = figure("search_ms", measure("search", [&] { return timeSearch(form); }), 1) && ok;
+    // The same text in every field of every entry, from the working copy's bytes.
+    auto* allFields = form.findChild<QCheckBox*>(QStringLiteral("CheckAllFields"));
+    allFields->setChecked(true);
+    ok = figure("search_all_ms", measure("search_all", [&] { return timeSearch(form); }), 1) && ok;
+    allFields->setChecked(false);
     form.btnSearchClick();
     settle();
 

@@ -1,17 +1,23 @@
 #include "app/EntryListView.h"
 
+#include "app/EntryListAccessible.h"
+
+#include <QAccessible>
 #include <QEvent>
-#include <QHeaderView>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <limits>
 
 EntryListView::EntryListView(QWidget* parent) : QListView(parent)
 {
-    header_ = new QHeaderView(Qt::Horizontal, this);
+    EntryListAccessible::install();
+    header_ = new EntryListHeader(this);
     header_->setObjectName(QStringLiteral("Header"));
     header_->setStretchLastSection(true);
     header_->setSectionsClickable(true);
@@ -20,6 +26,30 @@ EntryListView::EntryListView(QWidget* parent) : QListView(parent)
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(header_, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
+    // The header comes before the rows in the tab order.
+    setTabOrder(header_, this);
+}
+
+void EntryListView::setEmptyText(const QString& text)
+{
+    emptyText_ = text;
+    viewport()->update();
+}
+
+QString EntryListView::shownHint() const
+{
+    return rowCount() == 0 ? emptyText_ : QString();
+}
+
+void EntryListView::noteEmptiness()
+{
+    const bool empty = rowCount() == 0;
+    if (empty == wasEmpty_)
+        return;
+    wasEmpty_ = empty;
+    viewport()->update();
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void EntryListView::setModel(QAbstractItemModel* model)
@@ -27,12 +57,18 @@ void EntryListView::setModel(QAbstractItemModel* model)
     QListView::setModel(model);
     header_->setModel(model);
     rowHeight_ = 0;
+    disconnect(rowsRemoved_);
+    if (model)
+        rowsRemoved_ =
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &EntryListView::noteEmptiness);
+    noteEmptiness();
 }
 
 void EntryListView::reset()
 {
     rowHeight_ = 0;
     QListView::reset();
+    noteEmptiness();
 }
 
 void EntryListView::doItemsLayout()
@@ -221,6 +257,7 @@ void EntryListView::rowsInserted(const QModelIndex& parent, int start, int end)
     if (start == 0) // the row the height is measured on may be new
         rowHeight_ = 0;
     QListView::rowsInserted(parent, start, end);
+    noteEmptiness();
 }
 
 void EntryListView::updateGeometries()
@@ -251,8 +288,10 @@ void EntryListView::scrollContentsBy(int, int)
 void EntryListView::paintEvent(QPaintEvent* event)
 {
     const int rows = rowCount();
-    if (rows == 0)
+    if (rows == 0) {
+        paintHint();
         return;
+    }
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int first = std::max(0, rowAtY(area.top()));
@@ -285,4 +324,101 @@ void EntryListView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         rowHeight_ = 0;
     QListView::changeEvent(event);
+}
+
+void EntryListView::paintHint()
+{
+    if (emptyText_.isEmpty())
+        return;
+    QPainter painter(viewport());
+    const int margin = fontMetrics().height();
+    const QRect area = viewport()->rect().adjusted(margin, margin, -margin, -margin);
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyText_);
+}
+
+void EntryListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The list view's own report numbers the rows by its layout, which this view has none
+    // of, and leaves out the header.
+    if (current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(EntryListAccessible::childIndex(*this, current.row(), current.column()));
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void EntryListView::selectionChanged(const QItemSelection& selected,
+                                     const QItemSelection& deselected)
+{
+    // One event a change, not one a row: a selection may cover a million rows.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::Selection);
+        if (!selected.isEmpty())
+            event.setChild(EntryListAccessible::childIndex(*this, selected.first().top(),
+                                                           selected.first().left()));
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+// ---------------------------------------------------------------- header
+
+EntryListHeader::EntryListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setObjectName(QStringLiteral("Header"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+int EntryListHeader::focusedSection() const
+{
+    if (count() == 0)
+        return -1;
+    return logicalIndex(std::clamp(focused_, 0, count() - 1));
+}
+
+void EntryListHeader::pressFocusedSection()
+{
+    const int section = focusedSection();
+    if (section >= 0 && sectionsClickable())
+        emit sectionClicked(section);
+}
+
+void EntryListHeader::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pressFocusedSection();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (count() > 0) {
+            focused_ =
+                std::clamp(focused_ + (event->key() == Qt::Key_Left ? -1 : 1), 0, count() - 1);
+            viewport()->update();
+            QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&nameChanged);
+        }
+        return;
+    default:
+        QHeaderView::keyPressEvent(event);
+    }
+}
+
+void EntryListHeader::paintEvent(QPaintEvent* event)
+{
+    QHeaderView::paintEvent(event);
+    const int section = focusedSection();
+    if (!hasFocus() || section < 0)
+        return;
+    QStylePainter painter(viewport());
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect =
+        QRect(sectionViewportPosition(section), 0, sectionSize(section), viewport()->height())
+            .adjusted(2, 2, -2, -2);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QHeaderView>
 #include <QListView>
-
-class QHeaderView;
 
 // A flat list of rows under a header with clickable sections, made for lists of a
 // million rows. Every row has the same height, so where a row stands on screen follows
@@ -10,6 +9,11 @@ class QHeaderView;
 // it no more than a repaint of what is visible. It is a list view to the rest of the
 // program and to assistive tools, but lays out, paints and scrolls its rows itself;
 // selection, editing in place and keyboard movement are those of every item view.
+//
+// Assistive tools read it as a table (EntryListAccessible): the header is its first
+// child, then one cell per row and column; moving the current row reports that row's
+// cell as focused. While it has no rows it shows a hint instead, which tools read as
+// the list's description, never as a row.
 class EntryListView : public QListView
 {
     Q_OBJECT
@@ -17,6 +21,12 @@ public:
     explicit EntryListView(QWidget* parent = nullptr);
 
     QHeaderView* header() const { return header_; }
+
+    // The hint shown, centred, while the list has no rows.
+    void setEmptyText(const QString& text);
+    const QString& emptyText() const { return emptyText_; }
+    // The empty text while the list has no rows, else nothing.
+    QString shownHint() const;
 
     void setModel(QAbstractItemModel* model) override;
     QRect visualRect(const QModelIndex& index) const override;
@@ -36,8 +46,15 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
+    void paintHint();
+    // Tells assistive tools that the description changed when the list has become
+    // empty or has stopped being empty.
+    void noteEmptiness();
     int rowCount() const;
     int rowHeight() const;
     int topRow() const;
@@ -49,4 +66,28 @@ private:
 
     QHeaderView* header_ = nullptr;
     mutable int rowHeight_ = 0; // 0: to be measured
+    QString emptyText_;
+    bool wasEmpty_ = true;
+    QMetaObject::Connection rowsRemoved_;
+};
+
+// The header of an EntryListView: a control of its own in the tab order. Space or
+// Enter sorts by its current section as a click does; Left and Right choose the
+// section when there are several.
+class EntryListHeader : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit EntryListHeader(QWidget* parent = nullptr);
+
+    int focusedSection() const;
+    // What a click on the focused section does.
+    void pressFocusedSection();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int focused_ = 0; // visual position
 };

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,12 +20,19 @@ EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const auto addField = [this, form](QWidget* field, const char* name, const QString& label,
-                                       const QString& accessibleName) {
+                                       const QString& accessibleName, QWidget* beside = nullptr) {
         field->setObjectName(QString::fromLatin1(name));
         auto* l = new QLabel(label, this);
         l->setBuddy(field);
         field->setAccessibleName(accessibleName);
-        form->addRow(l, field);
+        if (!beside) {
+            form->addRow(l, field);
+            return;
+        }
+        auto* row = new QHBoxLayout();
+        row->addWidget(field, 1);
+        row->addWidget(beside, 0, Qt::AlignTop);
+        form->addRow(l, row);
     };
     EditProgram = new QLineEdit(this);
     EditProgram->setReadOnly(true);
@@ -32,7 +40,13 @@ EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
     MemoSerial = new QPlainTextEdit(this);
     MemoSerial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoSerial->setTabChangesFocus(true);
-    addField(MemoSerial, "MemoSerial", tr("Serial:"), tr("Serial"));
+    CopySerial = new QPushButton(tr("Copy serial"), this);
+    CopySerial->setObjectName(QStringLiteral("CopySerial"));
+    const QKeySequence copyKey(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    CopySerial->setToolTip(tr("Copy the serial to the clipboard (%1)")
+                               .arg(copyKey.toString(QKeySequence::NativeText)));
+    CopySerial->setEnabled(false);
+    addField(MemoSerial, "MemoSerial", tr("Serial:"), tr("Serial"), CopySerial);
     EditCompany = new QLineEdit(this);
     addField(EditCompany, "EditCompany", tr("Company:"), tr("Company"));
     EditOS = new QLineEdit(this);
@@ -56,7 +70,8 @@ EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
     column->addLayout(buttons);
 
     setTabOrder(EditProgram, MemoSerial);
-    setTabOrder(MemoSerial, EditCompany);
+    setTabOrder(MemoSerial, CopySerial);
+    setTabOrder(CopySerial, EditCompany);
     setTabOrder(EditCompany, EditOS);
     setTabOrder(EditOS, EditVersion);
     setTabOrder(EditVersion, BitBtnUndo);
@@ -67,6 +82,21 @@ EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
         w->installEventFilter(this);
     connect(BitBtnApply, &QPushButton::clicked, this, &EntryPanel::applyClicked);
     connect(BitBtnUndo, &QPushButton::clicked, this, &EntryPanel::undoClicked);
+    connect(CopySerial, &QPushButton::clicked, this, &EntryPanel::copySerialClicked);
+}
+
+void EntryPanel::setEntry(EntryId id)
+{
+    entry_ = id;
+    CopySerial->setEnabled(entry_ != NoEntry);
+}
+
+QString EntryPanel::serialForCopy() const
+{
+    QString text = MemoSerial->toPlainText();
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
 }
 
 QString EntryPanel::program() const
@@ -140,7 +170,7 @@ void EntryPanel::clear()
     EditOS->clear();
     EditVersion->clear();
     // Nothing of the list is shown any more, so there is nothing to apply to.
-    entry_ = NoEntry;
+    setEntry(NoEntry);
     setApplyEnabled(false);
 }
 

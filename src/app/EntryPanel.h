@@ -22,7 +22,7 @@ public:
 
     // The entry the fields belong to, or NoEntry (nothing to apply to).
     EntryId entry() const { return entry_; }
-    void setEntry(EntryId id) { entry_ = id; }
+    void setEntry(EntryId id);
 
     QString program() const;
     void setProgram(const QString& text);
@@ -31,6 +31,9 @@ public:
     // Appends `line` and a line break at the end of the memo and marks the memo
     // as changed; CR LF pairs inside `line` show as further lines.
     void appendSerialLine(const QString& line);
+    // The serial as the memo shows it, lines broken by "\n", without the line break the
+    // showing put after it: what Copy serial puts on the clipboard.
+    QString serialForCopy() const;
     // Replaces the memo's whole text and lets it scroll (the About text).
     void showLongText(const QString& text);
     QString company() const;
@@ -53,6 +56,7 @@ public:
 signals:
     void applyClicked();
     void undoClicked();
+    void copySerialClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,4 +70,5 @@ private:
     QLineEdit* EditVersion = nullptr;
     QPushButton* BitBtnApply = nullptr;
     QPushButton* BitBtnUndo = nullptr;
+    QPushButton* CopySerial = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "app/EntryListView.h"
 #include "app/EntryPanel.h"
 #include "app/FindPanel.h"
+#include "app/NamedComboBox.h"
+#include "app/SerialClipboard.h"
 #include "dialogs/TForm3.h"
 #include "entries/NameOrder.h"
 #include "format/Cp1252.h"
@@ -170,7 +172,9 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
 
     form3_ = new TForm3(this);
     form3_->hide();
+    serialClipboard_ = new SerialClipboard(this);
     FormCreate();
+    ListView1->setEmptyText(emptyListHint());
 }
 
 TForm1::~TForm1()
@@ -231,13 +235,15 @@ void TForm1::buildToolBar()
     btnSearch = action("btnSearch", tr("Search"), tr("Search file"),
                        icon("edit-find", QStyle::SP_FileDialogContentsView), QKeySequence::Find);
     btnSearch->setCheckable(true);
+    // Its key goes to the find box rather than out of search mode (eventFilter).
+    btnSearch->installEventFilter(this);
     ToolBar1->addSeparator();
     btnAbout =
         action("btnAbout", tr("About"), tr("About"),
                icon("help-about", QStyle::SP_MessageBoxInformation), QKeySequence(Qt::Key_F1));
     btnAbout->setCheckable(true);
     ToolBar1->addSeparator();
-    PathComboBox = new QComboBox(ToolBar1);
+    PathComboBox = new NamedComboBox(ToolBar1);
     PathComboBox->setObjectName(QStringLiteral("PathComboBox"));
     PathComboBox->setAccessibleName(tr("Recent lists"));
     PathComboBox->setEditable(true);
@@ -258,6 +264,13 @@ void TForm1::buildToolBar()
     connect(btnSearch, &QAction::triggered, this, &TForm1::btnSearchClick);
     connect(btnAbout, &QAction::triggered, this, &TForm1::btnAboutClick);
     connect(PathComboBox, &QComboBox::activated, this, &TForm1::PathComboBoxClick);
+
+    // A key of the window that has no button of its own.
+    copySerialAction_ = new QAction(tr("Copy serial"), this);
+    copySerialAction_->setObjectName(QStringLiteral("CopySerialAction"));
+    copySerialAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addAction(copySerialAction_);
+    connect(copySerialAction_, &QAction::triggered, this, &TForm1::copySerial);
 }
 
 void TForm1::buildLists()
@@ -287,6 +300,18 @@ void TForm1::buildLists()
     stack->addWidget(ListView2);
     Splitter1->addWidget(area);
     ListView1->installEventFilter(this);
+    ListView2->installEventFilter(this);
+}
+
+QString TForm1::emptyListHint() const
+{
+    const QString add = btnAdd->shortcut().toString(QKeySequence::NativeText);
+    const QString open = btnLoad->shortcut().toString(QKeySequence::NativeText);
+    if (acceptDrops() || ListView1->acceptDrops())
+        return tr("No entries yet. Press %1 to add one, %2 to open a list, or drop a list "
+                  "file here.")
+            .arg(add, open);
+    return tr("No entries yet. Press %1 to add one or %2 to open a list.").arg(add, open);
 }
 
 void TForm1::FormCreate()
@@ -315,6 +340,9 @@ void TForm1::wireModels()
     connect(PanelProgram, &EntryPanel::applyClicked, this, &TForm1::BitBtnApplyClick);
     connect(PanelProgram, &EntryPanel::undoClicked, this, &TForm1::BitBtnUndoClick);
     connect(Panel3, &FindPanel::searchRequested, this, &TForm1::SpeedButton1Click);
+    connect(Panel3, &FindPanel::searchAsYouTypeRequested, this, &TForm1::searchAsYouType);
+    connect(Panel3, &FindPanel::closeRequested, this, &TForm1::leaveSearchMode);
+    connect(PanelProgram, &EntryPanel::copySerialClicked, this, &TForm1::copySerial);
     connect(AboutPanel1, &AboutPanel::urlClicked, this, &TForm1::UrlLabelClick);
 }
 
@@ -915,6 +943,10 @@ void TForm1::renameSelectedRow()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == btnSearch && event->type() == QEvent::Shortcut) {
+        showFindBox();
+        return true;
+    }
     const bool press = event->type() == QEvent::KeyPress;
     const bool release = event->type() == QEvent::KeyRelease;
     if (watched == ListView1 && (press || release)) {
@@ -934,6 +966,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         }
         if (release && key != Qt::Key_Delete && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
             ListView1Click();
+        return false;
+    }
+    // The results are shown from the keyboard as the entries are: nothing needs the mouse.
+    if (watched == ListView2 && release && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        ListView2Click();
         return false;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -985,25 +1022,85 @@ void TForm1::BitBtnUndoClick()
 
 void TForm1::btnSearchClick()
 {
+    // The focus must not stay behind in what is hidden now.
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusHidden =
+        focus && (focus == ListView1 || focus == ListView1->header() || focus == ListView2 ||
+                  focus == ListView2->header() || Panel3->isAncestorOf(focus));
     searchMode_ = !searchMode_;
     ListView1->setVisible(!searchMode_);
     ListView2->setVisible(searchMode_);
     Panel3->setVisible(searchMode_);
     btnSearch->setChecked(searchMode_);
+    if (searchMode_)
+        Panel3->focusSearchBox();
+    else if (focusHidden)
+        ListView1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::showFindBox()
+{
+    if (isBusy())
+        return;
+    if (!searchMode_)
+        btnSearchClick();
+    else
+        Panel3->focusSearchBox();
+}
+
+void TForm1::leaveSearchMode()
+{
+    if (searchMode_)
+        btnSearchClick();
 }
 
 void TForm1::SpeedButton1Click()
 {
+    runSearch(true);
+}
+
+void TForm1::searchAsYouType()
+{
+    // An open or import under way lets events through; the search waits for the next key.
+    if (!searchMode_ || isBusy())
+        return;
+    runSearch(false);
+}
+
+void TForm1::runSearch(bool keepInHistory)
+{
     ListView2->setUpdatesEnabled(false);
     ListView2->setEnabled(false);
     ClearEntryPanel();
-    const std::size_t matches = Panel3->runSearch(*document_);
+    std::size_t matches = 0;
+    const bool searched =
+        guarded([&] { matches = Panel3->runSearch(*document_, keepInHistory); }, tr("Error"));
+    ListView2->setUpdatesEnabled(true);
+    ListView2->setEnabled(true);
+    if (!searched)
+        return;
     sortAscending_[1] = true;
     if (!document_->entryList().rows().empty())
         setProgress(100);
-    ListView2->setUpdatesEnabled(true);
     setStatus(tr("Found %1 matching item(s)").arg(matches));
-    ListView2->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- copying the serial
+
+void TForm1::copySerial()
+{
+    if (PanelProgram->entry() == NoEntry)
+        return;
+    const QString serial = PanelProgram->serialForCopy();
+    if (serial.isEmpty()) {
+        setStatus(tr("The entry has no serial to copy."));
+        return;
+    }
+    serialClipboard_->copy(serial);
+    const int seconds = serialClipboard_->clearAfterSeconds();
+    setStatus(seconds > 0
+                  ? tr("Serial copied. The clipboard is cleared in %n second(s).", nullptr, seconds)
+                  : tr("Serial copied."));
 }
 
 // ---------------------------------------------------------------- About
@@ -1083,6 +1180,7 @@ void TForm1::LoadSettings()
         [&] {
             const StoredSettings stored = settings.load();
             PathComboBox->addItems(SettingsFile::recentPaths(stored));
+            serialClipboard_->setClearAfterSeconds(stored.clearClipboardSeconds);
             PathComboBox->setEditText(stored.lastFile);
             if (stored.reggedFileTypes == 0 && DesktopApp::needsPerUserRegistration()) {
                 FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg());

@@ -21,6 +21,7 @@ class AboutPanel;
 class EntryListView;
 class EntryPanel;
 class FindPanel;
+class SerialClipboard;
 class TForm3;
 class UserPrompts;
 
@@ -62,6 +63,14 @@ public slots:
     void ListView2Click();
     void ListView2ColumnClick(int column);
     void SpeedButton1Click();
+    // A pause in typing in the find box, or another choice of fields: the results follow
+    // the text without keeping it in the history.
+    void searchAsYouType();
+    // Ctrl+F: search mode, with the cursor in the find box.
+    void showFindBox();
+    void leaveSearchMode();
+    // Puts the shown entry's serial on the clipboard (Copy serial, Ctrl+Shift+C).
+    void copySerial();
     void BitBtnApplyClick();
     void BitBtnUndoClick();
     void UrlLabelClick();
@@ -126,6 +135,9 @@ private:
     QString settingsPath() const;
     void addRecentPath(const QString& path);
 
+    // The hint the empty entry list shows, with the window's own keys.
+    QString emptyListHint() const;
+    void runSearch(bool keepInHistory);
     void deleteSelectedRows();
     void renameSelectedRow();
     void showEntry(EntryListView* view, bool fromResultList);
@@ -164,6 +176,7 @@ private:
     QAction* btnSearch = nullptr;
     QAction* btnAbout = nullptr;
     QComboBox* PathComboBox = nullptr;
+    QAction* copySerialAction_ = nullptr;
     FindPanel* Panel3 = nullptr;
     // Lists
     QSplitter* Splitter1 = nullptr;
@@ -174,4 +187,5 @@ private:
     // Bottom
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* statusLabel_ = nullptr;
+    SerialClipboard* serialClipboard_ = nullptr;
 };

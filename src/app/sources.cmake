@@ -4,6 +4,9 @@ target_sources(numira_gui PRIVATE
   app/AppIcon.h app/AppIcon.cpp
   app/AppTranslation.h app/AppTranslation.cpp
   app/EntryListView.h app/EntryListView.cpp
+  app/EntryListAccessible.h app/EntryListAccessible.cpp
+  app/SerialClipboard.h app/SerialClipboard.cpp
+  app/NamedComboBox.h app/NamedComboBox.cpp
   app/EntryPanel.h app/EntryPanel.cpp
   app/FindPanel.h app/FindPanel.cpp
   app/AboutPanel.h app/AboutPanel.cpp

@@ -18,6 +18,9 @@ constexpr const char* MainSection = "Main";
 constexpr const char* HistorySection = "History";
 constexpr const char* LastFileKey = "LastFile";
 constexpr const char* ReggedKey = "ReggedFileTypes";
+constexpr const char* ClearClipboardKey = "ClearClipboardSeconds";
+// Longer than anyone leaves a serial on the clipboard on purpose.
+constexpr int MaxClearClipboardSeconds = 24 * 60 * 60;
 const QString MissingMark = QStringLiteral("ERROR");
 
 QByteArray itemKey(int number)
@@ -83,6 +86,9 @@ StoredSettings SettingsFile::load() const
     bool ok = false;
     const int regged = valueOf(ini, MainSection, ReggedKey).toInt(&ok, 10);
     stored.reggedFileTypes = ok ? regged : 0;
+    const int seconds = valueOf(ini, MainSection, ClearClipboardKey).toInt(&ok, 10);
+    if (ok && seconds >= 0 && seconds <= MaxClearClipboardSeconds)
+        stored.clearClipboardSeconds = seconds;
     for (int k = 1; k <= MaxHistory; ++k) {
         const char* value = ini.GetValue(HistorySection, itemKey(k).constData(), nullptr);
         if (value == nullptr || QString::fromUtf8(value) == MissingMark)

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// The settings file "Numira.ini": the last list, the recent paths and the registration
-// flag, in sections Main (LastFile, ReggedFileTypes) and History (Item1, Item2, ...),
+// The settings file "Numira.ini": the last list, the recent paths, the registration
+// flag and how long a copied serial stays on the clipboard, in sections Main (LastFile,
+// ReggedFileTypes, ClearClipboardSeconds) and History (Item1, Item2, ...),
 // stored as UTF-8. Each call reads the file anew; each write replaces the whole file
 // atomically and keeps every key it does not own. Failures raise FileError.
 class SettingsFile
@@ -20,7 +21,8 @@ public:
     const QString& path() const { return path_; }
 
     // A missing file gives the defaults. The history stops at the first missing key or
-    // at a value that is exactly "ERROR".
+    // at a value that is exactly "ERROR". ClearClipboardSeconds is read only as a
+    // decimal number from 0 (never cleared) to a day; any other value gives the default.
     StoredSettings load() const;
 
     // Writes LastFile and the items as Item1, Item2, ... (the first item as Item1) and

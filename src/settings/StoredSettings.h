@@ -11,4 +11,8 @@ struct StoredSettings
     int reggedFileTypes = 0;
     // Item1 first.
     QStringList history;
+    // How long a copied serial stays on the clipboard; 0 keeps it there.
+    int clearClipboardSeconds = DefaultClearClipboardSeconds;
+
+    static constexpr int DefaultClearClipboardSeconds = 30;
 };

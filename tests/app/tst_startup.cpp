@@ -152,8 +152,8 @@ void TestStartup::entryPanelTabOrder()
 {
     WindowFixture f;
     f.make();
-    const QStringList expected{"EditProgram", "MemoSerial", "EditCompany", "EditOS",
-                               "EditVersion", "BitBtnUndo", "BitBtnApply"};
+    const QStringList expected{"EditProgram", "MemoSerial",  "CopySerial", "EditCompany",
+                               "EditOS",      "EditVersion", "BitBtnUndo", "BitBtnApply"};
     QStringList order;
     QWidget* w = f.child<QWidget>("EditProgram");
     while (order.size() < expected.size()) {

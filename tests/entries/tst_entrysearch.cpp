@@ -1,6 +1,11 @@
 #include "entries/EntrySearch.h"
 
+#include "entries/EditOverlay.h"
+#include "format/Cp1252.h"
+
 #include <QtTest>
+
+#include <random>
 
 class TestEntrySearch : public QObject
 {
@@ -9,6 +14,10 @@ private slots:
     void find_data();
     void find();
     void findsRenamedEntryByItsNewName();
+    void findInAllFields_data();
+    void findInAllFields();
+    void findInAllFieldsAgreesWithPlainSearch_data();
+    void findInAllFieldsAgreesWithPlainSearch();
 };
 
 using Ids = QList<int>;
@@ -113,6 +122,155 @@ void TestEntrySearch::findsRenamedEntryByItsNewName()
     const std::vector<EntryId> rows{a, b};
     QCOMPARE(EntrySearch::find(table, rows, "zip"), std::vector<EntryId>{b});
     QCOMPARE(EntrySearch::find(table, rows, "pack"), std::vector<EntryId>{a});
+}
+
+namespace {
+// A list's bytes with each entry's tag, as a working copy holds them.
+struct ListBytes
+{
+    QByteArray bytes = "NRQ";
+    EntryTable table;
+
+    EntryId add(const QByteArray& name, const QByteArrayList& fields)
+    {
+        bytes += '^' + name;
+        qint64 tag = 0;
+        for (const QByteArray& field : fields) {
+            bytes += '~';
+            if (tag == 0)
+                tag = bytes.size();
+            bytes += field;
+        }
+        return table.add(name, tag);
+    }
+};
+
+// The search as the entry panel would see it: every field of every row, one by one.
+std::vector<EntryId> plainFind(const EntryTable& table, const std::vector<EntryId>& rows,
+                               const EditOverlay& overlay, const QByteArray& list,
+                               const QByteArray& text)
+{
+    std::vector<EntryId> found;
+    if (text.isEmpty())
+        return found;
+    const QByteArray needle = Cp1252::toUpper(text);
+    const auto holds = [&](QByteArrayView field) {
+        return Cp1252::toUpper(field).contains(needle);
+    };
+    for (const EntryId id : rows) {
+        QByteArrayList fields;
+        if (const EntryRecord* record = overlay.find(id)) {
+            fields = record->fields();
+        } else if (const qint64 tag = table.tag(id); tag > 0) {
+            qint64 end = tag;
+            while (end < list.size() && list[end] != '^' && list[end] != '\xA8')
+                ++end;
+            fields = list.mid(tag, end - tag).split('~');
+        }
+        bool match = holds(table.name(id));
+        for (const QByteArray& field : fields)
+            match = match || holds(field);
+        if (match)
+            found.push_back(id);
+    }
+    return found;
+}
+} // namespace
+
+void TestEntrySearch::findInAllFields_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Ids>("found");
+    // Entries: 0 "Packer" serial ABC-zip-1; 1 "Editor" company Zipsoft; 2 "WinZip";
+    // 3 "Viewer" with OS and a fifth field; 4 "Tool" applied with version "zip 2";
+    // 5 "Bare" without fields; 6 "Last" whose serial ends the list without an end byte
+    // beyond it.
+    QTest::newRow("serial, company and name") << QByteArray("zip") << Ids{0, 1, 2, 4};
+    QTest::newRow("OS in any letter case") << QByteArray("WINDOWS xp") << Ids{3};
+    QTest::newRow("a field after the fourth") << QByteArray("extra") << Ids{3};
+    QTest::newRow("applied fields replace the stored ones") << QByteArray("old") << Ids{};
+    QTest::newRow("applied version") << QByteArray("ZIP 2") << Ids{4};
+    QTest::newRow("accented capital finds its small letter") << QByteArray("\xC9") << Ids{1};
+    QTest::newRow("no match across two fields") << QByteArray("ditionwin") << Ids{};
+    QTest::newRow("the next entry's fields are its own") << QByteArray("zipsoft") << Ids{1};
+    QTest::newRow("separator looks in names only") << QByteArray("1~") << Ids{};
+    QTest::newRow("serial's second line") << QByteArray("line2") << Ids{6};
+    QTest::newRow("empty text") << QByteArray() << Ids{};
+}
+
+void TestEntrySearch::findInAllFields()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Ids, found);
+    ListBytes list;
+    list.add("Packer", {"ABC-zip-1", "Pack Co", "Win 98", "1.0"});
+    list.add("Editor", {"E-1",
+                        "Zipsoft \xE9"
+                        "dition",
+                        "Win", "2"});
+    list.add("WinZip", {"W-1"});
+    list.add("Viewer", {"V-1", "", "Windows XP", "3", "extra"});
+    const EntryId tool = list.add("Tool", {"T-1", "old", "old", "old"});
+    list.add("Bare", {});
+    list.add("Last", {"line1\r\nline2"});
+    EditOverlay overlay;
+    overlay.store(tool, EntryRecord("T-1", "Tools Inc", "Linux", "zip 2"));
+    std::vector<EntryId> rows;
+    for (EntryId id = 0; id < list.table.size(); ++id)
+        rows.push_back(id);
+    const std::vector<EntryId> result =
+        EntrySearch::findInAllFields(list.table, rows, overlay, list.bytes, text);
+    Ids got;
+    for (EntryId id : result)
+        got << int(id);
+    QCOMPARE(got, found);
+}
+
+void TestEntrySearch::findInAllFieldsAgreesWithPlainSearch_data()
+{
+    QTest::addColumn<int>("rowShare"); // rows per 100 entries: few rows take another path
+    QTest::newRow("every entry a row, some twice") << 120;
+    QTest::newRow("few rows") << 5;
+}
+
+void TestEntrySearch::findInAllFieldsAgreesWithPlainSearch()
+{
+    QFETCH(int, rowShare);
+    // Short texts from a small alphabet with capitals, accents and separators, so that
+    // matches, near misses, word edges and field ends are all common.
+    std::mt19937 random(20261216);
+    const QByteArray alphabet("aAbB\xE9\xC9 -^~\xA8\r\n");
+    const auto text = [&](int maxLength, bool separators) {
+        QByteArray t;
+        const int length = int(random() % unsigned(maxLength + 1));
+        while (t.size() < length) {
+            const char c = alphabet[int(random() % unsigned(alphabet.size()))];
+            if (separators || (c != '^' && c != '~' && c != '\xA8'))
+                t += c;
+        }
+        return t;
+    };
+    ListBytes list;
+    EditOverlay overlay;
+    for (int i = 0; i < 400; ++i) {
+        QByteArrayList fields;
+        const int count = int(random() % 7);
+        for (int f = 0; f < count; ++f)
+            fields << text(12, false);
+        const EntryId id = list.add(text(6, false), fields);
+        if (random() % 10 == 0)
+            overlay.store(id, EntryRecord::split(text(6, false) + '~' + text(6, false) + '~' +
+                                                 text(6, false)));
+    }
+    list.bytes += "\xA8";
+    std::vector<EntryId> rows;
+    for (int i = 0; i < 400 * rowShare / 100; ++i)
+        rows.push_back(EntryId(random() % 400));
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray needle = text(4, i % 10 == 0);
+        QCOMPARE(EntrySearch::findInAllFields(list.table, rows, overlay, list.bytes, needle),
+                 plainFind(list.table, rows, overlay, list.bytes, needle));
+    }
 }
 
 QTEST_MAIN(TestEntrySearch)

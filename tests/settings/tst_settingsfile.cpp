@@ -20,6 +20,8 @@ private slots:
     void load_data();
     void load();
     void historyIsReadUpToOneHundredKeys();
+    void clearClipboardSeconds_data();
+    void clearClipboardSeconds();
     void recentPaths_data();
     void recentPaths();
     void nextStartShowsTheOrderOfShutdown();
@@ -94,6 +96,29 @@ void TestSettingsFile::historyIsReadUpToOneHundredKeys()
     QCOMPARE(stored.history.size(), 100);
     QCOMPARE(stored.history.front(), "p1");
     QCOMPARE(stored.history.back(), "p100");
+}
+
+void TestSettingsFile::clearClipboardSeconds_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("not set") << QByteArray("[Main]\nLastFile=a\n") << 30;
+    QTest::newRow("set") << QByteArray("[Main]\nClearClipboardSeconds=45\n") << 45;
+    QTest::newRow("0: never cleared") << QByteArray("[Main]\nClearClipboardSeconds=0\n") << 0;
+    QTest::newRow("a day") << QByteArray("[main]\nclearclipboardseconds=86400\n") << 86400;
+    QTest::newRow("more than a day") << QByteArray("[Main]\nClearClipboardSeconds=86401\n") << 30;
+    QTest::newRow("negative") << QByteArray("[Main]\nClearClipboardSeconds=-5\n") << 30;
+    QTest::newRow("no number") << QByteArray("[Main]\nClearClipboardSeconds=soon\n") << 30;
+    QTest::newRow("empty") << QByteArray("[Main]\nClearClipboardSeconds=\n") << 30;
+}
+
+void TestSettingsFile::clearClipboardSeconds()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, seconds);
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("Numira.ini"), ini);
+    QCOMPARE(SettingsFile(path).load().clearClipboardSeconds, seconds);
 }
 
 void TestSettingsFile::recentPaths_data()

@@ -1,0 +1,275 @@
+#include "dialogs/TForm3.h"
+#include "support/WindowFixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listReadsAsATableWithItsHeader_data();
+    void listReadsAsATableWithItsHeader();
+    void headerSortsFromTheKeyboard_data();
+    void headerSortsFromTheKeyboard();
+    void movingThroughRowsReportsTheFocusedRow();
+    void comboBoxesKeepTheirNames();
+    void tabOrder_data();
+    void tabOrder();
+    void emptyListShowsTheWay();
+};
+
+const QByteArray List("NRQ^gamma~g^Alpha~a~c~o~v^beta~b\xA8");
+
+static QStringList tableCells(QAccessibleInterface* list)
+{
+    QStringList out;
+    QAccessibleTableInterface* table = list->tableInterface();
+    for (int r = 0; r < table->rowCount(); ++r)
+        out << table->cellAt(r, 0)->text(QAccessible::Name);
+    return out;
+}
+
+void TestAccessibility::listReadsAsATableWithItsHeader_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("entry list") << "ListView1"
+                                << "Programs";
+    QTest::newRow("result list") << "ListView2"
+                                 << "Search results";
+}
+
+void TestAccessibility::listReadsAsATableWithItsHeader()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, name);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    if (list == "ListView2") {
+        w.btnSearchClick();
+        f.child<QComboBox>("ComboBox1")->setEditText("a");
+        w.SpeedButton1Click();
+    }
+    auto* view = f.child<EntryListView>(qPrintable(list));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(iface && iface->isValid());
+    QCOMPARE(iface->role(), QAccessible::Table);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QAccessibleTableInterface* table = iface->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 1);
+    QCOMPARE(tableCells(iface), f.captions(qPrintable(list)));
+    QCOMPARE(iface->childCount(), 1 + table->rowCount());
+    // The header comes first and can be reached, focused and pressed.
+    QAccessibleInterface* header = iface->child(0);
+    QVERIFY(header);
+    QCOMPARE(header->role(), QAccessible::ColumnHeader);
+    QCOMPARE(header->text(QAccessible::Name), QStringLiteral("Program"));
+    QVERIFY(header->state().focusable);
+    QCOMPARE(header->parent(), iface);
+    QCOMPARE(iface->indexOfChild(header), 0);
+    QVERIFY(header->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    // Every cell knows its place and its header.
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QAccessibleInterface* cell = table->cellAt(r, 0);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(iface->child(1 + r), cell);
+        QCOMPARE(iface->indexOfChild(cell), 1 + r);
+        QCOMPARE(cell->parent(), iface);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), r);
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells(),
+                 QList<QAccessibleInterface*>{header});
+    }
+    QVERIFY(!table->cellAt(table->rowCount(), 0));
+    // Selection as a tool would do it.
+    QVERIFY(table->selectRow(1));
+    QVERIFY(table->isRowSelected(1));
+    QCOMPARE(table->selectedRows(), QList<int>{1});
+    QVERIFY(table->cellAt(1, 0)->state().selected);
+}
+
+void TestAccessibility::headerSortsFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key"); // 0: the accessible press action
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("press action") << 0;
+}
+
+void TestAccessibility::headerSortsFromTheKeyboard()
+{
+    QFETCH(int, key);
+    WindowFixture f;
+    f.start({f.listFile("l.nrq", List)});
+    QHeaderView* header = f.list()->header();
+    QVERIFY(header->focusPolicy() & Qt::TabFocus);
+    const auto press = [&] {
+        if (key == 0)
+            QAccessible::queryAccessibleInterface(header)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        else
+            QTest::keyClick(header, Qt::Key(key));
+    };
+    QCOMPARE(f.captions(), (QStringList{"Alpha", "beta", "gamma"}));
+    press();
+    QCOMPARE(f.captions(), (QStringList{"gamma", "beta", "Alpha"}));
+    press();
+    QCOMPARE(f.captions(), (QStringList{"Alpha", "beta", "gamma"}));
+}
+
+void TestAccessibility::movingThroughRowsReportsTheFocusedRow()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    EntryListView* view = f.list();
+    view->setFocus();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    // What a screen reader asks the list on each focus report: the row now focused.
+    const QList<std::pair<Qt::Key, QString>> moves{
+        {Qt::Key_Home, "Alpha"}, {Qt::Key_Down, "beta"}, {Qt::Key_End, "gamma"}};
+    for (const auto& [key, caption] : moves) {
+        QTest::keyClick(view, key);
+        QAccessibleInterface* row = iface->focusChild();
+        QVERIFY(row);
+        QCOMPARE(row->text(QAccessible::Name), caption);
+        QVERIFY(row->state().focused);
+        QCOMPARE(iface->indexOfChild(row), 1 + view->currentIndex().row());
+        QCOMPARE(iface->child(1 + view->currentIndex().row()), row);
+    }
+    // Only one row is focused at a time, and none once the header has the focus.
+    QVERIFY(!iface->tableInterface()->cellAt(0, 0)->state().focused);
+    view->header()->setFocus();
+    QCOMPARE(iface->focusChild(), iface->child(0));
+}
+
+void TestAccessibility::comboBoxesKeepTheirNames()
+{
+    WindowFixture f;
+    const QString path = f.listFile("l.nrq", List);
+    TForm1& w = f.start({path});
+    w.btnSearchClick();
+    auto* find = f.child<QComboBox>("ComboBox1");
+    find->setEditText("gam");
+    QTest::keyClick(find, Qt::Key_Return);
+    find->setEditText("bet");
+    QTest::keyClick(find, Qt::Key_Return);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(find);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Find"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("bet"));
+    QVERIFY(iface->state().editable);
+    // The path box likewise keeps its name whatever path it holds.
+    auto* paths = f.child<QComboBox>("PathComboBox");
+    paths->addItem(path);
+    paths->setEditText(path);
+    iface = QAccessible::queryAccessibleInterface(paths);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Recent lists"));
+    QCOMPARE(iface->text(QAccessible::Value), path);
+}
+
+void TestAccessibility::tabOrder_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("entry list") << false
+                                << QStringList{"PathComboBox", "Header",     "ListView1",
+                                               "EditProgram",  "MemoSerial", "CopySerial",
+                                               "EditCompany",  "EditOS",     "EditVersion"};
+    QTest::newRow("search mode") << true
+                                 << QStringList{"PathComboBox",   "ComboBox1",  "SpeedButton1",
+                                                "CheckAllFields", "Header",     "ListView2",
+                                                "EditProgram",    "MemoSerial", "CopySerial",
+                                                "EditCompany",    "EditOS",     "EditVersion"};
+}
+
+void TestAccessibility::tabOrder()
+{
+    QFETCH(bool, search);
+    QFETCH(QStringList, order);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.click(0);
+    if (search)
+        w.btnSearchClick();
+    f.child<QWidget>("PathComboBox")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < order.size() + 1; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        visited << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // Round and back to the start.
+    QCOMPARE(visited, order + QStringList{order.first()});
+    // Every control that takes the focus has a name for screen readers.
+    for (const QString& name : order) {
+        QWidget* control = f.child<QWidget>(qPrintable(name));
+        QVERIFY2(!QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty(),
+                 qPrintable(name));
+    }
+}
+
+void TestAccessibility::emptyListShowsTheWay()
+{
+    WindowFixture f;
+    const QString path = f.listFile("l.nrq", "NRQ\xA8");
+    TForm1& w = f.start({path});
+    EntryListView* view = f.list();
+    const QString hint = view->emptyText();
+    // The window's own keys.
+    QVERIFY2(hint.contains("Ins") && hint.contains("Ctrl+O"), qPrintable(hint));
+    QCOMPARE(hint.contains("drop a list file"), w.acceptDrops());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    const auto shows = [&](bool hinted) {
+        QCOMPARE(view->shownHint(), hinted ? hint : QString());
+        QCOMPARE(iface->text(QAccessible::Description), hinted ? hint : QString());
+        // Drawn by the view: the viewport looks different without the hint's text.
+        view->resize(400, 300);
+        const QImage with = view->viewport()->grab().toImage();
+        view->setEmptyText(QString());
+        const QImage without = view->viewport()->grab().toImage();
+        view->setEmptyText(hint);
+        QCOMPARE(with != without, hinted);
+    };
+    // Shown, and no row: not counted, not a cell, not found.
+    shows(true);
+    QCOMPARE(view->model()->rowCount(), 0);
+    QCOMPARE(iface->tableInterface()->rowCount(), 0);
+    QCOMPARE(iface->childCount(), 1);
+    w.btnSearchClick();
+    f.child<QComboBox>("ComboBox1")->setEditText("entries");
+    w.SpeedButton1Click();
+    QCOMPARE(w.statusText(), QStringLiteral("Found 0 matching item(s)"));
+    w.btnSearchClick();
+    // Gone with the first entry.
+    f.prompts.dialogHandler = [](QDialog& d) {
+        auto& dialog = static_cast<TForm3&>(d);
+        dialog.setProgram("first");
+        dialog.setSerial("s");
+        dialog.BitBtnOKClick();
+        return dialog.result();
+    };
+    w.btnAddClick();
+    QCOMPARE(f.captions(), QStringList{"first"});
+    shows(false);
+    // Back when the last one is deleted, and never saved.
+    f.selectRows({0});
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(view->model()->rowCount(), 0);
+    shows(true);
+    w.btnSaveClick();
+    QCOMPARE(TempDir::read(path), QByteArray("NRQ\xA8"));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
