@@ -106,6 +106,13 @@
     </message>
 </context>
 <context>
+    <name>EntryListHeader</name>
+    <message>
+        <source>Press Space to sort by this column</source>
+        <translation>Leertaste sortiert nach dieser Spalte</translation>
+    </message>
+</context>
+<context>
     <name>EntryListModel</name>
     <message>
         <source>Program</source>
@@ -162,6 +169,14 @@
         <source>Apply</source>
         <translation>Übernehmen</translation>
     </message>
+    <message>
+        <source>Copy serial</source>
+        <translation>Seriennummer kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the serial to the clipboard (%1)</source>
+        <translation>Seriennummer in die Zwischenablage kopieren (%1)</translation>
+    </message>
 </context>
 <context>
     <name>EntryWriter</name>
@@ -213,6 +228,14 @@ Datei: %2</translation>
     <message>
         <source>No matching items found</source>
         <translation>Keine passenden Einträge gefunden</translation>
+    </message>
+    <message>
+        <source>&amp;All fields</source>
+        <translation>&amp;Alle Felder</translation>
+    </message>
+    <message>
+        <source>Search serial, company, OS and version too</source>
+        <translation>Auch Seriennummer, Firma, Betriebssystem und Version durchsuchen</translation>
     </message>
 </context>
 <context>
@@ -680,6 +703,33 @@ Save changes?</source>
     <message>
         <source>Stored information on entry %1</source>
         <translation>Angaben zum Eintrag %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Copy serial</source>
+        <translation>Seriennummer kopieren</translation>
+    </message>
+    <message>
+        <source>No entries yet. Press %1 to add one, %2 to open a list, or drop a list file here.</source>
+        <translation>Noch keine Einträge. %1 fügt einen hinzu, %2 öffnet eine Liste, oder ziehen Sie eine Listendatei hierher.</translation>
+    </message>
+    <message>
+        <source>No entries yet. Press %1 to add one or %2 to open a list.</source>
+        <translation>Noch keine Einträge. %1 fügt einen hinzu, %2 öffnet eine Liste.</translation>
+    </message>
+    <message>
+        <source>The entry has no serial to copy.</source>
+        <translation>Der Eintrag hat keine Seriennummer zum Kopieren.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Serial copied. The clipboard is cleared in %n second(s).</source>
+        <translation>
+            <numerusform>Seriennummer kopiert. Die Zwischenablage wird in %n Sekunde geleert.</numerusform>
+            <numerusform>Seriennummer kopiert. Die Zwischenablage wird in %n Sekunden geleert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Serial copied.</source>
+        <translation>Seriennummer kopiert.</translation>
     </message>
 </context>
 <context>
