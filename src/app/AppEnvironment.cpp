@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 namespace {
 bool canWriteIn(const QString& dir)
 {
@@ -18,6 +20,10 @@ AppEnvironment AppEnvironment::fromApplication()
 {
     AppEnvironment env;
     env.programPath = QCoreApplication::applicationFilePath();
+    QByteArray self(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
+    if (n > 0 && n < self.size())
+        env.programFile = self.left(n);
     QString dir = QCoreApplication::applicationDirPath();
     if (!canWriteIn(dir)) {
         dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);

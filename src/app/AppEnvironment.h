@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +9,9 @@ struct AppEnvironment
 {
     QString programDir;  // ends with a separator
     QString programPath; // the program file itself
+    // programPath as the file system's bytes, exact where a QString cannot hold them
+    // (bytes that are no UTF-8); empty: encode programPath.
+    QByteArray programFile;
     QStringList arguments;
 
     // The program file's folder when the user can write there; otherwise (an

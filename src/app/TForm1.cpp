@@ -1183,7 +1183,8 @@ void TForm1::LoadSettings()
             serialClipboard_->setClearAfterSeconds(stored.clearClipboardSeconds);
             PathComboBox->setEditText(stored.lastFile);
             if (stored.reggedFileTypes == 0 && DesktopApp::needsPerUserRegistration()) {
-                FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg());
+                FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg(),
+                                             env_.programFile);
                 RegisterFileType(registry, env_.programPath,
                                  [&] { settings.setReggedFileTypes(1); });
             }

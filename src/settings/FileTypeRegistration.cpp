@@ -24,6 +24,8 @@ void RegisterFileType(Registry& registry, const QString& programPath,
     registry.openKey(QStringLiteral("Open\\Command"));
     registry.setDefaultValue(programPath + QStringLiteral(" \"%1\""));
 
+    registry.commit();
+
     if (registered)
         registered();
     registry.release();

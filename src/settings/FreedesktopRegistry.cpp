@@ -7,10 +7,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QXmlStreamWriter>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 const QString MimeType = QStringLiteral("application/x-numira-list");
@@ -56,8 +63,10 @@ void runCacheTool(const QString& tool, const QString& folder)
 }
 } // namespace
 
-FreedesktopRegistry::FreedesktopRegistry(QByteArray iconPng, QByteArray iconSvg)
+FreedesktopRegistry::FreedesktopRegistry(QByteArray iconPng, QByteArray iconSvg,
+                                         QByteArray programFile)
     : iconPng_(std::move(iconPng)), iconSvg_(std::move(iconSvg)),
+      programFile_(std::move(programFile)),
       dataHome_(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)),
       configHome_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
 {
@@ -82,6 +91,7 @@ void FreedesktopRegistry::closeKey()
 void FreedesktopRegistry::release()
 {
     closeKey();
+    pending_.clear();
 }
 
 void FreedesktopRegistry::setDefaultValue(const QString& value)
@@ -102,16 +112,16 @@ void FreedesktopRegistry::setDefaultValue(const QString& value)
     if (extension == extensionOfType_.constEnd())
         return;
     if (names.size() == 1) {
-        writeMimePackage(*extension, value);
+        prepareMimePackage(*extension, value);
     } else if (names.size() == 2 && sameName(names[1], QStringLiteral("DefaultIcon"))) {
-        writeIcons();
+        prepareIcons();
     } else if (names.size() == 2 && sameName(names[1], QStringLiteral("Shell"))) {
         verbOfType_.insert(type, value);
     } else if (names.size() == 4 && sameName(names[1], QStringLiteral("Shell")) &&
                sameName(names[2], verbOfType_.value(type, QStringLiteral("Open"))) &&
                sameName(names[3], QStringLiteral("Command"))) {
-        writeDesktopEntry(value);
-        writeDefaultApplication();
+        prepareDesktopEntry(value);
+        prepareDefaultApplication();
     }
 }
 
@@ -124,7 +134,23 @@ QString FreedesktopRegistry::dataPath(const QString& relative) const
     return dataHome_ + '/' + relative;
 }
 
-void FreedesktopRegistry::writeMimePackage(const QString& extension, const QString& comment)
+QString FreedesktopRegistry::launcherPath() const
+{
+    return dataPath(IconName + QStringLiteral("/numira"));
+}
+
+void FreedesktopRegistry::prepare(const QString& path, QByteArray bytes, bool isLink)
+{
+    for (Pending& p : pending_) {
+        if (p.path == path) {
+            p = {path, std::move(bytes), isLink};
+            return;
+        }
+    }
+    pending_.append({path, std::move(bytes), isLink});
+}
+
+void FreedesktopRegistry::prepareMimePackage(const QString& extension, const QString& comment)
 {
     QByteArray xml;
     QXmlStreamWriter writer(&xml);
@@ -148,23 +174,21 @@ void FreedesktopRegistry::writeMimePackage(const QString& extension, const QStri
                           QString::fromLatin1(ListFormat::Identifier.toByteArray()));
     writer.writeAttribute(QStringLiteral("offset"), QStringLiteral("0"));
     writer.writeEndDocument();
-
-    WholeFile::write(dataPath(MimePackage), xml);
-    runCacheTool(QStringLiteral("update-mime-database"), dataPath(QStringLiteral("mime")));
+    prepare(dataPath(MimePackage), xml);
 }
 
-void FreedesktopRegistry::writeIcons()
+void FreedesktopRegistry::prepareIcons()
 {
     const QString mimeIcon = QString(MimeType).replace('/', '-');
     if (!iconPng_.isEmpty()) {
-        WholeFile::write(dataPath("icons/hicolor/48x48/apps/" + IconName + ".png"), iconPng_);
-        WholeFile::write(dataPath("icons/hicolor/48x48/mimetypes/" + mimeIcon + ".png"), iconPng_);
+        prepare(dataPath("icons/hicolor/48x48/apps/" + IconName + ".png"), iconPng_);
+        prepare(dataPath("icons/hicolor/48x48/mimetypes/" + mimeIcon + ".png"), iconPng_);
     }
     if (!iconSvg_.isEmpty())
-        WholeFile::write(dataPath("icons/hicolor/scalable/apps/" + IconName + ".svg"), iconSvg_);
+        prepare(dataPath("icons/hicolor/scalable/apps/" + IconName + ".svg"), iconSvg_);
 }
 
-void FreedesktopRegistry::writeDesktopEntry(const QString& command)
+void FreedesktopRegistry::prepareDesktopEntry(const QString& command)
 {
     const QString path = dataPath("applications/" + DesktopId);
     if (!command.endsWith(FileArgument) || command.size() == FileArgument.size())
@@ -175,14 +199,19 @@ void FreedesktopRegistry::writeDesktopEntry(const QString& command)
     QString program = command.chopped(FileArgument.size());
     if (program.size() >= 2 && program.startsWith('"') && program.endsWith('"'))
         program = program.mid(1, program.size() - 2);
-    const std::optional<QString> exec = execProgram(program);
-    if (!exec)
-        throw FileError(path, QCoreApplication::translate(
-                                  "FreedesktopRegistry",
-                                  "The program path holds \"=\" or a control character such "
-                                  "as a line break, which a desktop entry cannot "
-                                  "start safely: %1")
-                                  .arg(program));
+    std::optional<QString> exec = execProgram(program);
+    if (!exec) {
+        const QString launcher = launcherPath();
+        exec = execProgram(launcher);
+        if (!exec)
+            throw FileError(launcher,
+                            QStringLiteral("Neither the program path nor the user's data "
+                                           "folder can be written into a desktop entry: "
+                                           "each holds \"=\", \"%\" or a control character"));
+        const QByteArray target =
+            programFile_.isEmpty() ? QFile::encodeName(program) : programFile_;
+        prepare(launcher, target, true);
+    }
 
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
@@ -193,20 +222,115 @@ void FreedesktopRegistry::writeDesktopEntry(const QString& command)
                                          "Terminal=false\n"
                                          "%5\n")
                               .arg(AppName, *exec, IconName, MimeType, DesktopApp::perUserMark());
-    WholeFile::write(path, entry.toUtf8());
-    runCacheTool(QStringLiteral("update-desktop-database"),
-                 dataPath(QStringLiteral("applications")));
+    prepare(path, entry.toUtf8());
 }
 
-void FreedesktopRegistry::writeDefaultApplication()
+void FreedesktopRegistry::prepareDefaultApplication()
 {
     if (configHome_.isEmpty())
         throw FileError(QStringLiteral("mimeapps.list"),
-                        QCoreApplication::translate(
-                            "FreedesktopRegistry", "The user's configuration folder is not known"));
+                        QStringLiteral("The user's configuration folder is not known"));
     const QString path = configHome_ + QStringLiteral("/mimeapps.list");
     const QByteArray old = WholeFile::readIfExists(path).value_or(QByteArray());
-    WholeFile::write(path, withDefaultApplication(old, MimeType, DesktopId));
+    prepare(path, withDefaultApplication(old, MimeType, DesktopId));
+}
+
+namespace {
+// What stood at a path before commit() replaced it, to put back on failure.
+struct Previous
+{
+    QString path;
+    std::optional<QByteArray> bytes; // nothing: no file was there
+    bool wasLink = false;
+};
+
+std::optional<QByteArray> linkTarget(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray target(4096, '\0');
+    const ssize_t n = ::readlink(name.constData(), target.data(), target.size());
+    if (n < 0)
+        return std::nullopt;
+    target.truncate(n);
+    return target;
+}
+
+// Replaces path by a symbolic link to target, atomically: made beside it, then renamed.
+void writeLink(const QString& path, const QByteArray& target)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw FileError(
+            path,
+            QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray temporary = name + ".new";
+    ::unlink(temporary.constData());
+    if (::symlink(target.constData(), temporary.constData()) != 0 ||
+        ::rename(temporary.constData(), name.constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(temporary.constData());
+        throw FileError(path, QStringLiteral("Cannot make the launcher (%1)").arg(reason));
+    }
+}
+
+void putBack(const Previous& previous)
+{
+    try {
+        if (!previous.bytes)
+            QFile::remove(previous.path);
+        else if (previous.wasLink)
+            writeLink(previous.path, *previous.bytes);
+        else
+            WholeFile::write(previous.path, *previous.bytes);
+    } catch (const FileError&) {
+        // The failure that led here is the one to report; this file stays as written.
+    }
+}
+} // namespace
+
+void FreedesktopRegistry::commit()
+{
+    QList<Previous> written;
+    bool cachesTouched = false;
+    const auto rollBack = [&written] {
+        for (auto it = written.crbegin(); it != written.crend(); ++it)
+            putBack(*it);
+    };
+    try {
+        for (const Pending& file : pending_) {
+            Previous previous{file.path, linkTarget(file.path), false};
+            previous.wasLink = previous.bytes.has_value();
+            if (!previous.wasLink)
+                previous.bytes = WholeFile::readIfExists(file.path);
+            if (file.isLink)
+                writeLink(file.path, file.bytes);
+            else
+                WholeFile::write(file.path, file.bytes);
+            written.append(previous);
+        }
+        cachesTouched = true;
+        rebuildCaches();
+    } catch (const FileError&) {
+        rollBack();
+        pending_.clear();
+        // The caches may describe files now gone: bring them back to what the folders hold.
+        try {
+            if (cachesTouched)
+                rebuildCaches();
+        } catch (const FileError&) {
+            // As above: the first failure is the one reported.
+        }
+        throw;
+    }
+    pending_.clear();
+}
+
+void FreedesktopRegistry::rebuildCaches() const
+{
+    runCacheTool(QStringLiteral("update-mime-database"), dataPath(QStringLiteral("mime")));
+    runCacheTool(QStringLiteral("update-desktop-database"),
+                 dataPath(QStringLiteral("applications")));
 }
 
 std::optional<QString> FreedesktopRegistry::execProgram(const QString& program)
@@ -215,7 +339,8 @@ std::optional<QString> FreedesktopRegistry::execProgram(const QString& program)
     static const QString escapedInQuotes = QStringLiteral("\"`$\\");
     bool quote = false;
     for (QChar c : program) {
-        if (c == '=' || c.category() == QChar::Other_Control)
+        if (c == '=' || c == '%' || c == QChar::ReplacementCharacter ||
+            c.category() == QChar::Other_Control)
             return std::nullopt;
         quote = quote || reserved.contains(c);
     }
@@ -224,8 +349,6 @@ std::optional<QString> FreedesktopRegistry::execProgram(const QString& program)
         if (quote && escapedInQuotes.contains(c))
             argument += '\\';
         argument += c;
-        if (c == '%')
-            argument += '%';
     }
     if (quote)
         argument = '"' + argument + '"';

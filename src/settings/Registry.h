@@ -25,6 +25,9 @@ public:
     // Sets the open key's default value; raises FileError when it cannot be stored.
     virtual void setDefaultValue(const QString& value) = 0;
     virtual void closeKey() = 0;
+    // Puts in place what the values set describe, all of it or none: raises FileError
+    // when a part cannot be put in place, and then nothing of it stays.
+    virtual void commit() = 0;
     // Ends the access; the key still open is closed.
     virtual void release() = 0;
 

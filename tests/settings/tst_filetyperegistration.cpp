@@ -4,7 +4,8 @@
 
 #include <QtTest>
 
-// Writes down every call as a line; the n-th value set (from 1) fails when failAt is n.
+// Writes down every call as a line; the n-th value set (from 1) fails when failAt is n,
+// the commit when failAt is one more than the values set.
 class RecordingRegistry : public Registry
 {
 public:
@@ -30,6 +31,12 @@ public:
     {
         log_ << "close";
         open_.clear();
+    }
+    void commit() override
+    {
+        log_ << "commit";
+        if (++sets_ == failAt_)
+            throw FileError(open_, QStringLiteral("Disk full"));
     }
     void release() override { log_ << "release"; }
 
@@ -68,6 +75,7 @@ static QStringList fullSequence()
             "set \\Numira List\\Shell = Open",
             "open Open\\Command",
             "set \\Numira List\\Shell\\Open\\Command = " + Program + " \"%1\"",
+            "commit",
             "registered",
             "release"};
 }
@@ -121,6 +129,7 @@ void TestFileTypeRegistration::failureStopsAtItsStep_data()
     QTest::newRow("icon key") << 3;
     QTest::newRow("shell key") << 4;
     QTest::newRow("command key") << 5;
+    QTest::newRow("commit") << 6;
 }
 
 void TestFileTypeRegistration::failureStopsAtItsStep()
@@ -131,12 +140,12 @@ void TestFileTypeRegistration::failureStopsAtItsStep()
     QVERIFY_THROWS_EXCEPTION(FileError,
                              RegisterFileType(registry, Program, [&log] { log << "registered"; }));
 
-    // Everything up to the failing value, nothing after it.
+    // Everything up to the failing value or commit, nothing after it.
     const QStringList full = fullSequence();
     qsizetype end = 0;
-    for (int sets = 0; sets < failAt; ++end)
-        if (full[end].startsWith("set "))
-            ++sets;
+    for (int steps = 0; steps < failAt; ++end)
+        if (full[end].startsWith("set ") || full[end] == "commit")
+            ++steps;
     QCOMPARE(log, full.mid(0, end));
 }
 

@@ -1,14 +1,17 @@
-#include "format/FileError.h"
 #include "settings/FileTypeRegistration.h"
 #include "settings/FreedesktopRegistry.h"
+#include "format/FileError.h"
 #include "support/TempDir.h"
 
+#include <QDirIterator>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 class TestFreedesktopRegistry : public QObject
 {
@@ -21,9 +24,10 @@ private slots:
     void execProgram_data();
     void execProgram();
     void awkwardProgramPathGivesAValidEntry();
-    void unsafeProgramPathIsRefusedAtTheCommandKey();
-    void unwritableFolderFailsAtItsKey_data();
-    void unwritableFolderFailsAtItsKey();
+    void unsafeProgramPathGoesThroughALauncher_data();
+    void unsafeProgramPathGoesThroughALauncher();
+    void unwritableFolderLeavesNothingRegistered_data();
+    void unwritableFolderLeavesNothingRegistered();
     void valueWithoutAnOpenKeyRaises();
     void defaultApplicationMerge_data();
     void defaultApplicationMerge();
@@ -32,7 +36,7 @@ private:
     QString data(const QString& relative) const { return dir_->file("data/" + relative); }
     QString config(const QString& relative) const { return dir_->file("config/" + relative); }
     // Runs the whole registration; returns whether the caller was told it is done.
-    static bool registerAs(const QString& program);
+    static bool registerAs(const QString& program, const QByteArray& programFile = {});
     // Output of a tool run with the test's folders; nothing when it is not installed.
     std::optional<QString> runTool(const QString& tool, const QStringList& arguments,
                                    int* exitCode = nullptr);
@@ -55,9 +59,9 @@ void TestFreedesktopRegistry::cleanup()
     dir_.reset();
 }
 
-bool TestFreedesktopRegistry::registerAs(const QString& program)
+bool TestFreedesktopRegistry::registerAs(const QString& program, const QByteArray& programFile)
 {
-    FreedesktopRegistry registry(IconPng, IconSvg);
+    FreedesktopRegistry registry(IconPng, IconSvg, programFile);
     bool registered = false;
     RegisterFileType(registry, program, [&registered] { registered = true; });
     return registered;
@@ -112,8 +116,7 @@ void TestFreedesktopRegistry::registersTheTypeForTheDesktop()
     QCOMPARE(TempDir::read(data("icons/hicolor/48x48/apps/example.quarvel.Numira.png")), IconPng);
     QCOMPARE(TempDir::read(data("icons/hicolor/48x48/mimetypes/application-x-numira-list.png")),
              IconPng);
-    QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/example.quarvel.Numira.svg")),
-             IconSvg);
+    QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/example.quarvel.Numira.svg")), IconSvg);
     QCOMPARE(TempDir::read(config("mimeapps.list")),
              "[Default Applications]\napplication/x-numira-list=example.quarvel.Numira.desktop;\n");
 }
@@ -156,10 +159,11 @@ void TestFreedesktopRegistry::execProgram_data()
                                                   << "\"/opt/\\\\$x\\\\`y\"";
     QTest::newRow("single quote only quoted") << "/opt/it's"
                                               << "\"/opt/it's\"";
-    QTest::newRow("percent doubled") << "/opt/100%/numira"
-                                     << "/opt/100%%/numira";
-    QTest::newRow("percent doubled inside quotes") << "/opt/50% off"
-                                                   << "\"/opt/50%% off\"";
+    // "%%" is the written form, but GLib-based desktops drop such an entry.
+    QTest::newRow("percent refused") << "/opt/100%/numira" << QString();
+    QTest::newRow("percent refused inside quotes") << "/opt/50% off" << QString();
+    QTest::newRow("bytes that were no UTF-8 refused")
+        << QString::fromUtf8("/opt/a\xFF/numira") << QString();
     QTest::newRow("non-Latin letters stay") << QString::fromUtf8("/opt/\xC3\xA9t\xC3\xA9")
                                             << QString::fromUtf8("/opt/\xC3\xA9t\xC3\xA9");
     QTest::newRow("equals sign refused") << "/opt/a=b/numira" << QString();
@@ -205,51 +209,78 @@ void TestFreedesktopRegistry::awkwardProgramPathGivesAValidEntry()
              qPrintable(*handlers));
 }
 
-void TestFreedesktopRegistry::unsafeProgramPathIsRefusedAtTheCommandKey()
+void TestFreedesktopRegistry::unsafeProgramPathGoesThroughALauncher_data()
 {
-    try {
-        registerAs("/opt/a=b/numira");
-        QFAIL("a program path with \"=\" must be refused");
-    } catch (const FileError& e) {
-        QCOMPARE(e.file(), data("applications/example.quarvel.Numira.desktop"));
-        QVERIFY2(e.reason().contains("/opt/a=b/numira"), qPrintable(e.reason()));
-    }
-    QVERIFY(QFileInfo::exists(data("mime/packages/numira.xml")));
-    QVERIFY(!QFileInfo::exists(data("applications/example.quarvel.Numira.desktop")));
-    QVERIFY(!QFileInfo::exists(config("mimeapps.list")));
+    QTest::addColumn<QByteArray>("folder"); // as the file system's bytes
+    QTest::newRow("percent") << QByteArray("100% apps");
+    QTest::newRow("equals sign") << QByteArray("a=b");
+    QTest::newRow("tab") << QByteArray("a\tb");
+    QTest::newRow("line break") << QByteArray("a\nb");
+    QTest::newRow("bytes that are no UTF-8") << QByteArray("caf\xE9");
 }
 
-void TestFreedesktopRegistry::unwritableFolderFailsAtItsKey_data()
+void TestFreedesktopRegistry::unsafeProgramPathGoesThroughALauncher()
+{
+    QFETCH(QByteArray, folder);
+    const QByteArray programFile = QFile::encodeName(dir_->path()) + '/' + folder + "/numira";
+    QVERIFY(registerAs(QFile::decodeName(programFile), programFile));
+
+    const QString launcher = data("example.quarvel.Numira/numira");
+    QByteArray target(4096, '\0');
+    const ssize_t n = ::readlink(QFile::encodeName(launcher).constData(), target.data(),
+                                 target.size());
+    QVERIFY2(n > 0, "the launcher must be a symbolic link");
+    QCOMPARE(target.left(n), programFile);
+    const QString entry = data("applications/example.quarvel.Numira.desktop");
+    QVERIFY2(TempDir::read(entry).contains(("\nExec=" + launcher + " %f\n").toUtf8()),
+             TempDir::read(entry).constData());
+    QVERIFY(QFileInfo::exists(data("mime/packages/numira.xml")));
+    QVERIFY(QFileInfo::exists(config("mimeapps.list")));
+
+    int exitCode = -1;
+    const std::optional<QString> output = runTool("desktop-file-validate", {entry}, &exitCode);
+    if (!output)
+        QSKIP("desktop-file-validate is not installed");
+    QVERIFY2(exitCode == 0 && output->isEmpty(), qPrintable(*output));
+}
+
+void TestFreedesktopRegistry::unwritableFolderLeavesNothingRegistered_data()
 {
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("failingFile"); // under the broken folder
-    QTest::addColumn<QStringList>("written"); // under the data folder
     QTest::newRow("data folder") << "XDG_DATA_HOME"
-                                 << "mime/packages/numira.xml" << QStringList{};
-    QTest::newRow("configuration folder")
-        << "XDG_CONFIG_HOME"
-        << "mimeapps.list"
-        << QStringList{"mime/packages/numira.xml",
-                       "icons/hicolor/48x48/apps/example.quarvel.Numira.png",
-                       "applications/example.quarvel.Numira.desktop"};
+                                 << "mime/packages/numira.xml";
+    QTest::newRow("configuration folder") << "XDG_CONFIG_HOME"
+                                          << "mimeapps.list";
 }
 
-void TestFreedesktopRegistry::unwritableFolderFailsAtItsKey()
+void TestFreedesktopRegistry::unwritableFolderLeavesNothingRegistered()
 {
     QFETCH(QString, variable);
     QFETCH(QString, failingFile);
-    QFETCH(QStringList, written);
+    // A desktop entry of an earlier registration is put back as it was.
+    const QByteArray oldEntry = "[Desktop Entry]\nType=Application\nName=Old\n";
+    QVERIFY(QDir().mkpath(data("applications")));
+    const QString entry = dir_->write("data/applications/example.quarvel.Numira.desktop", oldEntry);
     const QString broken = dir_->write("plain-file", "x") + "/folder";
     qputenv(variable.toUtf8(), broken.toUtf8());
+    bool registered = true;
     try {
-        registerAs("/opt/numira/numira");
+        registered = registerAs("/opt/numira/numira");
         QFAIL("writing under a regular file must raise");
     } catch (const FileError& e) {
+        registered = false;
         QCOMPARE(e.file(), broken + '/' + failingFile);
         QVERIFY2(!e.reason().isEmpty(), "the error must say why");
     }
-    for (const QString& file : written)
-        QVERIFY2(QFileInfo::exists(data(file)), qPrintable(file));
+    QVERIFY(!registered);
+    QDirIterator it(dir_->file("data"), QDir::Files | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList left;
+    while (it.hasNext())
+        left << it.next();
+    QCOMPARE(left, QStringList{entry});
+    QCOMPARE(TempDir::read(entry), oldEntry);
     QCOMPARE(TempDir::read(dir_->file("plain-file")), QByteArray("x"));
 }
 

@@ -1,0 +1,270 @@
+#include "FuzzChecks.h"
+
+#include "entries/EntryHandOver.h"
+#include "entries/NameOrder.h"
+#include "settings/SettingsFile.h"
+#include "storage/EntryAppender.h"
+#include "storage/ListDocument.h"
+#include "storage/ListImporter.h"
+#include "format/FileError.h"
+#include "storage/ListSaver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Entry
+{
+    QByteArray name;
+    bool hasFields = false;
+    QList<QByteArray> fields;
+};
+
+// The list as a plain reading of its bytes gives it, one byte at a time: the identifier,
+// then names and fields up to the end byte or the end of the file. Bytes before the first
+// name belong to no entry.
+struct PlainList
+{
+    bool identifierRight = false;
+    std::vector<Entry> entries;
+    QByteArray body; // from the first name separator up to the end byte, not included
+};
+
+bool isSeparator(char c)
+{
+    return c == '^' || c == '~' || c == '\xA8';
+}
+
+PlainList readPlainly(QByteArrayView bytes)
+{
+    PlainList list;
+    list.identifierRight = bytes.size() >= 3 && bytes.first(3) == QByteArrayView("NRQ");
+    qsizetype i = std::min<qsizetype>(3, bytes.size());
+    qsizetype bodyStart = -1;
+    Entry* current = nullptr;
+    while (i < bytes.size() && bytes[i] != '\xA8') {
+        const char separator = bytes[i];
+        if (!isSeparator(separator)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < bytes.size() && !isSeparator(bytes[end]))
+            ++end;
+        const QByteArray text = bytes.sliced(i + 1, end - i - 1).toByteArray();
+        if (separator == '^') {
+            if (bodyStart < 0)
+                bodyStart = i;
+            list.entries.push_back({text, false, {}});
+            current = &list.entries.back();
+        } else if (current) {
+            current->hasFields = true;
+            current->fields << text;
+        }
+        i = end;
+    }
+    if (bodyStart >= 0)
+        list.body = bytes.sliced(bodyStart, i - bodyStart).toByteArray();
+    return list;
+}
+
+QByteArray listBytes(const std::vector<Entry>& entries)
+{
+    QByteArray out = "NRQ";
+    for (const Entry& e : entries) {
+        out += '^' + e.name;
+        for (const QByteArray& field : e.fields)
+            out += '~' + field;
+    }
+    return out + '\xA8';
+}
+
+const QString& scratch()
+{
+    static QTemporaryDir dir;
+    static const QString path = dir.path() + '/';
+    return path;
+}
+
+QString write(const QString& name, QByteArrayView bytes)
+{
+    const QString path = scratch() + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), bytes.size()) != bytes.size())
+        qFatal("fuzz check: cannot write its scratch file");
+    return path;
+}
+
+// The fields of the entry as the window shows them: read from the working copy at its
+// first-field offset up to the next name or the end.
+QList<QByteArray> shownFields(ListDocument& doc, EntryId id)
+{
+    QList<QByteArray> fields;
+    const qint64 tag = doc.entries().tag(id);
+    if (tag == 0)
+        return fields;
+    WorkingCopy& work = doc.work();
+    work.SeekWork(tag);
+    for (;;) {
+        fields << work.ReadField();
+        if (work.LastChar() == '^' || work.LastChar() == '\xA8' ||
+            work.WorkPos() >= work.WorkSize())
+            break;
+    }
+    return fields;
+}
+
+// Whether the document's rows, in their order, are the expected entries.
+QString compareRows(ListDocument& doc, const std::vector<Entry>& expected, const char* when)
+{
+    const std::vector<EntryId>& rows = doc.entryList().rows();
+    if (rows.size() != expected.size())
+        return QStringLiteral("%1: %2 rows, expected %3")
+            .arg(when)
+            .arg(rows.size())
+            .arg(expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Entry& e = expected[i];
+        if (doc.entries().name(rows[i]) != e.name)
+            return QStringLiteral("%1: row %2 has another name").arg(when).arg(i);
+        if ((doc.entries().tag(rows[i]) != 0) != e.hasFields)
+            return QStringLiteral("%1: row %2 has fields wrongly").arg(when).arg(i);
+        if (shownFields(doc, rows[i]) != e.fields)
+            return QStringLiteral("%1: row %2 shows other fields").arg(when).arg(i);
+    }
+    return {};
+}
+
+std::vector<Entry> sorted(std::vector<Entry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return NameOrder::compare(a.name, b.name) < 0;
+    });
+    return entries;
+}
+
+// Sorts, saves and opens the saved list again; both must hold the entries in name order.
+QString sortSaveReopen(ListDocument& doc, const std::vector<Entry>& entries)
+{
+    const std::vector<Entry> inOrder = sorted(entries);
+    doc.entryList().sortByName(true);
+    if (QString failure = compareRows(doc, inOrder, "sorted"); !failure.isEmpty())
+        return failure;
+    const QString saved = scratch() + QStringLiteral("saved.nrq");
+    ListSaver(doc).Save(saved);
+    QFile file(saved);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != listBytes(inOrder))
+        return QStringLiteral("the saved list is not the sorted entries");
+
+    ListDocument again(scratch());
+    if (!again.OpenList(saved))
+        return QStringLiteral("the saved list has a wrong identifier");
+    again.Scan();
+    return compareRows(again, inOrder, "reopened");
+}
+
+template <typename Check> QString guarded(Check check)
+{
+    try {
+        return check();
+    } catch (const FileError& e) {
+        return QStringLiteral("unexpected error: ") + e.reason();
+    }
+}
+
+} // namespace
+
+QString FuzzChecks::openList(QByteArrayView bytes)
+{
+    return guarded([&]() -> QString {
+        const PlainList plain = readPlainly(bytes);
+        ListDocument doc(scratch());
+        if (doc.OpenList(write(QStringLiteral("list.nrq"), bytes)) != plain.identifierRight)
+            return QStringLiteral("the identifier was judged wrongly");
+        if (!plain.identifierRight)
+            return {};
+        doc.Scan();
+        if (QString failure = compareRows(doc, plain.entries, "opened"); !failure.isEmpty())
+            return failure;
+        return sortSaveReopen(doc, plain.entries);
+    });
+}
+
+QString FuzzChecks::importList(QByteArrayView bytes)
+{
+    return guarded([&]() -> QString {
+        const PlainList plain = readPlainly(bytes);
+        const QByteArray base = "NRQ^Base~serial\r\nline~Co~OS~1\xA8";
+        std::vector<Entry> entries = readPlainly(base).entries;
+        ListDocument doc(scratch());
+        if (!doc.OpenList(write(QStringLiteral("base.nrq"), base)))
+            return QStringLiteral("the base list was refused");
+        doc.Scan();
+        const ListImporter::Result result =
+            ListImporter(doc).Import(write(QStringLiteral("import.nrq"), bytes));
+        if (result.identifierRight != plain.identifierRight)
+            return QStringLiteral("the identifier was judged wrongly");
+        if (!plain.identifierRight)
+            return compareRows(doc, entries, "refused import");
+        if (result.added != qint64(plain.entries.size()))
+            return QStringLiteral("the import counted %1 names, expected %2")
+                .arg(result.added)
+                .arg(plain.entries.size());
+        if (doc.work().bytes() != base.chopped(1) + plain.body + '\xA8')
+            return QStringLiteral("the working copy does not end in the imported bytes");
+        entries.insert(entries.end(), plain.entries.begin(), plain.entries.end());
+        if (QString failure = compareRows(doc, entries, "imported"); !failure.isEmpty())
+            return failure;
+
+        // An entry added afterwards goes after the imported ones.
+        EntryHandOver added;
+        added.EntryProgram = "Added";
+        added.EntrySerial = "s";
+        added.EntryCompany = "c";
+        added.EntryOS = "o";
+        added.EntryVersion = "v";
+        EntryAppender(doc).AddEntry(added);
+        entries.push_back({"Added", true, {"s", "c", "o", "v"}});
+        if (QString failure = compareRows(doc, entries, "added"); !failure.isEmpty())
+            return failure;
+        return sortSaveReopen(doc, entries);
+    });
+}
+
+QString FuzzChecks::settingsFile(QByteArrayView bytes)
+{
+    return guarded([&]() -> QString {
+        SettingsFile file(write(QStringLiteral("Numira.ini"), bytes));
+        StoredSettings first;
+        try {
+            first = file.load();
+        } catch (const FileError&) {
+            return {}; // refused as a whole: the caller shows it and keeps the defaults
+        }
+        file.save(first.lastFile, first.history);
+        const StoredSettings second = file.load();
+        if (second.reggedFileTypes != first.reggedFileTypes)
+            return QStringLiteral("the registration flag changed on writing");
+        // What the writer keeps comes back exactly; the rest is dropped, never changed.
+        if (second.lastFile != first.lastFile && !second.lastFile.isEmpty())
+            return QStringLiteral("the last file came back changed");
+        QStringList kept;
+        for (const QString& item : first.history)
+            if (second.history.contains(item))
+                kept << item;
+        if (second.history != kept)
+            return QStringLiteral("the history came back changed or in another order");
+        file.save(second.lastFile, second.history);
+        const StoredSettings third = file.load();
+        if (third.lastFile != second.lastFile || third.history != second.history ||
+            third.reggedFileTypes != second.reggedFileTypes)
+            return QStringLiteral("writing the settings again changed them");
+        return {};
+    });
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Checks that take any bytes, run them through the real code and say what did not hold:
+// an empty text when all held. The fuzzers call them with generated input, and the test
+// suite replays the stored corpus through them, so a finding stays fixed.
+namespace FuzzChecks {
+// The bytes as a list file: opened, every row shown, sorted, saved and opened again.
+// Names and fields must come back as a plain reading of the bytes gives them.
+QString openList(QByteArrayView bytes);
+// The bytes as a list file imported into an open list, which is then added to, saved and
+// opened again.
+QString importList(QByteArrayView bytes);
+// The bytes as the settings file: read, written back and read again.
+QString settingsFile(QByteArrayView bytes);
+} // namespace FuzzChecks

@@ -1,0 +1,17 @@
+// libFuzzer's entry: one check of FuzzChecks, chosen when the target is built.
+#include "FuzzChecks.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString failure = FuzzChecks::NUMIRA_FUZZ_CHECK(
+        QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "check failed: %s\n", failure.toLocal8Bit().constData());
+        std::abort();
+    }
+    return 0;
+}
