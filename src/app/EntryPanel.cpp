@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <limits>
 
 EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
 {
@@ -53,6 +55,10 @@ EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
     addField(EditOS, "EditOS", tr("OS:"), tr("OS"));
     EditVersion = new QLineEdit(this);
     addField(EditVersion, "EditVersion", tr("Version:"), tr("Version"));
+    // A line edit cuts its text at 32,767 characters unless told otherwise; a field of a
+    // list may be longer, and Apply must store it whole.
+    for (QLineEdit* edit : {EditProgram, EditCompany, EditOS, EditVersion})
+        edit->setMaxLength(std::numeric_limits<int>::max());
     column->addLayout(form, 1);
 
     auto* buttons = new QHBoxLayout();

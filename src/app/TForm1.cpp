@@ -9,9 +9,13 @@
 #include "app/SerialClipboard.h"
 #include "dialogs/TForm3.h"
 #include "entries/NameOrder.h"
+#include "exchange/DocumentExchange.h"
+#include "exchange/ExchangeFormat.h"
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/FilePaths.h"
+#include "format/ListFormat.h"
+#include "format/RegularFile.h"
 #include "settings/DesktopApp.h"
 #include "settings/FileTypeRegistration.h"
 #include "settings/FreedesktopRegistry.h"
@@ -19,8 +23,6 @@
 #include "settings/SettingsFile.h"
 #include "settings/WorkingCopySweep.h"
 #include "storage/EntryAppender.h"
-#include "exchange/DocumentExchange.h"
-#include "exchange/ExchangeFormat.h"
 #include "storage/ListImporter.h"
 #include "storage/ListSaver.h"
 #include "ui/StoreRefusal.h"
@@ -29,27 +31,28 @@
 #include "NumiraVersion.h"
 
 #include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QMimeData>
-#include <QUrl>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,7 +95,8 @@ std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
 // The path of the one local file a drag carries, or nothing.
 QString draggedFile(const QMimeData* mime)
 {
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile())
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
+        !mime->urls().first().isLocalFile())
         return {};
     return mime->urls().first().toLocalFile();
 }
@@ -161,7 +165,21 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     ProgressBar1->setValue(0);
     ProgressBar1->setFixedHeight(16);
     ProgressBar1->setTextVisible(false);
-    column->addWidget(ProgressBar1);
+    // Beside the bar while an open runs: a copy of a huge list can take long.
+    auto* progressRow = new QHBoxLayout();
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    progressRow->addWidget(ProgressBar1, 1);
+    btnCancel = new QPushButton(tr("Cancel"), central);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAccessibleName(tr("Cancel opening"));
+    btnCancel->setToolTip(tr("Stop opening the list (Esc)"));
+    btnCancel->hide();
+    progressRow->addWidget(btnCancel);
+    column->addLayout(progressRow);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+    cancelShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelShortcut_->setEnabled(false);
+    connect(cancelShortcut_, &QShortcut::activated, btnCancel, &QPushButton::click);
     setCentralWidget(central);
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -404,7 +422,10 @@ void TForm1::BeginBusy()
     for (QAction* a : ToolBar1->actions())
         a->setEnabled(false);
     ClearEntryPanel();
+    // Everything that reads the working copy: a click that shows an entry while an
+    // import writes would read it in the middle of the writing.
     ListView1->setEnabled(false);
+    ListView2->setEnabled(false);
     Panel3->setEnabled(false);
     if (aboutShown_)
         HideAbout();
@@ -417,6 +438,7 @@ void TForm1::EndBusy()
         a->setEnabled(true);
     ClearEntryPanel();
     ListView1->setEnabled(true);
+    ListView2->setEnabled(true);
     Panel3->setEnabled(true);
     if (--busyDepth_ == 0 && closePending_) {
         closePending_ = false;
@@ -450,9 +472,11 @@ void TForm1::FormActivate()
     firstActivationDone_ = true;
     if (!env_.arguments.isEmpty()) {
         const QString& first = env_.arguments.constFirst();
-        if (FilePaths::namesFile(first)) {
+        if (RegularFile::exists(first)) {
             repaint();
             OpenList(QFileInfo(first).absoluteFilePath());
+        } else {
+            setStatus(tr("There is no file %1").arg(first));
         }
         return;
     }
@@ -496,15 +520,32 @@ bool TForm1::OpenList(const QString& path)
 {
     if (isBusy() || askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
         return false;
-    document_->CloseWorkingCopy();
     bool opened = false;
+    bool identifierOk = false;
     {
         BusyScope busy(*this);
+        cancelRequested_ = false;
+        btnCancel->show();
+        btnCancel->setEnabled(true);
+        cancelShortcut_->setEnabled(true);
+        const auto copying = [this](int percent) {
+            setProgress(percent);
+            QCoreApplication::processEvents();
+            return !cancelRequested_;
+        };
         ListView1->setUpdatesEnabled(false);
         opened = guarded(
             [&] {
-                const bool identifierOk = document_->OpenList(path);
+                setStatus(tr("Copying list %1").arg(path));
+                identifierOk = document_->OpenList(path, copying);
+                btnCancel->hide();
+                cancelShortcut_->setEnabled(false);
                 ClearEntryPanel();
+                // A cancelled copy leaves the open list as it was.
+                if (!identifierOk && cancelRequested_ && document_->CurrentPath() != path) {
+                    setStatus(tr("Opening %1 cancelled").arg(path));
+                    return;
+                }
                 setStatus(tr("Clearing program list..."));
                 if (identifierOk) {
                     setStatus(tr("Reading entries from list %1").arg(path));
@@ -514,19 +555,23 @@ bool TForm1::OpenList(const QString& path)
                         handOver_.EntryProgram =
                             document_->entries().name(rows.back()).toByteArray();
                 } else {
+                    // Not read as a list: it is not opened, so nothing is written over it.
                     setStatus(tr("Error loading file - not NRQ file format"));
                     prompts_.showInformation(tr("Identifier %1 is no NRQ file!")
                                                  .arg(Cp1252::decode(document_->Identifier())));
+                    return;
                 }
                 setStatus(tr("Sorting list..."));
                 SortEntriesAscending();
             },
             tr("Error"));
+        btnCancel->hide();
+        cancelShortcut_->setEnabled(false);
         ListView1->setUpdatesEnabled(true);
     }
-    if (!opened)
-        return false;
     ListView1->viewport()->update();
+    if (!opened || !identifierOk)
+        return false;
     setProgress(100);
     setStatus(tr("%1 program entries found in %2")
                   .arg(document_->EntryCount())
@@ -556,7 +601,8 @@ void TForm1::btnLoadClick()
     if (chosen.isEmpty())
         return;
     PathComboBox->setEditText(chosen);
-    if (FilePaths::namesFile(PathComboBox->currentText()))
+    // A folder, a FIFO or a dangling link is refused by the opening, which says why.
+    if (RegularFile::exists(PathComboBox->currentText()))
         OpenList(PathComboBox->currentText());
     else
         prompts_.showError(tr("Couldn't find file %1").arg(PathComboBox->currentText()));
@@ -669,7 +715,7 @@ void TForm1::btnImportClick()
         return;
     QString pickedFilter;
     const QString chosen = prompts_.chooseImportFile(importFilter(), pickedFilter);
-    if (!FilePaths::namesFile(chosen))
+    if (!RegularFile::exists(chosen))
         return;
     const auto format = formatOfFilter(pickedFilter) ? formatOfFilter(pickedFilter)
                                                      : ExchangeFormat::ofPath(chosen);
@@ -742,7 +788,8 @@ void TForm1::btnExportClick()
         format = EntryWriter::Format::Csv;
     // A name typed without an extension gets the one of its format.
     if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += *format == EntryWriter::Format::Csv ? QLatin1String(".csv") : QLatin1String(".json");
+        chosen +=
+            *format == EntryWriter::Format::Csv ? QLatin1String(".csv") : QLatin1String(".json");
     if (QFileInfo::exists(chosen) &&
         !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
         return;
@@ -864,35 +911,56 @@ void TForm1::showEntry(EntryListView* view, bool fromResultList)
     if (id == NoEntry)
         return; // the placeholder row stands for no entry
     ClearEntryPanel();
+    cutEntry_ = NoEntry;
     EntryPanel& panel = *PanelProgram;
     panel.setEntry(id);
     panel.setProgram(Cp1252::decode(document_->entries().name(id)));
     // The panel keeps what it could fill when the working copy fails to read.
     guarded(
         [&] {
-            const bool applied = document_->overlay().find(id) != nullptr;
-            const EntryRecord record = document_->readEntry(id);
-            const QList<QByteArray>& fields = record.fields();
-            for (qsizetype n = 0; n < fields.size(); ++n) {
-                switch (n) {
-                case 0:
-                    panel.appendSerialLine(forMemo(fields[n]));
-                    break;
-                case 1:
-                    panel.setCompany(Cp1252::decode(fields[n]));
-                    break;
-                case 2:
-                    panel.setOS(Cp1252::decode(fields[n]));
-                    break;
-                case 3:
-                    panel.setVersion(Cp1252::decode(fields[n]));
-                    break;
-                default:
-                    panel.appendSerialLine(QStringLiteral("???") + forMemo(fields[n]) +
-                                           (fromResultList ? QStringLiteral("???") : QString()));
+            // An applied record holds the fields as Apply stored them, extra ones included.
+            const EntryRecord* record = document_->overlay().find(id);
+            const qint64 tag = document_->entries().tag(id);
+            if (record || tag > 0) {
+                bool cut = false;
+                const QList<QByteArray> fields =
+                    record ? record->fields()
+                           : document_->work().ReadFields(tag, fieldShowLimit_, &cut);
+                shownExtraFields_ = std::max<qsizetype>(0, fields.size() - 4);
+                shownFromResults_ = fromResultList;
+                for (qsizetype n = 0; n < fields.size(); ++n) {
+                    const QByteArray& field = fields[n];
+                    switch (n) {
+                    case 0:
+                        panel.appendSerialLine(forMemo(field));
+                        break;
+                    case 1:
+                        panel.setCompany(Cp1252::decode(field));
+                        break;
+                    case 2:
+                        panel.setOS(Cp1252::decode(field));
+                        break;
+                    case 3:
+                        panel.setVersion(Cp1252::decode(field));
+                        break;
+                    default:
+                        panel.appendSerialLine(
+                            QStringLiteral("???") + forMemo(field) +
+                            (fromResultList ? QStringLiteral("???") : QString()));
+                    }
+                }
+                if (record)
+                    return;
+                if (cut) {
+                    // Shown cut, so that a field of gigabytes cannot exhaust the memory;
+                    // Apply would store the cut text, so it is refused for this entry.
+                    cutEntry_ = id;
+                    setStatus(tr("A field of %1 is too long to show whole: it is shown cut, "
+                                 "and changes to this entry cannot be applied")
+                                  .arg(panel.program()));
                 }
             }
-            if (!fromResultList && !applied)
+            if (!fromResultList)
                 panel.markUnchanged();
         },
         tr("Error"));
@@ -990,26 +1058,54 @@ void TForm1::BitBtnApplyClick()
     EntryPanel& panel = *PanelProgram;
     if (panel.entry() == NoEntry)
         return;
+    if (panel.entry() == cutEntry_) {
+        const QString text = tr("%1 was shown cut: its changes cannot be applied without "
+                                "losing the rest of its long field")
+                                 .arg(panel.program());
+        setStatus(text);
+        prompts_.showError(text);
+        return;
+    }
     QString serial = panel.serial();
     // The showing put one line break after the serial; an unchanged serial stays unchanged.
     if (serial.endsWith(QStringLiteral("\r\n")))
         serial.chop(2);
-    const std::pair<QString, QString> fields[] = {{tr("Serial"), serial},
-                                                  {tr("Company"), panel.company()},
-                                                  {tr("OS"), panel.os()},
-                                                  {tr("Version"), panel.version()}};
-    QByteArray bytes[4];
-    for (int i = 0; i < 4; ++i) {
+    // The fields beyond the fourth were shown as "???" lines of the serial: those lines go
+    // back to fields of their own, the first of them up to as many as were shown; any
+    // other line is serial text.
+    const QString mark = QStringLiteral("???");
+    QStringList serialLines;
+    QStringList extras;
+    for (const QString& line : serial.split(QStringLiteral("\r\n"))) {
+        if (extras.size() < shownExtraFields_ && line.startsWith(mark)) {
+            QString field = line.mid(mark.size());
+            if (shownFromResults_ && field.endsWith(mark))
+                field.chop(mark.size());
+            extras << field;
+        } else {
+            serialLines << line;
+        }
+    }
+    std::vector<std::pair<QString, QString>> fields = {{tr("Serial"), serialLines.join("\r\n")},
+                                                       {tr("Company"), panel.company()},
+                                                       {tr("OS"), panel.os()},
+                                                       {tr("Version"), panel.version()}};
+    for (const QString& extra : extras)
+        fields.emplace_back(tr("Field %1").arg(fields.size() + 1), extra);
+    QList<QByteArray> encodedFields;
+    for (const auto& [name, text] : fields) {
         QString refused;
-        const auto encoded = Cp1252::encodeListText(fields[i].second, &refused);
+        const auto encoded = Cp1252::encodeListText(text, &refused);
         if (!encoded) {
-            refuseText(refused, fields[i].first);
+            refuseText(refused, name);
             return;
         }
-        bytes[i] = *encoded;
+        encodedFields << *encoded;
     }
     setStatus(tr("Stored information on entry %1").arg(panel.program()));
-    document_->storeEntry(panel.entry(), EntryRecord(bytes[0], bytes[1], bytes[2], bytes[3]));
+    document_->storeEntry(panel.entry(),
+                          EntryRecord(encodedFields[0], encodedFields[1], encodedFields[2],
+                                      encodedFields[3], encodedFields.mid(4)));
     panel.setApplyEnabled(false);
 }
 
@@ -1183,8 +1279,7 @@ void TForm1::LoadSettings()
             serialClipboard_->setClearAfterSeconds(stored.clearClipboardSeconds);
             PathComboBox->setEditText(stored.lastFile);
             if (stored.reggedFileTypes == 0 && DesktopApp::needsPerUserRegistration()) {
-                FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg(),
-                                             env_.programFile);
+                FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg(), env_.programFile);
                 RegisterFileType(registry, env_.programPath,
                                  [&] { settings.setReggedFileTypes(1); });
             }

@@ -15,6 +15,8 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
+class QShortcut;
 class QSplitter;
 class QToolBar;
 class AboutPanel;
@@ -38,6 +40,8 @@ public:
     ListDocument& document() { return *document_; }
     QString statusText() const;
     bool isBusy() const { return busyDepth_ > 0; }
+    // Lowers the most a field is shown of (16 MiB), for tests of long fields.
+    void setFieldShowLimit(qsizetype bytes) { fieldShowLimit_ = bytes; }
     bool SearchMode() const { return searchMode_; }
     bool aboutShown() const { return aboutShown_; }
     const EntryHandOver& handOver() const { return handOver_; }
@@ -186,6 +190,16 @@ private:
     AboutPanel* AboutPanel1 = nullptr;
     // Bottom
     QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* btnCancel = nullptr; // shown while an open copies its list
+    QShortcut* cancelShortcut_ = nullptr;
+    bool cancelRequested_ = false;
+    // The most a field is shown of; an entry shown cut cannot be applied.
+    qsizetype fieldShowLimit_ = qsizetype(16) << 20;
+    EntryId cutEntry_ = NoEntry;
+    // How many fields beyond the fourth the panel shows as "???" lines, and whether it
+    // was filled from the result list (whose lines end with "???" too).
+    qsizetype shownExtraFields_ = 0;
+    bool shownFromResults_ = false;
     QLabel* statusLabel_ = nullptr;
     SerialClipboard* serialClipboard_ = nullptr;
 };

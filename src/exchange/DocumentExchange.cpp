@@ -130,7 +130,7 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
             piece.resize(0);
             piece.append(ListFormat::NameSeparator);
             piece.append(e.program);
-            const qint64 tag = work.WorkPos() + piece.size() + 1;
+            const qint64 tag = work.AppendPos() + piece.size() + 1;
             EntryRecord::appendFields(e.fields, piece);
             work.WriteText(piece);
             names.add(e.program, tag);

@@ -1,4 +1,5 @@
 target_sources(numira_core PRIVATE
+  format/RegularFile.h format/RegularFile.cpp
   format/ListFormat.h
   format/Cp1252.h format/Cp1252.cpp
   format/EntryRecord.h format/EntryRecord.cpp

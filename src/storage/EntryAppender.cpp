@@ -29,7 +29,7 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
     const qint64 size = before.size();
     const char lastByte = size > 0 ? before.back() : '\0';
     // A list damaged at its end keeps its last byte: the entry goes after it.
-    work.SeekWork(size > 0 && lastByte == ListFormat::EndByte ? size - 1 : size);
+    work.SeekAppend(size > 0 && lastByte == ListFormat::EndByte ? size - 1 : size);
 
     try {
         writePieces();
@@ -78,7 +78,7 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
     Append([&] {
         work.WriteText(QByteArrayView(&ListFormat::NameSeparator, 1));
         work.WriteText(entry.EntryProgram);
-        tag = work.WorkPos() + 1;
+        tag = work.AppendPos() + 1;
         QByteArray fields;
         entry.record().appendTo(fields);
         work.WriteText(fields);

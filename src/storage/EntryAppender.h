@@ -24,7 +24,7 @@ public:
     // copy and the rows are then as they were.
     EntryId AddEntry(const EntryHandOver& entry);
 
-    // Runs writePieces, which writes through the working copy's WriteText from WorkPos on,
+    // Runs writePieces, which writes through the working copy's WriteText from AppendPos on,
     // then writes the end byte and hands everything to the file. If anything throws, the
     // working copy gets back its old size and last byte and the error goes on.
     void Append(const std::function<void()>& writePieces);

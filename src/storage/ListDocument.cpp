@@ -4,6 +4,7 @@
 #include "format/FilePaths.h"
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
+#include "format/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,7 +24,7 @@ void removeIfFile(const QString& path)
 } // namespace
 
 ListDocument::ListDocument(QString programDir, WorkingCopy::FileFactory files, QObject* parent)
-    : QObject(parent), programDir_(std::move(programDir)), work_(std::move(files)),
+    : QObject(parent), programDir_(std::move(programDir)), files_(files), work_(std::move(files)),
       entryList_(entries_), resultList_(entries_)
 {
     if (!programDir_.endsWith('/'))
@@ -58,32 +59,61 @@ void ListDocument::DiscardWorkingCopy() noexcept
     removeIfFile(workPath_);
 }
 
-bool ListDocument::OpenList(const QString& path)
+bool ListDocument::OpenList(const QString& path, const CopyProgress& goOn)
 {
+    const QString workPath = programDir_ + QFileInfo(path).fileName() + QStringLiteral(".rev");
+    // The copy is made beside the working copy's place first, so that a copy that fails or
+    // is cancelled leaves the open list as it was.
+    const QString staging = workPath + QStringLiteral(".part");
+    try {
+        if (!RegularFile::copyPrivately(path, staging, goOn))
+            return false;
+    } catch (const FileError& e) {
+        if (e.file() == staging)
+            throw FileError(workPath, e.reason());
+        throw;
+    }
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    if (QFileInfo(workPath).isDir()) {
+        QFile::remove(staging);
+        throw FileError(workPath,
+                        QStringLiteral("Cannot make the working copy of %1: a folder stands "
+                                       "in its place")
+                            .arg(path));
+    }
+
     CloseWorkingCopy();
     // The old working copy goes, unless it is the very file being opened.
     if (!FilePaths::sameFile(workPath_, path))
         removeIfFile(workPath_);
     currentPath_ = path;
-    workPath_ = programDir_ + QFileInfo(path).fileName() + QStringLiteral(".rev");
-    if (!FilePaths::sameFile(workPath_, path))
-        removeIfFile(workPath_);
+    workPath_ = workPath;
+    listPermissions_ = permissions;
     resetEntries();
     edited_ = false;
     untitled_ = false;
     identifier_.clear();
-
-    QFile source(path);
-    if (!source.copy(workPath_))
-        throw FileError(
-            path, QCoreApplication::translate("ListDocument",
-                                              "Cannot copy the list to its working copy %1 (%2)")
-                      .arg(workPath_, source.errorString()));
+    if (!QFile::remove(workPath_) && QFileInfo::exists(workPath_)) {
+        QFile::remove(staging);
+        throw FileError(workPath_,
+                        QStringLiteral("Cannot replace the old working copy of %1").arg(path));
+    }
+    if (!QFile::rename(staging, workPath_)) {
+        QFile::remove(staging);
+        throw FileError(workPath_, QStringLiteral("Cannot make the working copy of %1").arg(path));
+    }
     work_.Open(workPath_);
     work_.SeekWork(0);
     for (int i = 0; i < 3 && work_.WorkPos() < work_.WorkSize(); ++i)
         identifier_.append(work_.ReadChar());
-    return identifier_ == ListFormat::Identifier;
+    if (identifier_ != ListFormat::Identifier) {
+        // A file that was not read as a list never becomes the open list, so that nothing
+        // is ever written over it.
+        DiscardWorkingCopy();
+        currentPath_.clear();
+        return false;
+    }
+    return true;
 }
 
 EntryId ListDocument::noteName(QByteArrayView name)
@@ -163,16 +193,30 @@ QString ListDocument::nextNewFilePath() const
 
 void ListDocument::NewList()
 {
+    const QString list = nextNewFilePath();
+    const QString workPath = list + QStringLiteral(".rev");
+    // Made in full before the open list is let go: a New that fails (a full disk) leaves
+    // no half-made list and the open list as it was.
+    {
+        WorkingCopy fresh(files_);
+        try {
+            fresh.Create(workPath, ListFormat::EmptyList);
+        } catch (const FileError&) {
+            fresh.Close();
+            removeIfFile(workPath);
+            throw;
+        }
+    }
     CloseWorkingCopy();
     resetEntries();
-    const QString list = nextNewFilePath();
     removeIfFile(workPath_);
-    workPath_ = list + QStringLiteral(".rev");
+    workPath_ = workPath;
     currentPath_ = list;
+    listPermissions_ = {};
     identifier_.clear();
-    work_.Create(workPath_, ListFormat::EmptyList);
     edited_ = false;
     untitled_ = true;
+    work_.Open(workPath_);
 }
 
 EntryRecord ListDocument::readEntry(EntryId id)

@@ -25,12 +25,19 @@ public:
                           QObject* parent = nullptr);
     ~ListDocument() override;
 
-    // Makes a fresh working copy of an existing list file and reads its identifier.
-    // Returns whether the identifier is right; the rows are still empty then.
-    bool OpenList(const QString& path);
+    // Asked after each block of a copy with the share done; false cancels it.
+    using CopyProgress = std::function<bool(int percent)>;
+
+    // Makes a fresh working copy, readable by its owner only, of the regular file at path
+    // and reads its identifier. Returns whether the identifier is right; the rows are
+    // still empty then. A file with another identifier is no list: its working copy goes
+    // and no list is open afterwards. A copy that fails (FileError naming the file) or
+    // that goOn cancels (false) leaves the open list as it was.
+    bool OpenList(const QString& path, const CopyProgress& goOn = {});
     // Reads every name of the working copy into the entry list, in file order.
     void Scan(const Progress& progress = {});
-    // Starts an empty list under the provisional name with the lowest free number.
+    // Starts an empty list under the provisional name with the lowest free number. When
+    // its working copy cannot be made (FileError), the open list stays as it was.
     void NewList();
     // Closes the working copy (FileOpen becomes false). Never throws.
     void CloseWorkingCopy() noexcept;
@@ -49,6 +56,8 @@ public:
     const std::vector<qint64>& EntryOffsets() const { return entryOffsets_; }
 
     bool FileOpen() const { return work_.isOpen(); }
+    // The permissions of the list file when it was opened; none for a new list.
+    QFileDevice::Permissions listPermissions() const { return listPermissions_; }
     bool Edited() const { return edited_; }
     void setEdited(bool edited) { edited_ = edited; }
     bool Untitled() const { return untitled_; }
@@ -87,6 +96,8 @@ private:
     std::vector<qint64> entryOffsets_; // by entry number; element 0 belongs to none
     bool edited_ = false;
     bool untitled_ = false;
+    QFileDevice::Permissions listPermissions_;
+    WorkingCopy::FileFactory files_;
 
     WorkingCopy work_;
     EntryTable entries_;

@@ -4,6 +4,7 @@
 #include "format/FilePaths.h"
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
+#include "format/RegularFile.h"
 #include "storage/EntryAppender.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
@@ -77,11 +80,15 @@ ListImporter::ListImporter(ListDocument& doc) : doc_(doc) {}
 ListImporter::Result ListImporter::Import(const QString& path,
                                           const ListDocument::Progress& progress)
 {
+    // Only a regular file: a FIFO would hold the window, a folder is no list.
+    const int descriptor = RegularFile::openForReading(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         throw FileError(
             path, QCoreApplication::translate("ListImporter", "Cannot open the list to import (%1)")
                       .arg(file.errorString()));
+    }
     WorkingCopy& work = doc_.work();
     const bool ownWorkingCopy = work.isOpen() && FilePaths::sameFile(path, work.path());
     // The working copy itself: take its bytes before the import writes to it.
@@ -117,11 +124,13 @@ ListImporter::Result ListImporter::Import(const QString& path,
     EntryAppender(doc_).Append([&] {
         // Everything from the first name separator up to the end byte is copied as it
         // stands; the bytes before it, fields included, belong to no entry.
-        const qint64 copyStartInWork = work.WorkPos();
+        const qint64 copyStartInWork = work.AppendPos();
         QElapsedTimer clock;
         clock.start();
+        bool started = false; // the share is reported as the copy starts, then now and then
         while (!scanner.ended()) {
-            if (progress && clock.elapsed() >= ProgressIntervalMs) {
+            if (progress && (!started || clock.elapsed() >= ProgressIntervalMs)) {
+                started = true;
                 progress(int(double(source.pos()) / double(source.size()) * 100.0));
                 clock.restart();
             }

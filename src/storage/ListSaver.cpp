@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
     const EditOverlay& overlay = doc_.overlay();
     const std::vector<EntryId>& rows = doc_.entryList().rows();
 
+    const bool targetExists = QFileInfo::exists(path);
     // Until commit the target is untouched; an unfinished file is dropped on the way out.
     QSaveFile file(path);
     const auto fail = [&](const QString& reason) {
@@ -40,9 +42,12 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         failIo(QCoreApplication::translate("ListSaver", "Cannot create the new list file"));
-    // A replaced file keeps its permissions and a new one gets the usual ones, but the
-    // register is no one else's business while it is written.
-    const QFileDevice::Permissions finalPermissions = file.permissions();
+    // A replaced file keeps its permissions and a new one gets the usual ones, no wider
+    // than those of the list it was opened from; the register is no one else's business
+    // while it is written.
+    QFileDevice::Permissions finalPermissions = file.permissions();
+    if (!targetExists && doc_.listPermissions() != QFileDevice::Permissions())
+        finalPermissions &= doc_.listPermissions();
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         failIo(QCoreApplication::translate("ListSaver", "Cannot protect the new list file"));
 

@@ -77,8 +77,11 @@ void WorkingCopy::Create(const QString& path, QByteArrayView content)
             path, QCoreApplication::translate("WorkingCopy", "Cannot create the working copy (%1)")
                       .arg(reason));
     }
+    // Owner only, whatever the umask: the register is no one else's business.
+    if (!file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(QStringLiteral("Cannot protect the working copy"));
     fileSize_ = 0;
-    SeekWork(0);
+    SeekAppend(0);
     WriteText(content);
     Flush();
     SeekWork(0);
@@ -99,6 +102,7 @@ void WorkingCopy::Close() noexcept
     pending_.clear();
     fileSize_ = 0;
     pos_ = 0;
+    appendPos_ = 0;
     lastChar_ = 0;
     mapStale_ = false;
 }
@@ -128,6 +132,13 @@ void WorkingCopy::remap()
     if (!data_)
         fail(QCoreApplication::translate("WorkingCopy", "Cannot read the working copy"));
     mappedSize_ = fileSize_;
+}
+
+void WorkingCopy::SeekAppend(qint64 offset)
+{
+    if (!pending_.isEmpty())
+        Flush();
+    appendPos_ = offset;
 }
 
 void WorkingCopy::SeekWork(qint64 offset)
@@ -161,6 +172,32 @@ QByteArray WorkingCopy::ReadField()
     return QByteArray(reinterpret_cast<const char*>(data_ + start), p - start);
 }
 
+QList<QByteArray> WorkingCopy::ReadFields(qint64 offset, qsizetype limit, bool* cut)
+{
+    if (cut)
+        *cut = false;
+    SeekWork(offset);
+    if (mapStale_)
+        remap();
+    QList<QByteArray> fields;
+    qint64 p = offset;
+    for (;;) {
+        const qint64 start = std::min(p, mappedSize_);
+        qint64 end = start;
+        while (end < mappedSize_ && !Separators.stop[data_[end]])
+            ++end;
+        const qint64 length = end - start;
+        if (length > limit && cut)
+            *cut = true;
+        fields << QByteArray(reinterpret_cast<const char*>(data_ + start),
+                             qsizetype(std::min<qint64>(length, limit)));
+        if (end >= mappedSize_ || data_[end] != ListFormat::FieldSeparator)
+            break;
+        p = end + 1;
+    }
+    return fields;
+}
+
 void WorkingCopy::WriteText(QByteArrayView text)
 {
     if (text.isEmpty())
@@ -169,9 +206,9 @@ void WorkingCopy::WriteText(QByteArrayView text)
         throw FileError(path_,
                         QCoreApplication::translate("WorkingCopy", "No working copy is open"));
     if (pending_.isEmpty())
-        pendingStart_ = pos_;
+        pendingStart_ = appendPos_;
     pending_.append(text);
-    pos_ += text.size();
+    appendPos_ += text.size();
     if (pending_.size() >= FlushThreshold)
         Flush();
 }
@@ -239,6 +276,7 @@ void WorkingCopy::RollBack(qint64 size, char lastByte)
     fileSize_ = file_->size();
     mapStale_ = true;
     pos_ = std::min(pos_, fileSize_);
+    appendPos_ = std::min(appendPos_, fileSize_);
     if (!ok)
         fail(QCoreApplication::translate("WorkingCopy", "Cannot restore the working copy"));
 }

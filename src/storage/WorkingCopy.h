@@ -40,7 +40,11 @@ public:
     const QString& path() const { return path_; }
 
     qint64 WorkSize() const;
+    // Where the next read starts. Reading and appending keep positions of their own, so
+    // that showing an entry in the middle of an append never moves where the append goes.
     qint64 WorkPos() const { return pos_; }
+    // Where the next WriteText goes.
+    qint64 AppendPos() const { return appendPos_; }
     char LastChar() const { return lastChar_; }
 
     // The byte at WorkPos; at or past the end it gives the end byte and stays put.
@@ -56,7 +60,15 @@ public:
     // The next name or field without the separator that ended it; LastChar holds that
     // separator. At the end of the file it gives an empty text and LastChar 0xA8.
     QByteArray ReadField();
-    // Writes at WorkPos and advances it. Buffered: Flush or SeekWork hands it to the file.
+    // The fields of the entry whose first field begins at offset, up to the next name or
+    // the end of the list, each cut to at most limit bytes (cut tells whether any was):
+    // a field of gigabytes costs no more than limit to show. A "~" that is the last byte
+    // of the file ends an empty last field.
+    QList<QByteArray> ReadFields(qint64 offset, qsizetype limit, bool* cut = nullptr);
+    // Puts the append position at offset; pending writes go to the file first.
+    void SeekAppend(qint64 offset);
+    // Writes at AppendPos and advances it. Buffered: Flush, SeekWork or SeekAppend hands
+    // it to the file.
     void WriteText(QByteArrayView text);
     void Flush();
 
@@ -86,6 +98,7 @@ private:
     qint64 mappedSize_ = 0; // bytes readable through data_
     qint64 fileSize_ = 0;   // bytes in the file, pending writes not counted
     qint64 pos_ = 0;
+    qint64 appendPos_ = 0;
     char lastChar_ = 0;
     bool mapStale_ = false; // the file changed since it was mapped
     QByteArray pending_;

@@ -266,8 +266,8 @@ void TestStartup::wrongIdentifierIsReported()
     QCOMPARE(f.prompts.texts(FakePrompts::Kind::Information),
              QStringList{"Identifier nrq is no NRQ file!"});
     QVERIFY(f.captions().isEmpty());
-    QVERIFY(w.document().FileOpen());
-    QCOMPARE(w.statusText(), "0 program entries found in " + list);
+    QVERIFY(!w.document().FileOpen());
+    QCOMPARE(w.statusText(), "Error loading file - not NRQ file format");
 }
 
 void TestStartup::newListNumbering()

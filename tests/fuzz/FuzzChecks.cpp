@@ -2,11 +2,11 @@
 
 #include "entries/EntryHandOver.h"
 #include "entries/NameOrder.h"
+#include "format/FileError.h"
 #include "settings/SettingsFile.h"
 #include "storage/EntryAppender.h"
 #include "storage/ListDocument.h"
 #include "storage/ListImporter.h"
-#include "format/FileError.h"
 #include "storage/ListSaver.h"
 
 #include <QDir>
@@ -105,18 +105,13 @@ QString write(const QString& name, QByteArrayView bytes)
 // first-field offset up to the next name or the end.
 QList<QByteArray> shownFields(ListDocument& doc, EntryId id)
 {
-    QList<QByteArray> fields;
     const qint64 tag = doc.entries().tag(id);
     if (tag == 0)
-        return fields;
-    WorkingCopy& work = doc.work();
-    work.SeekWork(tag);
-    for (;;) {
-        fields << work.ReadField();
-        if (work.LastChar() == '^' || work.LastChar() == '\xA8' ||
-            work.WorkPos() >= work.WorkSize())
-            break;
-    }
+        return {};
+    bool cut = false;
+    QList<QByteArray> fields = doc.work().ReadFields(tag, 1 << 30, &cut);
+    if (cut)
+        fields << "<cut>";
     return fields;
 }
 

@@ -1,6 +1,6 @@
+#include "format/FileError.h"
 #include "settings/FileTypeRegistration.h"
 #include "settings/FreedesktopRegistry.h"
-#include "format/FileError.h"
 #include "support/TempDir.h"
 
 #include <QDirIterator>
@@ -116,7 +116,8 @@ void TestFreedesktopRegistry::registersTheTypeForTheDesktop()
     QCOMPARE(TempDir::read(data("icons/hicolor/48x48/apps/example.quarvel.Numira.png")), IconPng);
     QCOMPARE(TempDir::read(data("icons/hicolor/48x48/mimetypes/application-x-numira-list.png")),
              IconPng);
-    QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/example.quarvel.Numira.svg")), IconSvg);
+    QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/example.quarvel.Numira.svg")),
+             IconSvg);
     QCOMPARE(TempDir::read(config("mimeapps.list")),
              "[Default Applications]\napplication/x-numira-list=example.quarvel.Numira.desktop;\n");
 }
@@ -227,8 +228,8 @@ void TestFreedesktopRegistry::unsafeProgramPathGoesThroughALauncher()
 
     const QString launcher = data("example.quarvel.Numira/numira");
     QByteArray target(4096, '\0');
-    const ssize_t n = ::readlink(QFile::encodeName(launcher).constData(), target.data(),
-                                 target.size());
+    const ssize_t n =
+        ::readlink(QFile::encodeName(launcher).constData(), target.data(), target.size());
     QVERIFY2(n > 0, "the launcher must be a symbolic link");
     QCOMPARE(target.left(n), programFile);
     const QString entry = data("applications/example.quarvel.Numira.desktop");

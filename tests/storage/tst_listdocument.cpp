@@ -98,8 +98,10 @@ void TestListDocument::identifier()
     const QString path = dir.write("x.nrq", content);
     QCOMPARE(doc.OpenList(path), accepted);
     QCOMPARE(doc.Identifier(), identifier);
-    QVERIFY(doc.FileOpen());
-    QCOMPARE(doc.CurrentPath(), path);
+    // A file that is no list never becomes the open list, nor leaves a working copy.
+    QCOMPARE(doc.FileOpen(), accepted);
+    QCOMPARE(doc.CurrentPath(), accepted ? path : QString());
+    QCOMPARE(QFileInfo::exists(dir.file("x.nrq.rev")), accepted);
     QCOMPARE(doc.entryList().rowCount(), 0);
 }
 

@@ -12,6 +12,7 @@ class TestListImporter : public QObject
 {
     Q_OBJECT
 private slots:
+    void readingDuringImportLeavesTheAppendInPlace();
     void appendsByteForByte_data();
     void appendsByteForByte();
     void namesAcrossReadBlocks();
@@ -223,6 +224,23 @@ void TestListImporter::failedImportRestoresEverything()
     QCOMPARE(doc.entries().size(), tableBefore);
     QVERIFY(!doc.Edited());
     QCOMPARE(TempDir::read(importPath), imported);
+}
+
+void TestListImporter::readingDuringImportLeavesTheAppendInPlace()
+{
+    TempDir dir;
+    ListDocument doc(dir.path());
+    QVERIFY(doc.OpenList(dir.write("list.nrq", "NRQ^old~o1~o2\xA8")));
+    doc.Scan();
+    const QString other = dir.write("other.nrq", "NRQ^new~n1^next~x\xA8");
+    // The window handles events while an import runs: an entry shown then reads the
+    // working copy in the middle of the append.
+    QList<QByteArray> shown;
+    ListImporter(doc).Import(other, [&](int) {
+        shown = doc.work().ReadFields(doc.entries().tag(doc.entryList().entryAt(0)), 100);
+    });
+    QCOMPARE(shown, (QList<QByteArray>{"o1", "o2"}));
+    QCOMPARE(doc.work().bytes(), QByteArrayView("NRQ^old~o1~o2^new~n1^next~x\xA8"));
 }
 
 QTEST_GUILESS_MAIN(TestListImporter)

@@ -9,6 +9,7 @@ class TestWorkingCopy : public QObject
 {
     Q_OBJECT
 private slots:
+    void readsBetweenWritesLeaveTheAppendInPlace();
     void readFieldSequence_data();
     void readFieldSequence();
     void readingAtTheEndEndsEveryLoop();
@@ -76,7 +77,7 @@ void TestWorkingCopy::longFieldRoundTrips()
     QByteArray longField(5000, 'x');
     for (int i = 0; i < longField.size(); ++i)
         longField[i] = char('a' + i % 26);
-    work.SeekWork(work.WorkSize() - 1);
+    work.SeekAppend(work.WorkSize() - 1);
     work.WriteText("^n~" + longField + "~c\xA8");
     work.SeekWork(6);
     QCOMPARE(work.ReadField(), longField);
@@ -92,7 +93,7 @@ void TestWorkingCopy::appendsAreVisibleAfterSeek()
     TempDir dir;
     WorkingCopy work;
     work.Open(dir.write("w.rev", "NRQ\xA8"));
-    work.SeekWork(3);
+    work.SeekAppend(3);
     work.WriteText("^a~1\xA8");
     QCOMPARE(work.WorkSize(), 8);
     work.SeekWork(6);
@@ -106,7 +107,7 @@ void TestWorkingCopy::failedWriteRaisesWithFileAndReason()
     const QString path = dir.write("w.rev", "NRQ\xA8");
     WorkingCopy work(filesLimitedTo(6));
     work.Open(path);
-    work.SeekWork(3);
+    work.SeekAppend(3);
     work.WriteText("^abcdef\xA8");
     try {
         work.Flush();
@@ -126,6 +127,22 @@ void TestWorkingCopy::openMissingFileRaises()
     WorkingCopy work;
     QVERIFY_THROWS_EXCEPTION(FileError, work.Open(dir.file("none.rev")));
     QVERIFY(!work.isOpen());
+}
+
+void TestWorkingCopy::readsBetweenWritesLeaveTheAppendInPlace()
+{
+    TempDir dir;
+    WorkingCopy work;
+    work.Open(dir.write("w.rev", "NRQ^a~1\xA8"));
+    work.SeekAppend(work.WorkSize() - 1);
+    work.WriteText("^b");
+    // Showing an entry in between reads elsewhere.
+    work.SeekWork(5);
+    QCOMPARE(work.ReadField(), QByteArray("1"));
+    work.WriteText("~2\xA8");
+    work.Flush();
+    QCOMPARE(work.AppendPos(), 12);
+    QCOMPARE(work.bytes(), QByteArrayView("NRQ^a~1^b~2\xA8"));
 }
 
 QTEST_GUILESS_MAIN(TestWorkingCopy)

@@ -31,6 +31,8 @@ public:
     QList<Message> messages;
     QStringList openedUrls;
     QStringList fileFilters;
+    // Runs when a message is shown, while the operation that shows it is still under way.
+    std::function<void()> onMessage;
 
     Answer askYesNoCancel(const QString& question) override
     {
@@ -45,8 +47,15 @@ public:
     void showInformation(const QString& text) override
     {
         messages.append({Kind::Information, text});
+        if (onMessage)
+            onMessage();
     }
-    void showError(const QString& text) override { messages.append({Kind::Error, text}); }
+    void showError(const QString& text) override
+    {
+        messages.append({Kind::Error, text});
+        if (onMessage)
+            onMessage();
+    }
     QString chooseOpenFile(const QString& filter) override
     {
         fileFilters.append(filter);

@@ -1,0 +1,121 @@
+#include "format/RegularFile.h"
+
+#include "format/FileError.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr qsizetype CopyBlockBytes = 1 << 20;
+
+QString lastError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release() { return std::exchange(fd, -1); }
+};
+} // namespace
+
+namespace RegularFile {
+
+bool exists(const QString& path)
+{
+    struct stat info;
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+int openForReading(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Non-blocking, so that a FIFO without a writer does not hold the program here.
+    Descriptor file{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) {
+        if (errno == ENOENT && exists(path))
+            throw FileError(path, QStringLiteral("%1 is not a regular file").arg(path));
+        throw FileError(path, QStringLiteral("Cannot open the file (%1)").arg(lastError()));
+    }
+    struct stat info;
+    if (::fstat(file.fd, &info) != 0)
+        throw FileError(path, QStringLiteral("Cannot open the file (%1)").arg(lastError()));
+    if (!S_ISREG(info.st_mode))
+        throw FileError(path, QStringLiteral("%1 is not a regular file").arg(path));
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw FileError(path, QStringLiteral("Cannot open the file (%1)").arg(lastError()));
+    return file.release();
+}
+
+bool copyPrivately(const QString& source, const QString& target,
+                   const std::function<bool(int percent)>& goOn)
+{
+    Descriptor in{openForReading(source)};
+    struct stat info;
+    if (::fstat(in.fd, &info) != 0)
+        throw FileError(source, QStringLiteral("Cannot read the file (%1)").arg(lastError()));
+    const QByteArray targetName = QFile::encodeName(target);
+    ::unlink(targetName.constData());
+    Descriptor out{::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+    if (out.fd < 0)
+        throw FileError(target, QStringLiteral("Cannot create the file (%1)").arg(lastError()));
+    bool done = false;
+    const auto removeUnlessDone = qScopeGuard([&] {
+        if (!done)
+            ::unlink(targetName.constData());
+    });
+    // The mode given at creation is narrowed by the umask, never widened; this narrows
+    // an odd umask's group or other bits away as well.
+    if (::fchmod(out.fd, 0600) != 0)
+        throw FileError(target, QStringLiteral("Cannot protect the file (%1)").arg(lastError()));
+
+    const qint64 size = info.st_size;
+    QByteArray block(CopyBlockBytes, Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t n = ::read(in.fd, block.data(), size_t(block.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(source, QStringLiteral("Cannot read the file (%1)").arg(lastError()));
+        }
+        if (n == 0)
+            break;
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(out.fd, block.constData() + written, size_t(n - written));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                throw FileError(target,
+                                QStringLiteral("Cannot write the file (%1)")
+                                    .arg(w < 0 ? lastError() : QStringLiteral("the disk is full")));
+            written += w;
+        }
+        copied += n;
+        if (goOn && !goOn(size > 0 ? int(std::min<qint64>(copied, size) * 100 / size) : 100))
+            return false;
+    }
+    if (::close(out.release()) != 0)
+        throw FileError(target, QStringLiteral("Cannot write the file (%1)").arg(lastError()));
+    done = true;
+    return true;
+}
+
+} // namespace RegularFile

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Opening and copying list files so that only regular files are ever read: a folder, a
+// FIFO, a device or a dangling link is refused with "PATH is not a regular file" instead
+// of blocking or reading something that is no list. The check is made on the opened
+// descriptor, so a file swapped for a FIFO after an earlier look is refused too.
+namespace RegularFile {
+// Whether anything at all is at path: a file, a folder, a FIFO, a link, a dangling one too.
+bool exists(const QString& path);
+
+// A descriptor open for reading on the regular file at path, in blocking mode; the caller
+// closes it. Raises FileError naming the file when it cannot be opened or is no regular
+// file.
+int openForReading(const QString& path);
+
+// Copies the regular file at source to a new file at target that only its owner may read
+// or write, whatever the umask. goOn gets the share copied (0 to 100) after each block and
+// ends the copy when it answers false; the copy then returns false. On failure FileError
+// names the file that failed. Whenever the copy does not complete, nothing is left at
+// target.
+bool copyPrivately(const QString& source, const QString& target,
+                   const std::function<bool(int percent)>& goOn = {});
+} // namespace RegularFile
