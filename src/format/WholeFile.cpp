@@ -36,6 +36,13 @@ void WholeFile::write(const QString& path, QByteArrayView bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot write the file (%1)")
                                   .arg(file.errorString()));
+    // Owner only while it is written; the finished file gets the permissions it would have.
+    const QFileDevice::Permissions finalPermissions = file.permissions();
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        throw FileError(path,
+                        QStringLiteral("Cannot protect the file (%1)").arg(file.errorString()));
+    }
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         const QString reason = file.error() == QFileDevice::NoError
                                    ? QCoreApplication::translate(
@@ -45,6 +52,10 @@ void WholeFile::write(const QString& path, QByteArrayView bytes)
         throw FileError(
             path,
             QCoreApplication::translate("WholeFile", "Cannot write the file (%1)").arg(reason));
+    }
+    if (!file.setPermissions(finalPermissions)) {
+        file.cancelWriting();
+        throw FileError(path, QStringLiteral("Cannot write the file (%1)").arg(file.errorString()));
     }
     if (!file.commit())
         throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot write the file (%1)")
