@@ -260,14 +260,6 @@ Datei: %2</translation>
         <source>The open command must be a program followed by %1, not: %2</source>
         <translation>Der Befehl zum Öffnen muss ein Programm gefolgt von %1 sein, nicht: %2</translation>
     </message>
-    <message>
-        <source>The program path holds &quot;=&quot; or a control character such as a line break, which a desktop entry cannot start safely: %1</source>
-        <translation>Der Programmpfad enthält „=“ oder ein Steuerzeichen wie einen Zeilenumbruch, mit dem ein Desktop-Eintrag nicht sicher starten kann: %1</translation>
-    </message>
-    <message>
-        <source>The user&apos;s configuration folder is not known</source>
-        <translation>Der Konfigurationsordner des Benutzers ist nicht bekannt</translation>
-    </message>
 </context>
 <context>
     <name>JsonReader</name>
@@ -298,13 +290,6 @@ Datei: %2</translation>
     <message>
         <source>a value stands where an entry belongs</source>
         <translation>ein Wert steht, wo ein Eintrag hingehört</translation>
-    </message>
-</context>
-<context>
-    <name>ListDocument</name>
-    <message>
-        <source>Cannot copy the list to its working copy %1 (%2)</source>
-        <translation>Die Liste kann nicht in ihre Arbeitskopie %1 kopiert werden (%2)</translation>
     </message>
 </context>
 <context>
@@ -730,6 +715,42 @@ Save changes?</source>
     <message>
         <source>Serial copied.</source>
         <translation>Seriennummer kopiert.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel opening</source>
+        <translation>Öffnen abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop opening the list (Esc)</source>
+        <translation>Das Öffnen der Liste abbrechen (Esc)</translation>
+    </message>
+    <message>
+        <source>There is no file %1</source>
+        <translation>Die Datei %1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>Copying list %1</source>
+        <translation>Liste %1 wird kopiert</translation>
+    </message>
+    <message>
+        <source>Opening %1 cancelled</source>
+        <translation>Öffnen von %1 abgebrochen</translation>
+    </message>
+    <message>
+        <source>A field of %1 is too long to show whole: it is shown cut, and changes to this entry cannot be applied</source>
+        <translation>Ein Feld von %1 ist zu lang, um ganz angezeigt zu werden: Es wird gekürzt angezeigt, und Änderungen an diesem Eintrag können nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>%1 was shown cut: its changes cannot be applied without losing the rest of its long field</source>
+        <translation>%1 wurde gekürzt angezeigt: Die Änderungen können nicht übernommen werden, ohne den Rest des langen Feldes zu verlieren</translation>
+    </message>
+    <message>
+        <source>Field %1</source>
+        <translation>Feld %1</translation>
     </message>
 </context>
 <context>

@@ -137,7 +137,7 @@ void TestWorkingCopy::readsBetweenWritesLeaveTheAppendInPlace()
     work.SeekAppend(work.WorkSize() - 1);
     work.WriteText("^b");
     // Showing an entry in between reads elsewhere.
-    work.SeekWork(5);
+    work.SeekWork(6);
     QCOMPARE(work.ReadField(), QByteArray("1"));
     work.WriteText("~2\xA8");
     work.Flush();
