@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -83,9 +84,17 @@ EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
     setTabOrder(EditVersion, BitBtnUndo);
     setTabOrder(BitBtnUndo, BitBtnApply);
 
-    for (QWidget* w : {static_cast<QWidget*>(MemoSerial), static_cast<QWidget*>(EditCompany),
-                       static_cast<QWidget*>(EditOS), static_cast<QWidget*>(EditVersion)})
+    for (QWidget* w : {static_cast<QWidget*>(EditProgram), static_cast<QWidget*>(MemoSerial),
+                       static_cast<QWidget*>(EditCompany), static_cast<QWidget*>(EditOS),
+                       static_cast<QWidget*>(EditVersion), static_cast<QWidget*>(BitBtnUndo),
+                       static_cast<QWidget*>(BitBtnApply)})
         w->installEventFilter(this);
+    for (QLineEdit* line : {EditCompany, EditOS, EditVersion})
+        connect(line, &QLineEdit::textEdited, this, &EntryPanel::userChanged);
+    connect(MemoSerial, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_)
+            userChanged();
+    });
     connect(BitBtnApply, &QPushButton::clicked, this, &EntryPanel::applyClicked);
     connect(BitBtnUndo, &QPushButton::clicked, this, &EntryPanel::undoClicked);
     connect(CopySerial, &QPushButton::clicked, this, &EntryPanel::copySerialClicked);
@@ -127,15 +136,19 @@ void EntryPanel::appendSerialLine(const QString& line)
 {
     QString text = line;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    filling_ = true;
     MemoSerial->moveCursor(QTextCursor::End);
     MemoSerial->insertPlainText(text + QLatin1Char('\n'));
+    filling_ = false;
     MemoSerial->document()->setModified(true);
 }
 
 void EntryPanel::showLongText(const QString& text)
 {
     setSerialScrolls(true);
+    filling_ = true;
     MemoSerial->setPlainText(text);
+    filling_ = false;
 }
 
 QString EntryPanel::company() const
@@ -171,7 +184,9 @@ void EntryPanel::setVersion(const QString& text)
 void EntryPanel::clear()
 {
     EditProgram->clear();
+    filling_ = true;
     MemoSerial->clear();
+    filling_ = false;
     EditCompany->clear();
     EditOS->clear();
     EditVersion->clear();
@@ -192,8 +207,17 @@ void EntryPanel::markUnchanged()
 
 void EntryPanel::setApplyEnabled(bool enabled)
 {
+    const bool changed = BitBtnApply->isEnabled() != enabled;
     BitBtnApply->setEnabled(enabled);
     BitBtnUndo->setEnabled(enabled);
+    if (changed)
+        emit applyEnabledChanged(enabled);
+}
+
+void EntryPanel::userChanged()
+{
+    if (entry_ != NoEntry)
+        setApplyEnabled(true);
 }
 
 bool EntryPanel::applyEnabled() const
@@ -209,7 +233,18 @@ void EntryPanel::setSerialScrolls(bool scrolls)
 
 bool EntryPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ControlModifier)) {
+            // As the Apply button: only while there is something to apply.
+            if (applyEnabled())
+                emit applyClicked();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyRelease && watched != EditProgram && watched != BitBtnUndo &&
+        watched != BitBtnApply) {
         const bool modified = watched == MemoSerial
                                   ? MemoSerial->document()->isModified()
                                   : static_cast<QLineEdit*>(watched)->isModified();

@@ -11,8 +11,10 @@ class QPushButton;
 
 // The panel beside the lists that shows one entry's fields: the read-only program
 // name, the serial memo and the company, OS and version lines, with Apply and
-// Undo. It tracks the user's changes itself: a key released in a field whose text
-// the user changed enables Apply and Undo while an entry is shown. It knows nothing
+// Undo. It tracks the user's changes itself: while an entry is shown, a key released
+// in a field whose text the user changed, or any change the user makes (pasting with
+// the mouse too), enables Apply and Undo; Ctrl+Return anywhere in the panel applies.
+// Apply enabled means the panel holds typing that is not stored yet. It knows nothing
 // of list files; the window hands it texts and takes texts back.
 class EntryPanel : public QFrame
 {
@@ -57,12 +59,17 @@ signals:
     void applyClicked();
     void undoClicked();
     void copySerialClicked();
+    // Apply became enabled or disabled: the panel now holds unapplied typing or not.
+    void applyEnabledChanged(bool enabled);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void userChanged();
+
     EntryId entry_ = NoEntry;
+    bool filling_ = false; // the window is setting texts, the user is not typing
     QLineEdit* EditProgram = nullptr;
     QPlainTextEdit* MemoSerial = nullptr;
     QLineEdit* EditCompany = nullptr;

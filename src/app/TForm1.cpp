@@ -341,6 +341,9 @@ void TForm1::FormCreate()
     searchMode_ = false;
     setWindowIcon(AppIcon::icon());
     LoadSettings();
+    // What a window that ended without tidying up (a crash) left behind; live windows
+    // keep theirs.
+    WorkingCopySweep::run(document_->ProgramDir());
 }
 
 void TForm1::wireModels()
@@ -356,6 +359,8 @@ void TForm1::wireModels()
     connect(&document_->entryList(), &EntryListModel::nameRefused, this,
             [this](const QString& character) { refuseText(character, tr("Program")); });
     connect(PanelProgram, &EntryPanel::applyClicked, this, &TForm1::BitBtnApplyClick);
+    connect(PanelProgram, &EntryPanel::applyEnabledChanged, this, &TForm1::updateTitle);
+    connect(document_.get(), &ListDocument::stateChanged, this, &TForm1::updateTitle);
     connect(PanelProgram, &EntryPanel::undoClicked, this, &TForm1::BitBtnUndoClick);
     connect(Panel3, &FindPanel::searchRequested, this, &TForm1::SpeedButton1Click);
     connect(Panel3, &FindPanel::searchAsYouTypeRequested, this, &TForm1::searchAsYouType);
@@ -365,6 +370,23 @@ void TForm1::wireModels()
 }
 
 // ---------------------------------------------------------------- conventions
+
+void TForm1::updateTitle()
+{
+    if (!document_->FileOpen()) {
+        setWindowFilePath(QString());
+        setWindowTitle(titleText());
+        setWindowModified(false);
+        return;
+    }
+    const QString path = document_->CurrentPath();
+    setWindowFilePath(path);
+    // "[*]" in a file name would be taken for the mark; doubled it stands for itself.
+    QString name = QFileInfo(path).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(tr("%1[*] \u2014 %2").arg(name, titleText()));
+    setWindowModified(document_->Edited() || hasUnappliedEdits());
+}
 
 QString TForm1::statusText() const
 {
@@ -458,18 +480,23 @@ EntryId TForm1::shownEntry() const
 
 // ---------------------------------------------------------------- start-up
 
-void TForm1::changeEvent(QEvent* event)
+void TForm1::showEvent(QShowEvent* event)
 {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !firstActivationDone_)
-        QTimer::singleShot(0, this, &TForm1::FormActivate);
+    QMainWindow::showEvent(event);
+    // Right after the first show, whether or not the window is ever activated: without
+    // a window manager, or on a desktop that keeps new windows from taking the focus,
+    // activation never comes.
+    if (!startupQueued_) {
+        startupQueued_ = true;
+        QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+    }
 }
 
 void TForm1::FormActivate()
 {
-    if (firstActivationDone_)
+    if (startupDone_)
         return;
-    firstActivationDone_ = true;
+    startupDone_ = true;
     if (!env_.arguments.isEmpty()) {
         const QString& first = env_.arguments.constFirst();
         if (RegularFile::exists(first)) {
@@ -518,7 +545,8 @@ TForm1::SaveAnswer TForm1::askToSaveChanges(Leaving leaving)
 
 bool TForm1::OpenList(const QString& path)
 {
-    if (isBusy() || askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
+    if (isBusy() || !AskToApplyChanges() ||
+        askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
         return false;
     bool opened = false;
     bool identifierOk = false;
@@ -581,7 +609,8 @@ bool TForm1::OpenList(const QString& path)
 
 void TForm1::btnNewClick()
 {
-    if (isBusy() || askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
+    if (isBusy() || !AskToApplyChanges() ||
+        askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
         return;
     BusyScope busy(*this);
     ClearEntryPanel();
@@ -597,6 +626,8 @@ void TForm1::btnNewClick()
 
 void TForm1::btnLoadClick()
 {
+    if (!AskToApplyChanges())
+        return;
     const QString chosen = prompts_.chooseOpenFile(openFilter());
     if (chosen.isEmpty())
         return;
@@ -611,8 +642,14 @@ void TForm1::btnLoadClick()
 void TForm1::PathComboBoxClick()
 {
     const QString path = PathComboBox->currentText();
-    if (FilePaths::namesFile(path))
-        OpenList(path);
+    if (!FilePaths::namesFile(path))
+        return;
+    if (!AskToApplyChanges()) {
+        // Staying with the open list: the box names it again.
+        PathComboBox->setEditText(document_->CurrentPath());
+        return;
+    }
+    OpenList(path);
 }
 
 // ---------------------------------------------------------------- saving
@@ -626,9 +663,17 @@ void TForm1::addRecentPath(const QString& path)
     PathComboBox->setEditText(text);
 }
 
-bool TForm1::SaveList()
+bool TForm1::SaveList(bool askIfChangedOnDisk)
 {
     const QString path = document_->CurrentPath();
+    // Another window or program wrote the file since this one read it: its work would
+    // be lost without a word.
+    if (askIfChangedOnDisk && document_->listChangedOnDisk() &&
+        !prompts_.askYesNo(
+            tr("%1 was changed on disk since it was opened. Overwrite it?").arg(path))) {
+        setStatus(tr("Not saved: %1 was changed on disk").arg(path));
+        return false;
+    }
     addRecentPath(path);
     setStatus(tr("Saving changes in file %1").arg(path));
     const bool saved = guarded(
@@ -636,13 +681,14 @@ bool TForm1::SaveList()
         tr("Saving failed"), tr("The list was not saved.\n\n"));
     if (!saved)
         return false;
+    document_->rememberListFile();
     document_->setEdited(false);
     return true;
 }
 
 void TForm1::btnSaveClick()
 {
-    if (!document_->FileOpen() || isBusy())
+    if (!document_->FileOpen() || isBusy() || !AskToApplyChanges())
         return;
     if (document_->Untitled()) {
         btnSaveAsClick();
@@ -654,7 +700,7 @@ void TForm1::btnSaveClick()
 
 bool TForm1::btnSaveAsClick()
 {
-    if (!document_->FileOpen() || isBusy())
+    if (!document_->FileOpen() || isBusy() || !AskToApplyChanges())
         return false;
     const QString chosen = prompts_.chooseSaveFile(saveFilter());
     if (chosen.isEmpty())
@@ -665,7 +711,8 @@ bool TForm1::btnSaveAsClick()
     const QString oldPath = document_->CurrentPath();
     addRecentPath(oldPath);
     document_->setCurrentPath(chosen);
-    if (!SaveList()) {
+    // The overwrite question above is the one about this file.
+    if (!SaveList(false)) {
         // Nothing was written there: the list stays where it was.
         document_->setCurrentPath(oldPath);
         return false;
@@ -682,7 +729,7 @@ bool TForm1::btnSaveAsClick()
 
 void TForm1::btnAddClick()
 {
-    if (!document_->FileOpen() || isBusy())
+    if (!document_->FileOpen() || isBusy() || !AskToApplyChanges())
         return;
     for (;;) {
         form3_->Tag = TForm3::OutcomeCancel;
@@ -711,7 +758,7 @@ void TForm1::btnAddClick()
 
 void TForm1::btnImportClick()
 {
-    if (!document_->FileOpen() || isBusy())
+    if (!document_->FileOpen() || isBusy() || !AskToApplyChanges())
         return;
     QString pickedFilter;
     const QString chosen = prompts_.chooseImportFile(importFilter(), pickedFilter);
@@ -775,7 +822,7 @@ void TForm1::importEntries(const QString& path, EntryWriter::Format format)
 
 void TForm1::btnExportClick()
 {
-    if (!document_->FileOpen() || isBusy())
+    if (!document_->FileOpen() || isBusy() || !AskToApplyChanges())
         return;
     QString pickedFilter;
     QString chosen = prompts_.chooseExportFile(exportFilter(), pickedFilter);
@@ -822,7 +869,7 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::dropFile(const QString& path)
 {
-    if (isBusy() || !FilePaths::namesFile(path))
+    if (isBusy() || !FilePaths::namesFile(path) || !AskToApplyChanges())
         return;
     const auto format = ExchangeFormat::ofPath(path);
     if (!format) {
@@ -910,10 +957,31 @@ void TForm1::showEntry(EntryListView* view, bool fromResultList)
     const EntryId id = model.entryAt(row);
     if (id == NoEntry)
         return; // the placeholder row stands for no entry
+    const int list = fromResultList ? 1 : 0;
+    if (hasUnappliedEdits()) {
+        // Showing the entry again would throw the typing away.
+        if (id == PanelProgram->entry())
+            return;
+        if (!AskToApplyChanges()) {
+            view->selectionModel()->select(shownSelection_[list],
+                                           QItemSelectionModel::ClearAndSelect);
+            view->selectionModel()->setCurrentIndex(shownCurrent_[list],
+                                                    QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
+    fillPanel(id, fromResultList);
+    shownSelection_[list] = view->selectionModel()->selection();
+    shownCurrent_[list] = view->currentIndex();
+}
+
+void TForm1::fillPanel(EntryId id, bool fromResultList)
+{
     ClearEntryPanel();
     cutEntry_ = NoEntry;
     EntryPanel& panel = *PanelProgram;
     panel.setEntry(id);
+    panelFromResults_ = fromResultList;
     panel.setProgram(Cp1252::decode(document_->entries().name(id)));
     // The panel keeps what it could fill when the working copy fails to read.
     guarded(
@@ -949,8 +1017,10 @@ void TForm1::showEntry(EntryListView* view, bool fromResultList)
                             (fromResultList ? QStringLiteral("???") : QString()));
                     }
                 }
-                if (record)
+                if (record) {
+                    panel.markUnchanged();
                     return;
+                }
                 if (cut) {
                     // Shown cut, so that a field of gigabytes cannot exhaust the memory;
                     // Apply would store the cut text, so it is refused for this entry.
@@ -960,8 +1030,8 @@ void TForm1::showEntry(EntryListView* view, bool fromResultList)
                                   .arg(panel.program()));
                 }
             }
-            if (!fromResultList)
-                panel.markUnchanged();
+            // The fields show what is stored: a cursor key alone is no change to ask about.
+            panel.markUnchanged();
         },
         tr("Error"));
 }
@@ -980,6 +1050,8 @@ void TForm1::ListView2Click()
 
 void TForm1::deleteSelectedRows()
 {
+    if (!AskToApplyChanges())
+        return;
     document_->setEdited(true);
     std::vector<int> rows;
     for (const QItemSelectionRange& range : ListView1->selectionModel()->selection())
@@ -1053,18 +1125,18 @@ void TForm1::refuseText(const QString& character, const QString& field)
     prompts_.showError(text);
 }
 
-void TForm1::BitBtnApplyClick()
+bool TForm1::BitBtnApplyClick()
 {
     EntryPanel& panel = *PanelProgram;
     if (panel.entry() == NoEntry)
-        return;
+        return false;
     if (panel.entry() == cutEntry_) {
         const QString text = tr("%1 was shown cut: its changes cannot be applied without "
                                 "losing the rest of its long field")
                                  .arg(panel.program());
         setStatus(text);
         prompts_.showError(text);
-        return;
+        return false;
     }
     QString serial = panel.serial();
     // The showing put one line break after the serial; an unchanged serial stays unchanged.
@@ -1098,7 +1170,7 @@ void TForm1::BitBtnApplyClick()
         const auto encoded = Cp1252::encodeListText(text, &refused);
         if (!encoded) {
             refuseText(refused, name);
-            return;
+            return false;
         }
         encodedFields << *encoded;
     }
@@ -1106,18 +1178,51 @@ void TForm1::BitBtnApplyClick()
     document_->storeEntry(panel.entry(),
                           EntryRecord(encodedFields[0], encodedFields[1], encodedFields[2],
                                       encodedFields[3], encodedFields.mid(4)));
-    panel.setApplyEnabled(false);
+    // Stored: from here on only new typing is a change.
+    panel.markUnchanged();
+    return true;
 }
 
 void TForm1::BitBtnUndoClick()
 {
+    // Undo throws the typing away on purpose: no question, and the same entry is shown
+    // again. With no row selected nothing changes.
+    if (firstSelectedRow(ListView1) < 0)
+        return;
+    PanelProgram->setApplyEnabled(false);
     ListView1Click();
+}
+
+bool TForm1::hasUnappliedEdits() const
+{
+    return PanelProgram->entry() != NoEntry && PanelProgram->applyEnabled();
+}
+
+bool TForm1::AskToApplyChanges()
+{
+    if (!hasUnappliedEdits())
+        return true;
+    EntryPanel& panel = *PanelProgram;
+    switch (prompts_.askYesNoCancel(tr("Apply the changes to entry %1?").arg(panel.program()))) {
+    case UserPrompts::Answer::Yes:
+        return BitBtnApplyClick();
+    case UserPrompts::Answer::No:
+        fillPanel(panel.entry(), panelFromResults_);
+        return true;
+    case UserPrompts::Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- search
 
 void TForm1::btnSearchClick()
 {
+    if (!AskToApplyChanges()) {
+        btnSearch->setChecked(searchMode_);
+        return;
+    }
     // The focus must not stay behind in what is hidden now.
     QWidget* focus = QApplication::focusWidget();
     const bool focusHidden =
@@ -1152,13 +1257,15 @@ void TForm1::leaveSearchMode()
 
 void TForm1::SpeedButton1Click()
 {
+    if (!AskToApplyChanges())
+        return;
     runSearch(true);
 }
 
 void TForm1::searchAsYouType()
 {
     // An open or import under way lets events through; the search waits for the next key.
-    if (!searchMode_ || isBusy())
+    if (!searchMode_ || isBusy() || !AskToApplyChanges())
         return;
     runSearch(false);
 }
@@ -1203,6 +1310,10 @@ void TForm1::copySerial()
 
 void TForm1::btnAboutClick()
 {
+    if (!AskToApplyChanges()) {
+        btnAbout->setChecked(aboutShown_);
+        return;
+    }
     if (aboutShown_)
         HideAbout();
     else
@@ -1305,6 +1416,10 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (!AskToApplyChanges()) {
+        event->ignore();
+        return;
+    }
     const SaveAnswer answer = askToSaveChanges(Leaving::ForClosing);
     if (answer == SaveAnswer::Cancelled) {
         // Cancelled, or the save failed: the window stays open with the list as it is.
@@ -1322,6 +1437,8 @@ void TForm1::FormDestroy()
         return;
     destroyed_ = true;
     guarded([this] { SaveSettings(); }, QString());
+    // The list was saved or its changes dropped by the user's answer: this window's
+    // working copy goes whatever the list's extension, then those nobody holds.
+    document_->DiscardWorkingCopy();
     WorkingCopySweep::run(document_->ProgramDir());
-    document_->CloseWorkingCopy();
 }

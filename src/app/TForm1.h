@@ -6,7 +6,9 @@
 #include "exchange/EntryWriter.h"
 #include "storage/ListDocument.h"
 
+#include <QItemSelection>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 
 #include <functional>
 #include <memory>
@@ -48,6 +50,15 @@ public:
     TForm3& Form3() { return *form3_; }
     // The entry the entry panel shows, or NoEntry.
     EntryId shownEntry() const;
+    // The entry panel holds typing that Apply has not stored.
+    bool hasUnappliedEdits() const;
+    // The one question about the entry panel's unapplied typing: "Apply the changes to
+    // entry NAME?". Every action that would drop or bypass that typing calls it first.
+    // Returns whether the action may go on: at once when there is no such typing; after
+    // Yes once the typing is stored; after No once the panel shows the stored fields
+    // again. Cancel, and Yes meeting text that cannot be stored (the refusal is shown),
+    // return false and change nothing.
+    bool AskToApplyChanges();
 
 public slots:
     void FormActivate();
@@ -75,7 +86,8 @@ public slots:
     void leaveSearchMode();
     // Puts the shown entry's serial on the clipboard (Copy serial, Ctrl+Shift+C).
     void copySerial();
-    void BitBtnApplyClick();
+    // Returns whether the fields were stored; text that cannot be stored is refused.
+    bool BitBtnApplyClick();
     void BitBtnUndoClick();
     void UrlLabelClick();
 
@@ -85,7 +97,9 @@ public slots:
     int ListView2Compare(int row1, int row2) const;
 
     bool OpenList(const QString& path);
-    bool SaveList();
+    // Asks first when the list file was changed on disk since it was opened or saved,
+    // unless the caller has already asked about overwriting it.
+    bool SaveList(bool askIfChangedOnDisk = true);
     void SortEntriesAscending();
     void ShowAbout();
     void HideAbout();
@@ -101,7 +115,7 @@ public slots:
     void ClearEntryPanel();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -145,6 +159,11 @@ private:
     void deleteSelectedRows();
     void renameSelectedRow();
     void showEntry(EntryListView* view, bool fromResultList);
+    // Fills the entry panel with an entry's stored fields: from the overlay when it holds
+    // them, else from the working copy.
+    void fillPanel(EntryId id, bool fromResultList);
+    // Names the open list and marks unsaved changes and unapplied typing.
+    void updateTitle();
     void refuseText(const QString& character, const QString& field);
     // Imports a CSV or JSON file into the open list, with the busy state and the status.
     void importEntries(const QString& path, EntryWriter::Format format);
@@ -163,7 +182,13 @@ private:
     bool sortAscending_[2] = {};
     bool searchMode_ = false;
     bool aboutShown_ = false;
-    bool firstActivationDone_ = false;
+    bool startupQueued_ = false;
+    bool startupDone_ = false;
+    // Where the panel's entry was shown from, and the selection and current row of each
+    // list at that moment, put back when the question about unapplied typing is cancelled.
+    bool panelFromResults_ = false;
+    QItemSelection shownSelection_[2];
+    QPersistentModelIndex shownCurrent_[2];
     int busyDepth_ = 0;
     bool closePending_ = false;
     bool destroyed_ = false;

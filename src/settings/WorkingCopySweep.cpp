@@ -1,8 +1,11 @@
 #include "settings/WorkingCopySweep.h"
 
+#include "storage/WorkingCopyLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 void WorkingCopySweep::run(const QString& folder, const QString& keep) noexcept
 {
@@ -11,10 +14,30 @@ void WorkingCopySweep::run(const QString& folder, const QString& keep) noexcept
             keep.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(keep).absoluteFilePath());
         const QFileInfoList entries =
             QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        QSet<QString> names;
+        for (const QFileInfo& entry : entries)
+            names.insert(entry.fileName());
         for (const QFileInfo& entry : entries) {
-            if (entry.fileName().endsWith(QLatin1String(".nrq.rev"), Qt::CaseInsensitive) &&
-                QDir::cleanPath(entry.absoluteFilePath()) != kept)
-                QFile::remove(entry.absoluteFilePath());
+            const QString name = entry.fileName();
+            const QString path = QDir::cleanPath(entry.absoluteFilePath());
+            if (path == kept)
+                continue;
+            const bool workingCopy =
+                name.endsWith(QLatin1String(".nrq.rev"), Qt::CaseInsensitive) ||
+                (name.endsWith(QLatin1String(".rev"), Qt::CaseInsensitive) &&
+                 names.contains(QFileInfo(WorkingCopyLock::lockPathFor(path)).fileName()));
+            if (workingCopy) {
+                const WorkingCopyLock::Result lock = WorkingCopyLock::take(path);
+                if (lock.outcome == WorkingCopyLock::Outcome::Taken)
+                    QFile::remove(path); // the lock goes with `lock`, after the copy
+                continue;
+            }
+            const QString work = WorkingCopyLock::workPathOfLock(path);
+            if (!work.isEmpty() && !names.contains(QFileInfo(work).fileName()) && work != kept) {
+                // Taking a lock whose copy is gone and giving it back removes it, unless
+                // a live program holds it.
+                WorkingCopyLock::take(work);
+            }
         }
     } catch (...) {
         // Out of memory while listing: the copies stay for the next run to remove.

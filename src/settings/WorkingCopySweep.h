@@ -2,12 +2,18 @@
 
 #include <QString>
 
-// Removes the working copies that runs of the program left in its folder.
+// Removes the working copies that no running program holds any more: those left by
+// a program that ended without removing them (a crash), and those of earlier runs.
 class WorkingCopySweep
 {
 public:
-    // Deletes the regular files directly in folder whose names end in ".nrq.rev" in any
-    // letter case, except the file keep. Nothing else is touched: no folders, no links,
-    // no names with more after ".nrq.rev". Failures are ignored; this only tidies up.
+    // Deletes the regular files directly in folder that are working copies no live
+    // program holds, except the file keep. A working copy is a name ending in ".nrq.rev"
+    // in any letter case, or any name ending in ".rev" with its lock file beside it
+    // (WorkingCopyLock), whatever the list's extension. Its lock is taken first, so a
+    // copy a live program holds stays; a crashed program's lock is taken over. Lock
+    // files whose working copy is gone are removed too, unless a live program holds
+    // them. Nothing else is touched: no folders, no links, no names with more after
+    // ".rev". Failures are ignored; this only tidies up.
     static void run(const QString& folder, const QString& keep = {}) noexcept;
 };

@@ -5,6 +5,7 @@
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
 #include "format/RegularFile.h"
+#include "storage/WorkingCopyLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,7 +36,9 @@ ListDocument::ListDocument(QString programDir, WorkingCopy::FileFactory files, Q
 
 ListDocument::~ListDocument()
 {
+    // Nobody else can use the working copy: it goes with its document.
     work_.Close();
+    releaseWorkingCopy();
 }
 
 void ListDocument::resetEntries()
@@ -48,22 +51,111 @@ void ListDocument::resetEntries()
     entries_.clear();
 }
 
+void ListDocument::setCurrentPath(const QString& path)
+{
+    if (currentPath_ == path)
+        return;
+    currentPath_ = path;
+    emit stateChanged();
+}
+
+void ListDocument::setEdited(bool edited)
+{
+    if (edited_ == edited)
+        return;
+    edited_ = edited;
+    emit stateChanged();
+}
+
+void ListDocument::setUntitled(bool untitled)
+{
+    if (untitled_ == untitled)
+        return;
+    untitled_ = untitled;
+    emit stateChanged();
+}
+
 void ListDocument::CloseWorkingCopy() noexcept
 {
+    const bool wasOpen = work_.isOpen();
     work_.Close();
+    if (wasOpen)
+        emit stateChanged();
 }
 
 void ListDocument::DiscardWorkingCopy() noexcept
 {
-    work_.Close();
-    removeIfFile(workPath_);
+    CloseWorkingCopy();
+    releaseWorkingCopy();
+}
+
+void ListDocument::releaseWorkingCopy(const QString& keep) noexcept
+{
+    // The copy goes before its lock, so that no other program meets it unheld.
+    if (!FilePaths::sameFile(workPath_, keep))
+        removeIfFile(workPath_);
+    workLock_.reset();
+}
+
+void ListDocument::rememberListFile()
+{
+    stampedPath_ = currentPath_;
+    listStamp_ = FileStamp::of(currentPath_);
+}
+
+bool ListDocument::listChangedOnDisk() const
+{
+    if (stampedPath_.isEmpty() || stampedPath_ != currentPath_)
+        return false;
+    const FileStamp now = FileStamp::of(currentPath_);
+    return now.exists && now != listStamp_;
+}
+
+QString ListDocument::claimWorkPath(const QString& listName, std::unique_ptr<QLockFile>& lock)
+{
+    constexpr int MostCopies = 1000;
+    QString candidate;
+    for (int n = 1; n <= MostCopies; ++n) {
+        candidate = programDir_ + listName +
+                    (n == 1 ? QString() : QLatin1Char('.') + QString::number(n)) +
+                    QStringLiteral(".rev");
+        // This document's own copy is replaced: its lock stays.
+        if (candidate == workPath_ && workLock_)
+            break;
+        WorkingCopyLock::Result taken = WorkingCopyLock::take(candidate);
+        if (taken.outcome == WorkingCopyLock::Outcome::HeldByOther)
+            continue;
+        // Without a lock (a folder that cannot be written) the copy itself fails and says why.
+        lock = std::move(taken.lock);
+        break;
+    }
+    return candidate;
+}
+
+QString ListDocument::claimNewFilePath(std::unique_ptr<QLockFile>& lock)
+{
+    for (int n = 1; n <= 100; ++n) {
+        const QString list = programDir_ + QStringLiteral("NewFile%1.nrq").arg(n);
+        const QString work = list + QStringLiteral(".rev");
+        if (QFileInfo::exists(list) || QFileInfo::exists(work))
+            continue;
+        WorkingCopyLock::Result taken = WorkingCopyLock::take(work);
+        if (taken.outcome == WorkingCopyLock::Outcome::HeldByOther)
+            continue; // another program is just making it
+        lock = std::move(taken.lock);
+        return list;
+    }
+    const QString list = programDir_ + QStringLiteral("NewFile101.nrq");
+    lock = std::move(WorkingCopyLock::take(list + QStringLiteral(".rev")).lock);
+    return list;
 }
 
 bool ListDocument::OpenList(const QString& path, const CopyProgress& goOn)
 {
-    const QString workPath = programDir_ + QFileInfo(path).fileName() + QStringLiteral(".rev");
+    std::unique_ptr<QLockFile> lock;
+    const QString workPath = claimWorkPath(QFileInfo(path).fileName(), lock);
     // The copy is made beside the working copy's place first, so that a copy that fails or
-    // is cancelled leaves the open list as it was.
+    // is cancelled leaves the open list as it was (a lock just taken goes with `lock`).
     const QString staging = workPath + QStringLiteral(".part");
     try {
         if (!RegularFile::copyPrivately(path, staging, goOn))
@@ -83,10 +175,14 @@ bool ListDocument::OpenList(const QString& path, const CopyProgress& goOn)
     }
 
     CloseWorkingCopy();
-    // The old working copy goes, unless it is the very file being opened.
+    // The old working copy goes, unless it is the very file being opened; its lock goes
+    // after it, unless the new copy takes its place.
     if (!FilePaths::sameFile(workPath_, path))
         removeIfFile(workPath_);
+    if (lock || workPath_ != workPath)
+        workLock_ = std::move(lock);
     currentPath_ = path;
+    rememberListFile();
     workPath_ = workPath;
     listPermissions_ = permissions;
     resetEntries();
@@ -111,8 +207,10 @@ bool ListDocument::OpenList(const QString& path, const CopyProgress& goOn)
         // is ever written over it.
         DiscardWorkingCopy();
         currentPath_.clear();
+        emit stateChanged();
         return false;
     }
+    emit stateChanged();
     return true;
 }
 
@@ -193,7 +291,9 @@ QString ListDocument::nextNewFilePath() const
 
 void ListDocument::NewList()
 {
-    const QString list = nextNewFilePath();
+    // The number is chosen while the old working copy still takes its own.
+    std::unique_ptr<QLockFile> lock;
+    const QString list = claimNewFilePath(lock);
     const QString workPath = list + QStringLiteral(".rev");
     // Made in full before the open list is let go: a New that fails (a full disk) leaves
     // no half-made list and the open list as it was.
@@ -210,13 +310,16 @@ void ListDocument::NewList()
     CloseWorkingCopy();
     resetEntries();
     removeIfFile(workPath_);
+    workLock_ = std::move(lock);
     workPath_ = workPath;
     currentPath_ = list;
+    rememberListFile();
     listPermissions_ = {};
     identifier_.clear();
     edited_ = false;
     untitled_ = true;
     work_.Open(workPath_);
+    emit stateChanged();
 }
 
 EntryRecord ListDocument::readEntry(EntryId id)

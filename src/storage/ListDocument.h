@@ -3,16 +3,25 @@
 #include "entries/EditOverlay.h"
 #include "entries/EntryListModel.h"
 #include "entries/EntryTable.h"
+#include "storage/FileStamp.h"
 #include "storage/WorkingCopy.h"
 
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The open list: its paths, its working copy, the entries met so far, the rows of
 // the entry list and the result list, the edit overlay and the document flags.
+//
+// Several programs may share one program folder. The working copy is held with its
+// lock (WorkingCopyLock) from its creation until it is deleted; a list whose working
+// copy another live program holds gets a working copy of its own, "<name>.<n>.rev".
+// The document also remembers the list file as it was when opened or last saved, so
+// that a save can tell whether someone else changed it meanwhile.
 class ListDocument : public QObject
 {
     Q_OBJECT
@@ -41,15 +50,23 @@ public:
     void NewList();
     // Closes the working copy (FileOpen becomes false). Never throws.
     void CloseWorkingCopy() noexcept;
-    // Closes and deletes the working copy. Never throws.
+    // Closes and deletes the working copy and gives up its lock. Never throws.
     void DiscardWorkingCopy() noexcept;
+
+    // Remembers the list file at CurrentPath as it is now: after opening and after
+    // each save.
+    void rememberListFile();
+    // The list file at CurrentPath is not what was remembered: someone else wrote it
+    // since. A file that no longer exists counts as unchanged (it is simply written
+    // again), and so does a path the document has not remembered (Save as elsewhere).
+    bool listChangedOnDisk() const;
 
     // "NewFile" + n + ".nrq" in the program directory, n the first free number.
     QString nextNewFilePath() const;
 
     const QString& ProgramDir() const { return programDir_; }
     const QString& CurrentPath() const { return currentPath_; }
-    void setCurrentPath(const QString& path) { currentPath_ = path; }
+    void setCurrentPath(const QString& path);
     const QString& WorkPath() const { return workPath_; }
     const QByteArray& Identifier() const { return identifier_; }
     qint64 EntryCount() const { return entryCount_; }
@@ -59,9 +76,9 @@ public:
     // The permissions of the list file when it was opened; none for a new list.
     QFileDevice::Permissions listPermissions() const { return listPermissions_; }
     bool Edited() const { return edited_; }
-    void setEdited(bool edited) { edited_ = edited; }
+    void setEdited(bool edited);
     bool Untitled() const { return untitled_; }
-    void setUntitled(bool untitled) { untitled_ = untitled; }
+    void setUntitled(bool untitled);
 
     WorkingCopy& work() { return work_; }
     EntryTable& entries() { return entries_; }
@@ -85,8 +102,22 @@ public:
     EntryId noteName(QByteArrayView name);
     void noteFirstField(EntryId id, qint64 offset);
 
+signals:
+    // The list's path, its flags or whether a working copy is open changed: what a
+    // window's title shows.
+    void stateChanged();
+
 private:
     void resetEntries();
+    // Deletes the working copy unless it is the file `keep`, and gives up its lock.
+    void releaseWorkingCopy(const QString& keep = {}) noexcept;
+    // The working copy's path for a list file name: "<name>.rev", or "<name>.<n>.rev"
+    // while live programs hold the names before it. A lock taken goes to `lock`; none is
+    // taken when the path is this document's own working copy.
+    QString claimWorkPath(const QString& listName, std::unique_ptr<QLockFile>& lock);
+    // The first "NewFile<n>.nrq" whose list and working copy are both free, with the
+    // working copy's lock taken into `lock`.
+    QString claimNewFilePath(std::unique_ptr<QLockFile>& lock);
 
     QString programDir_;
     QString currentPath_;
@@ -98,6 +129,10 @@ private:
     bool untitled_ = false;
     QFileDevice::Permissions listPermissions_;
     WorkingCopy::FileFactory files_;
+
+    FileStamp listStamp_;
+    QString stampedPath_;
+    std::unique_ptr<QLockFile> workLock_;
 
     WorkingCopy work_;
     EntryTable entries_;

@@ -1,5 +1,7 @@
 target_sources(numira_core PRIVATE
+  storage/FileStamp.h storage/FileStamp.cpp
   storage/WorkingCopy.h storage/WorkingCopy.cpp
+  storage/WorkingCopyLock.h storage/WorkingCopyLock.cpp
   storage/ListDocument.h storage/ListDocument.cpp
   storage/EntryAppender.h storage/EntryAppender.cpp
   storage/ListImporter.h storage/ListImporter.cpp

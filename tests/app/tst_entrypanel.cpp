@@ -353,7 +353,11 @@ void TestEntryPanel::releasingAnArrowKeyShowsTheNewRow()
     f.click(0);
     typeInto(f.child<QLineEdit>("EditCompany"), "unapplied");
     f.list()->setCurrentIndex(f.list()->model()->index(0, 0));
+    // The typing is not thrown away unasked; No drops it.
+    f.prompts.yesNoCancelAnswers.enqueue(UserPrompts::Answer::No);
     QTest::keyClick(f.list(), Qt::Key_Down);
+    QCOMPARE(f.prompts.texts(FakePrompts::Kind::Question),
+             QStringList{"Apply the changes to entry a?"});
     QCOMPARE(panelOf(f).program, QStringLiteral("b"));
     QCOMPARE(panelOf(f).company, QString());
 }

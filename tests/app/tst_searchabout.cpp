@@ -155,7 +155,9 @@ void TestSearchAbout::aboutTwice()
     f.click(0);
     f.child<QLineEdit>("EditOS")->insert("x");
     QTest::keyClick(f.child<QLineEdit>("EditOS"), Qt::Key_Shift);
+    f.prompts.yesNoCancelAnswers.enqueue(UserPrompts::Answer::No); // drop the typing
     w.btnAboutClick();
+    QCOMPARE(f.prompts.texts(FakePrompts::Kind::Question).size(), 1);
     QVERIFY(w.aboutShown());
     QVERIFY(f.child<QToolButton>("btnAbout")->isChecked());
     QCOMPARE(f.child<QLineEdit>("EditProgram")->text(), QStringLiteral("Numira"));

@@ -6,9 +6,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QProgressBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 using Answer = UserPrompts::Answer;
 
@@ -25,8 +27,12 @@ private slots:
     void busyWindowTakesNoToolbarAction();
     void startupChoice_data();
     void startupChoice();
+    void startsOnFirstShowWithoutActivation();
+    void titleNamesListAndChanges_data();
+    void titleNamesListAndChanges();
     void openShowsSortedNamesAndCount();
     void wrongIdentifierIsReported();
+    void newListNumbering_data();
     void newListNumbering();
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
@@ -243,6 +249,79 @@ void TestStartup::startupChoice()
     QCOMPARE(doc.FileOpen(), !opened.isEmpty());
 }
 
+// Without a window manager, or on a desktop that keeps new windows from taking the
+// focus, the window is never activated: the list opens all the same, once.
+void TestStartup::startsOnFirstShowWithoutActivation()
+{
+    WindowFixture f;
+    const QString list = f.listFile("three.nrq", ThreeEntries);
+    TForm1& w = f.make({list});
+    w.setAttribute(Qt::WA_ShowWithoutActivating);
+    w.show();
+    QVERIFY(!w.document().FileOpen()); // queued: the window shows first
+    // Only the window's own queued calls run here, no activation.
+    QVERIFY(!w.isActiveWindow());
+    QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+    QCOMPARE(w.document().CurrentPath(), list);
+    QCOMPARE(f.captions().size(), 3);
+    // Shown again or activated later: no second choice.
+    w.document().setEdited(true);
+    w.hide();
+    w.show();
+    QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+    w.FormActivate();
+    QVERIFY(f.prompts.messages.isEmpty());
+    QVERIFY(w.document().Edited());
+}
+
+void TestStartup::titleNamesListAndChanges_data()
+{
+    QTest::addColumn<QString>("file");   // empty: no list is open
+    QTest::addColumn<QString>("change"); // "edited", "typed", "saved" or nothing
+    QTest::addColumn<QString>("shown");
+    const QString app = QStringLiteral(" \u2014 Numira v1.5");
+    QTest::newRow("no list") << ""
+                             << ""
+                             << "Numira v1.5";
+    QTest::newRow("list as opened") << "real.nrq"
+                                    << ""
+                                    << "real.nrq" + app;
+    QTest::newRow("unsaved changes") << "real.nrq"
+                                     << "edited"
+                                     << "real.nrq*" + app;
+    QTest::newRow("unapplied typing") << "real.nrq"
+                                      << "typed"
+                                      << "real.nrq*" + app;
+    QTest::newRow("saved again") << "real.nrq"
+                                 << "saved"
+                                 << "real.nrq" + app;
+    QTest::newRow("a name holding the mark") << "a[*].nrq"
+                                             << "edited"
+                                             << "a[*].nrq*" + app;
+}
+
+void TestStartup::titleNamesListAndChanges()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, change);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    const QString list = f.listFile(file.isEmpty() ? "x.nrq" : file, ThreeEntries);
+    TForm1& w = f.start({file.isEmpty() ? f.dir.file("missing.nrq") : list});
+    w.winId(); // the window the desktop sees, with the title it is given
+    if (change == "edited" || change == "saved")
+        w.document().setEdited(true);
+    if (change == "typed") {
+        f.click(0);
+        QTest::keyClicks(f.child<QLineEdit>("EditCompany"), "x");
+    }
+    if (change == "saved")
+        w.btnSaveClick();
+    QCOMPARE(w.windowHandle()->title(), shown);
+    QCOMPARE(w.windowFilePath(), file.isEmpty() ? QString() : list);
+    QCOMPARE(w.isWindowModified(), change == "edited" || change == "typed");
+}
+
 void TestStartup::openShowsSortedNamesAndCount()
 {
     WindowFixture f;
@@ -270,13 +349,29 @@ void TestStartup::wrongIdentifierIsReported()
     QCOMPARE(w.statusText(), "Error loading file - not NRQ file format");
 }
 
+void TestStartup::newListNumbering_data()
+{
+    QTest::addColumn<bool>("copyHeld");
+    QTest::addColumn<int>("number");
+    QTest::newRow("working copy held by another window") << true << 3;
+    // Nobody holds it: the start sweeps it away and its number is free.
+    QTest::newRow("working copy left over") << false << 2;
+}
+
 void TestStartup::newListNumbering()
 {
+    QFETCH(bool, copyHeld);
+    QFETCH(int, number);
     WindowFixture f;
     f.dir.write("prog/NewFile1.nrq", "NRQ\xA8");
-    f.dir.write("prog/NewFile2.nrq.rev", "NRQ\xA8");
+    f.dir.write("prog/NewFile2.nrq.rev", "NRQ^held~1\xA8");
+    QLockFile held(f.programDir() + "/NewFile2.nrq.rev.lock");
+    if (copyHeld)
+        QVERIFY(held.tryLock(0));
     TForm1& w = f.start();
-    const QString expected = f.programDir() + "/NewFile3.nrq";
+    const QString expected = f.programDir() + QStringLiteral("/NewFile%1.nrq").arg(number);
+    if (copyHeld)
+        QCOMPARE(TempDir::read(f.programDir() + "/NewFile2.nrq.rev"), QByteArray("NRQ^held~1\xA8"));
     QCOMPARE(w.document().CurrentPath(), expected);
     QCOMPARE(w.statusText(), "Created new file " + expected);
     QCOMPARE(f.child<QComboBox>("PathComboBox")->currentText(), expected);

@@ -2,6 +2,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QtTest>
 
 class TestWorkingCopySweep : public QObject
@@ -11,6 +12,8 @@ private slots:
     void sweepsOnlyWorkingCopies_data();
     void sweepsOnlyWorkingCopies();
     void keepsTheFileItIsTold();
+    void locks_data();
+    void locks();
 };
 
 void TestWorkingCopySweep::sweepsOnlyWorkingCopies_data()
@@ -73,6 +76,52 @@ void TestWorkingCopySweep::keepsTheFileItIsTold()
     WorkingCopySweep::run(dir.path(), dir.path() + "/./open.nrq.rev");
     QVERIFY(QFileInfo::exists(open));
     QVERIFY(!QFileInfo::exists(stale));
+}
+
+void TestWorkingCopySweep::locks_data()
+{
+    QTest::addColumn<QString>("copy"); // empty: only a lock file
+    QTest::addColumn<QString>("lock"); // "dead" (a crashed program's), "live" or none
+    QTest::addColumn<bool>("copySwept");
+    QTest::addColumn<bool>("lockLeft");
+    QTest::newRow("held by a live program") << "l.nrq.rev"
+                                            << "live" << false << true;
+    QTest::newRow("held by a live program, any extension") << "l.txt.2.rev"
+                                                           << "live" << false << true;
+    QTest::newRow("crashed program's, any extension") << "l.txt.rev"
+                                                      << "dead" << true << false;
+    QTest::newRow("crashed program's, second copy") << "l.nrq.3.rev"
+                                                    << "dead" << true << false;
+    QTest::newRow("a lock whose copy is gone") << ""
+                                               << "dead" << true << false;
+    QTest::newRow("a live lock whose copy is gone") << ""
+                                                    << "live" << true << true;
+    QTest::newRow("not a working copy, no lock") << "l.txt.rev"
+                                                 << "" << false << false;
+}
+
+void TestWorkingCopySweep::locks()
+{
+    QFETCH(QString, copy);
+    QFETCH(QString, lock);
+    QFETCH(bool, copySwept);
+    QFETCH(bool, lockLeft);
+    TempDir dir;
+    const QString path = dir.file(copy.isEmpty() ? QStringLiteral("gone.nrq.rev") : copy);
+    if (!copy.isEmpty())
+        dir.write(copy, "NRQ\xA8");
+    QLockFile live(path + ".lock");
+    if (lock == "live")
+        QVERIFY(live.tryLock(0));
+    else if (lock == "dead") // a process that no longer runs
+        dir.write(QFileInfo(path).fileName() + ".lock", "2147483000\nnumira\n\n");
+
+    WorkingCopySweep::run(dir.path());
+
+    QCOMPARE(QFileInfo::exists(path), !copySwept);
+    QCOMPARE(QFileInfo::exists(path + ".lock"), lockLeft);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+             int(!copySwept) + int(lockLeft));
 }
 
 QTEST_GUILESS_MAIN(TestWorkingCopySweep)

@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <cstdio>
+#include <memory>
+
 class TestListDocument : public QObject
 {
     Q_OBJECT
@@ -21,6 +24,9 @@ private slots:
     void openReplacesWorkingCopy();
     void openingTheWorkingCopyItselfKeepsIt();
     void missingListRaises();
+    void listChangedOnDisk_data();
+    void listChangedOnDisk();
+    void twoDocumentsInOneFolder();
 };
 
 // "name@tag" for every row, in file order.
@@ -197,6 +203,78 @@ void TestListDocument::missingListRaises()
         QCOMPARE(e.file(), dir.file("gone.nrq"));
     }
     QVERIFY(!doc.FileOpen());
+}
+
+void TestListDocument::listChangedOnDisk_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("untouched") << "" << false;
+    QTest::newRow("rewritten in place") << "rewrite" << true;
+    QTest::newRow("replaced by another file of the same size") << "replace" << true;
+    QTest::newRow("given another modification time") << "touch" << true;
+    QTest::newRow("deleted: simply written again") << "delete" << false;
+    QTest::newRow("remembered again after a save") << "rewrite remember" << false;
+    QTest::newRow("another path (saved elsewhere)") << "rewrite elsewhere" << false;
+}
+
+void TestListDocument::listChangedOnDisk()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, changed);
+    TempDir dir;
+    const QString list = dir.write("l.nrq", "NRQ^a~1\xA8");
+    ListDocument doc(dir.path());
+    QVERIFY(doc.OpenList(list));
+    QVERIFY(!doc.listChangedOnDisk());
+    if (meanwhile.contains("rewrite"))
+        dir.write("l.nrq", "NRQ^a~1^b~2\xA8");
+    if (meanwhile == "replace") {
+        const QString other = dir.write("other.nrq", "NRQ^z~9\xA8");
+        QCOMPARE(std::rename(QFile::encodeName(other), QFile::encodeName(list)), 0);
+    }
+    if (meanwhile == "touch") {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    }
+    if (meanwhile == "delete")
+        QVERIFY(QFile::remove(list));
+    if (meanwhile.contains("remember"))
+        doc.rememberListFile();
+    if (meanwhile.contains("elsewhere"))
+        doc.setCurrentPath(dir.file("elsewhere.nrq"));
+    QCOMPARE(doc.listChangedOnDisk(), changed);
+}
+
+// Two programs over one folder: each holds a working copy of its own, and one ending
+// takes only its own with it.
+void TestListDocument::twoDocumentsInOneFolder()
+{
+    TempDir dir;
+    QDir().mkpath(dir.file("prog"));
+    const QString list = dir.write("l.nrq", "NRQ^a~1\xA8");
+    auto first = std::make_unique<ListDocument>(dir.file("prog"));
+    ListDocument second(dir.file("prog"));
+    QVERIFY(first->OpenList(list));
+    QVERIFY(second.OpenList(list));
+    QCOMPARE(first->WorkPath(), dir.file("prog/l.nrq.rev"));
+    QCOMPARE(second.WorkPath(), dir.file("prog/l.nrq.2.rev"));
+    QVERIFY(QFileInfo::exists(first->WorkPath() + ".lock"));
+    QVERIFY(QFileInfo::exists(second.WorkPath() + ".lock"));
+    // Opening again gives the first a fresh copy under its own name.
+    QVERIFY(first->OpenList(list));
+    QCOMPARE(first->WorkPath(), dir.file("prog/l.nrq.rev"));
+    first.reset();
+    QVERIFY(!QFileInfo::exists(dir.file("prog/l.nrq.rev")));
+    QVERIFY(!QFileInfo::exists(dir.file("prog/l.nrq.rev.lock")));
+    second.Scan();
+    QCOMPARE(rowsOf(second), QStringList{"a@6"});
+    // Its name is free again for the next program.
+    ListDocument third(dir.file("prog"));
+    QVERIFY(third.OpenList(list));
+    QCOMPARE(third.WorkPath(), dir.file("prog/l.nrq.rev"));
 }
 
 QTEST_GUILESS_MAIN(TestListDocument)
