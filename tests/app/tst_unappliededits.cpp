@@ -103,8 +103,11 @@ const Action Actions[] = {
          t.f.prompts.saveFiles.enqueue(t.target + ".csv");
          t.w().btnExportClick();
      },
-     [](Typed& t) { return TempDir::read(t.target + ".csv").contains("cX") == t.applied(); }, false,
-     "cX", "c"},
+     [](Typed& t) {
+         const QString out = t.target + ".csv";
+         return QFileInfo::exists(out) && TempDir::read(out).contains("cX") == bool(t.applied());
+     },
+     false, "cX", "c"},
     {"dropping a list",
      [](Typed& t) {
          QMimeData mime;
