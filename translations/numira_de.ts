@@ -521,6 +521,22 @@ Datei: %2</translation>
         <translation>%1: %2 (%3)</translation>
     </message>
     <message>
+        <source>Apply the changes to entry %1?</source>
+        <translation>Änderungen an Eintrag %1 übernehmen?</translation>
+    </message>
+    <message>
+        <source>%1 was changed on disk since it was opened. Overwrite it?</source>
+        <translation>%1 wurde seit dem Öffnen auf dem Datenträger geändert. Überschreiben?</translation>
+    </message>
+    <message>
+        <source>Not saved: %1 was changed on disk</source>
+        <translation>Nicht gespeichert: %1 wurde auf dem Datenträger geändert</translation>
+    </message>
+    <message>
+        <source>%1[*] — %2</source>
+        <translation>%1[*] — %2</translation>
+    </message>
+    <message>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
