@@ -112,6 +112,9 @@ const Action Actions[] = {
      [](Typed& t) {
          QMimeData mime;
          mime.setUrls({QUrl::fromLocalFile(t.other)});
+         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                               Qt::NoModifier);
+         QCoreApplication::sendEvent(&t.w(), &enter);
          QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
          QCoreApplication::sendEvent(&t.w(), &drop);
      },
