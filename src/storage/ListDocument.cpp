@@ -338,5 +338,5 @@ EntryRecord ListDocument::readEntry(EntryId id)
 void ListDocument::storeEntry(EntryId id, EntryRecord record)
 {
     overlay_.store(id, std::move(record));
-    edited_ = true;
+    setEdited(true);
 }
