@@ -783,18 +783,23 @@ void TForm1::btnImportClick()
                     tr("Identifier %1is no NRQ file!").arg(Cp1252::decode(result.identifier)));
                 return;
             }
-            const auto& rows = document_->entryList().rows();
-            if (result.added > 0 && !rows.empty())
-                handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
-            setProgress(100);
-            setStatus(tr("%1 program added from %2, now totally %3 entries")
-                          .arg(result.added)
-                          .arg(chosen)
-                          .arg(result.total));
-            SortEntriesAscending();
+            importDone(result.added, chosen, result.total);
         },
         tr("Error"));
     ListView1->setUpdatesEnabled(true);
+}
+
+// What every import ends with: the last new name is handed to the add dialog, the
+// status tells the counts and the rows are sorted again.
+void TForm1::importDone(qint64 added, const QString& from, qint64 total)
+{
+    const auto& rows = document_->entryList().rows();
+    if (added > 0 && !rows.empty())
+        handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
+    setProgress(100);
+    setStatus(
+        tr("%1 program added from %2, now totally %3 entries").arg(added).arg(from).arg(total));
+    SortEntriesAscending();
 }
 
 void TForm1::importEntries(const QString& path, EntryWriter::Format format)
@@ -806,15 +811,7 @@ void TForm1::importEntries(const QString& path, EntryWriter::Format format)
             setStatus(tr("Importing and adding entries from %1").arg(path));
             const auto result =
                 DocumentExchange::importEntries(*document_, path, format, progressWithEvents());
-            const auto& rows = document_->entryList().rows();
-            if (result.added > 0 && !rows.empty())
-                handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
-            setProgress(100);
-            setStatus(tr("%1 program added from %2, now totally %3 entries")
-                          .arg(result.added)
-                          .arg(path)
-                          .arg(result.total));
-            SortEntriesAscending();
+            importDone(result.added, path, result.total);
         },
         tr("Error"), tr("Nothing was imported.\n\n"));
     ListView1->setUpdatesEnabled(true);

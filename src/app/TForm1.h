@@ -167,6 +167,7 @@ private:
     void refuseText(const QString& character, const QString& field);
     // Imports a CSV or JSON file into the open list, with the busy state and the status.
     void importEntries(const QString& path, EntryWriter::Format format);
+    void importDone(qint64 added, const QString& from, qint64 total);
     // A file dropped on the window: a list opens, a CSV or JSON file is imported after
     // a question.
     void dropFile(const QString& path);
