@@ -417,6 +417,37 @@ Datei: %2</translation>
     </message>
 </context>
 <context>
+    <name>RegularFile</name>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>Cannot open the file (%1)</source>
+        <translation>Die Datei kann nicht geöffnet werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot read the file (%1)</source>
+        <translation>Die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot create the file (%1)</source>
+        <translation>Die Datei kann nicht angelegt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot protect the file (%1)</source>
+        <translation>Die Datei kann nicht geschützt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot write the file (%1)</source>
+        <translation>Die Datei kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+</context>
+<context>
     <name>SettingsFile</name>
     <message>
         <source>Cannot read the settings</source>
@@ -860,6 +891,10 @@ Save changes?</source>
     <message>
         <source>the disk is full or the file is too large</source>
         <translation>der Datenträger ist voll oder die Datei ist zu groß</translation>
+    </message>
+    <message>
+        <source>Cannot protect the file (%1)</source>
+        <translation>Die Datei kann nicht geschützt werden (%1)</translation>
     </message>
 </context>
 <context>

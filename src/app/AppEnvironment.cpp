@@ -24,12 +24,17 @@ AppEnvironment AppEnvironment::fromApplication()
     const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
     if (n > 0 && n < self.size())
         env.programFile = self.left(n);
-    QString dir = QCoreApplication::applicationDirPath();
+    env.programDir = folderFor(QCoreApplication::applicationDirPath());
+    env.arguments = QCoreApplication::arguments().mid(1);
+    return env;
+}
+
+QString AppEnvironment::folderFor(const QString& programFolder)
+{
+    QString dir = programFolder;
     if (!canWriteIn(dir)) {
         dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
         QDir().mkpath(dir);
     }
-    env.programDir = QDir(dir).absolutePath() + QLatin1Char('/');
-    env.arguments = QCoreApplication::arguments().mid(1);
-    return env;
+    return QDir(dir).absolutePath() + QLatin1Char('/');
 }

@@ -14,7 +14,12 @@ struct AppEnvironment
     QByteArray programFile;
     QStringList arguments;
 
-    // The program file's folder when the user can write there; otherwise (an
-    // installed program) the per-user data folder, created when needed.
+    // The running program's file, its arguments and the folder for its files, chosen by
+    // folderFor from the program file's folder.
     static AppEnvironment fromApplication();
+
+    // The folder for working copies and the settings, ending with a separator:
+    // programFolder when the user can create files there; otherwise (an installed program,
+    // a read-only medium) the per-user data folder, created when needed.
+    static QString folderFor(const QString& programFolder);
 };

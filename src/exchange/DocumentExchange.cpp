@@ -3,16 +3,20 @@
 #include "exchange/EntryReader.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
+#include "format/RegularFile.h"
 #include "storage/EntryAppender.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <array>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
@@ -29,11 +33,15 @@ void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sin
 
 void openToRead(QFile& file)
 {
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
+    const int descriptor = RegularFile::openForReading(file.fileName());
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         throw FileError(
             file.fileName(),
             QCoreApplication::translate("DocumentExchange", "Cannot open the file to import (%1)")
                 .arg(file.errorString()));
+    }
 }
 } // namespace
 
@@ -48,6 +56,7 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
     const EditOverlay& overlay = doc.overlay();
     const std::vector<EntryId>& rows = doc.entryList().rows();
 
+    const bool targetExists = QFileInfo::exists(path);
     QSaveFile file(path);
     const auto fail = [&](const QString& what) {
         file.cancelWriting();
@@ -55,8 +64,11 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(QCoreApplication::translate("DocumentExchange", "Cannot create the file"));
-    // Serials are no one else's business while the file is written.
-    const QFileDevice::Permissions finalPermissions = file.permissions();
+    // A replaced file keeps its permissions; a new one gets the usual ones, no wider than
+    // those of the list its serials come from. While it is written it is the owner's only.
+    QFileDevice::Permissions finalPermissions = file.permissions();
+    if (!targetExists && doc.listPermissions() != QFileDevice::Permissions())
+        finalPermissions &= doc.listPermissions();
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(QCoreApplication::translate("DocumentExchange", "Cannot protect the new file"));
 

@@ -12,7 +12,9 @@ namespace DocumentExchange {
 // panel stored them, every other entry with its fields from the working copy (an entry
 // read without fields has empty ones). The file is written to a temporary file beside it
 // and replaces `path` only when complete. progress gets the share of rows written now and
-// then. Throws FileError naming the file and the reason; `path` is then as it was.
+// then. The file is its owner's only while it is written; a replaced file keeps its
+// permissions and a new one gets the usual ones, no wider than the open list's. Throws
+// FileError naming the file and the reason; `path` is then as it was.
 void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
                 const ListDocument::Progress& progress = {});
 

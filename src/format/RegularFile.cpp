@@ -3,6 +3,7 @@
 #include "format/FileError.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -50,17 +51,26 @@ int openForReading(const QString& path)
     Descriptor file{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0) {
         if (errno == ENOENT && exists(path))
-            throw FileError(path, QStringLiteral("%1 is not a regular file").arg(path));
-        throw FileError(path, QStringLiteral("Cannot open the file (%1)").arg(lastError()));
+            throw FileError(
+                path,
+                QCoreApplication::translate("RegularFile", "%1 is not a regular file").arg(path));
+        throw FileError(path,
+                        QCoreApplication::translate("RegularFile", "Cannot open the file (%1)")
+                            .arg(lastError()));
     }
     struct stat info;
     if (::fstat(file.fd, &info) != 0)
-        throw FileError(path, QStringLiteral("Cannot open the file (%1)").arg(lastError()));
+        throw FileError(path,
+                        QCoreApplication::translate("RegularFile", "Cannot open the file (%1)")
+                            .arg(lastError()));
     if (!S_ISREG(info.st_mode))
-        throw FileError(path, QStringLiteral("%1 is not a regular file").arg(path));
+        throw FileError(
+            path, QCoreApplication::translate("RegularFile", "%1 is not a regular file").arg(path));
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw FileError(path, QStringLiteral("Cannot open the file (%1)").arg(lastError()));
+        throw FileError(path,
+                        QCoreApplication::translate("RegularFile", "Cannot open the file (%1)")
+                            .arg(lastError()));
     return file.release();
 }
 
@@ -70,12 +80,16 @@ bool copyPrivately(const QString& source, const QString& target,
     Descriptor in{openForReading(source)};
     struct stat info;
     if (::fstat(in.fd, &info) != 0)
-        throw FileError(source, QStringLiteral("Cannot read the file (%1)").arg(lastError()));
+        throw FileError(source,
+                        QCoreApplication::translate("RegularFile", "Cannot read the file (%1)")
+                            .arg(lastError()));
     const QByteArray targetName = QFile::encodeName(target);
     ::unlink(targetName.constData());
     Descriptor out{::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
     if (out.fd < 0)
-        throw FileError(target, QStringLiteral("Cannot create the file (%1)").arg(lastError()));
+        throw FileError(target,
+                        QCoreApplication::translate("RegularFile", "Cannot create the file (%1)")
+                            .arg(lastError()));
     bool done = false;
     const auto removeUnlessDone = qScopeGuard([&] {
         if (!done)
@@ -84,7 +98,9 @@ bool copyPrivately(const QString& source, const QString& target,
     // The mode given at creation is narrowed by the umask, never widened; this narrows
     // an odd umask's group or other bits away as well.
     if (::fchmod(out.fd, 0600) != 0)
-        throw FileError(target, QStringLiteral("Cannot protect the file (%1)").arg(lastError()));
+        throw FileError(target,
+                        QCoreApplication::translate("RegularFile", "Cannot protect the file (%1)")
+                            .arg(lastError()));
 
     const qint64 size = info.st_size;
     QByteArray block(CopyBlockBytes, Qt::Uninitialized);
@@ -94,7 +110,9 @@ bool copyPrivately(const QString& source, const QString& target,
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError(source, QStringLiteral("Cannot read the file (%1)").arg(lastError()));
+            throw FileError(source,
+                            QCoreApplication::translate("RegularFile", "Cannot read the file (%1)")
+                                .arg(lastError()));
         }
         if (n == 0)
             break;
@@ -103,9 +121,11 @@ bool copyPrivately(const QString& source, const QString& target,
             if (w < 0 && errno == EINTR)
                 continue;
             if (w <= 0)
-                throw FileError(target,
-                                QStringLiteral("Cannot write the file (%1)")
-                                    .arg(w < 0 ? lastError() : QStringLiteral("the disk is full")));
+                throw FileError(
+                    target, QCoreApplication::translate("RegularFile", "Cannot write the file (%1)")
+                                .arg(w < 0 ? lastError()
+                                           : QCoreApplication::translate("RegularFile",
+                                                                         "the disk is full")));
             written += w;
         }
         copied += n;
@@ -113,7 +133,9 @@ bool copyPrivately(const QString& source, const QString& target,
             return false;
     }
     if (::close(out.release()) != 0)
-        throw FileError(target, QStringLiteral("Cannot write the file (%1)").arg(lastError()));
+        throw FileError(target,
+                        QCoreApplication::translate("RegularFile", "Cannot write the file (%1)")
+                            .arg(lastError()));
     done = true;
     return true;
 }

@@ -41,7 +41,8 @@ void WholeFile::write(const QString& path, QByteArrayView bytes)
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         file.cancelWriting();
         throw FileError(path,
-                        QStringLiteral("Cannot protect the file (%1)").arg(file.errorString()));
+                        QCoreApplication::translate("WholeFile", "Cannot protect the file (%1)")
+                            .arg(file.errorString()));
     }
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         const QString reason = file.error() == QFileDevice::NoError
@@ -55,7 +56,8 @@ void WholeFile::write(const QString& path, QByteArrayView bytes)
     }
     if (!file.setPermissions(finalPermissions)) {
         file.cancelWriting();
-        throw FileError(path, QStringLiteral("Cannot write the file (%1)").arg(file.errorString()));
+        throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot write the file (%1)")
+                                  .arg(file.errorString()));
     }
     if (!file.commit())
         throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot write the file (%1)")

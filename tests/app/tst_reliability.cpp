@@ -1,6 +1,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/WindowFixture.h"
 
+#include "app/AppEnvironment.h"
 #include "app/EntryPanel.h"
 #include "dialogs/TForm3.h"
 #include "storage/ListDocument.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -31,6 +33,8 @@ private slots:
     void openCanBeCancelled();
     void faultKeepsTheOpenList_data();
     void faultKeepsTheOpenList();
+    void settingsWriteFailsOnClose();
+    void unwritableProgramFolder();
     void filesAreOwnerOnly();
     void extraFieldsStayFieldsOnApply_data();
     void extraFieldsStayFieldsOnApply();
@@ -126,7 +130,7 @@ void TestReliability::notARegularFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("way");
     for (const char* kind : {"folder", "fifo", "dangling link"})
-        for (const char* way : {"load", "import", "command line"})
+        for (const char* way : {"load", "import", "import csv", "import json", "command line"})
             QTest::addRow("%s by %s", kind, way) << kind << way;
 }
 
@@ -135,7 +139,9 @@ void TestReliability::notARegularFile()
     QFETCH(QString, kind);
     QFETCH(QString, way);
     WindowFixture f;
-    const QString path = f.dir.file("odd.nrq");
+    const QString path = f.dir.file(way == "import csv"    ? "odd.csv"
+                                    : way == "import json" ? "odd.json"
+                                                           : "odd.nrq");
     if (kind == "folder")
         QVERIFY(QDir().mkpath(path));
     else if (kind == "fifo")
@@ -148,7 +154,7 @@ void TestReliability::notARegularFile()
     if (way == "load") {
         f.prompts.openFiles.enqueue(path);
         w.btnLoadClick();
-    } else if (way == "import") {
+    } else if (way.startsWith("import")) {
         f.prompts.openFiles.enqueue(path);
         w.btnImportClick();
     }
@@ -300,6 +306,63 @@ void TestReliability::faultKeepsTheOpenList()
     QCOMPARE(f.captions(), (QStringList{"alpha", "beta"}));
     f.click(1);
     QCOMPARE(f.child<QLineEdit>("EditCompany")->text(), "unsaved");
+}
+
+void TestReliability::settingsWriteFailsOnClose()
+{
+    WindowFixture f;
+    const QString list = f.listFile("l.nrq", TwoEntries);
+    f.start({list});
+    const QString settings = f.programDir() + "/Numira.ini";
+    const QByteArray settingsBefore = TempDir::read(settings);
+    {
+        const FileSizeLimit limit(8);
+        QVERIFY(limit.ok());
+        f.form.reset();
+    }
+    const QStringList errors = f.prompts.texts(FakePrompts::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(settings), qPrintable(errors[0]));
+    // The old settings stay whole, nothing half-written is left, the list is untouched.
+    QCOMPARE(TempDir::read(settings), settingsBefore);
+    QCOMPARE(filesUnder(f.programDir()), QStringList{"Numira.ini"});
+    QCOMPARE(TempDir::read(list), TwoEntries);
+}
+
+void TestReliability::unwritableProgramFolder()
+{
+    // Root may write anywhere, so the program sits in a "folder" under a regular file.
+    TempDir dir;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.file("data")));
+    const QString blocker = dir.write("blocker", "a file");
+    QCOMPARE(AppEnvironment::folderFor(dir.path()), dir.path() + '/');
+    const QString folder = AppEnvironment::folderFor(blocker + "/bin");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QVERIFY(data.startsWith(dir.file("data")));
+    QCOMPARE(folder, data + '/');
+
+    // Working copies and settings go to the data folder; the list opens, saves and closes.
+    QFile settings(folder + "Numira.ini");
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Main]\nReggedFileTypes=1\n");
+    settings.close();
+    const QString list = dir.write("l.nrq", TwoEntries);
+    FakePrompts prompts;
+    AppEnvironment env;
+    env.programDir = folder;
+    env.programPath = blocker + "/bin/numira";
+    env.arguments = QStringList{list};
+    auto w = std::make_unique<TForm1>(env, prompts);
+    w->FormActivate();
+    QVERIFY(w->document().FileOpen());
+    QCOMPARE(QFileInfo(w->document().WorkPath()).absolutePath(), data);
+    w->btnSaveClick();
+    w.reset();
+    QCOMPARE(prompts.texts(FakePrompts::Kind::Error), QStringList{});
+    QCOMPARE(TempDir::read(list), TwoEntries);
+    QVERIFY(TempDir::read(folder + "Numira.ini").contains("Item1=" + list.toUtf8()));
 }
 
 static int modeOf(const QString& path)

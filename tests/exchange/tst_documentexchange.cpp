@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 struct Folders : TempDir
 {
@@ -45,6 +47,7 @@ private slots:
     void refusedImportLeavesEverything_data();
     void refusedImportLeavesEverything();
     void failedExportLeavesTheOldFile();
+    void exportPermissions();
 };
 
 void TestDocumentExchange::formats_data()
@@ -170,6 +173,34 @@ void TestDocumentExchange::failedExportLeavesTheOldFile()
                                                                      EntryWriter::Format::Csv));
     QCOMPARE(TempDir::read(blocker), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"file", "list.nrq"}));
+}
+
+void TestDocumentExchange::exportPermissions()
+{
+    Folders dir;
+    const mode_t oldMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([&] { ::umask(oldMask); });
+    const QString list = dir.write("list.nrq", sampleList(20));
+    QVERIFY(QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner));
+    ListDocument doc(dir.prog());
+    QVERIFY(doc.OpenList(list));
+    doc.Scan();
+    const auto modeOf = [](const QString& path) {
+        struct stat info;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777)
+                                                                       : -1;
+    };
+
+    // A new export is no more open than the list its serials come from.
+    const QString fresh = dir.file("fresh.csv");
+    DocumentExchange::exportRows(doc, fresh, EntryWriter::Format::Csv);
+    QCOMPARE(modeOf(fresh), 0600);
+
+    // A replaced file keeps its own permissions.
+    const QString shared = dir.write("shared.json", "old");
+    QVERIFY(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    DocumentExchange::exportRows(doc, shared, EntryWriter::Format::Json);
+    QCOMPARE(modeOf(shared), 0640);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentExchange)
