@@ -60,8 +60,8 @@ public:
             const qint64 n = device_.write(block_.constData() + done, block_.size() - done);
             if (n <= 0) {
                 block_.clear();
-                throw FileError(StandardOutput, QStringLiteral("Cannot write (%1)")
-                                                    .arg(device_.errorString()));
+                throw FileError(StandardOutput,
+                                QStringLiteral("Cannot write (%1)").arg(device_.errorString()));
             }
             done += qsizetype(n);
         }
@@ -218,8 +218,8 @@ int runFind(Context& c)
     if (!needle.isEmpty()) {
         list.forEach([&](const ListFileReader::Entry& e) {
             bool match = EntrySearch::contains(e.name, needle);
-            for (std::size_t f = 0; allFields && !match && f < std::min<std::size_t>(4, e.fields.size());
-                 ++f)
+            // Every field, those after the fourth too, as the window's "All fields" does.
+            for (std::size_t f = 0; allFields && !match && f < e.fields.size(); ++f)
                 match = EntrySearch::contains(e.fields[f], needle);
             if (match)
                 names.push_back(e.name);
@@ -289,7 +289,8 @@ int runExport(Context& c)
     }
     QSaveFile file(outPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError(outPath, QStringLiteral("Cannot create the file (%1)").arg(file.errorString()));
+        throw FileError(outPath,
+                        QStringLiteral("Cannot create the file (%1)").arg(file.errorString()));
     try {
         writeAll(file, outPath);
     } catch (...) {
@@ -297,7 +298,8 @@ int runExport(Context& c)
         throw;
     }
     if (!file.commit())
-        throw FileError(outPath, QStringLiteral("Cannot replace the file (%1)").arg(file.errorString()));
+        throw FileError(outPath,
+                        QStringLiteral("Cannot replace the file (%1)").arg(file.errorString()));
     return Done;
 }
 
@@ -307,7 +309,8 @@ int runImport(Context& c)
     const QString& source = c.args[1];
     std::optional<EntryWriter::Format> format;
     bool listFile = false;
-    if (c.parser.value(QStringLiteral("format")).compare(QLatin1String("list"), Qt::CaseInsensitive) == 0) {
+    if (c.parser.value(QStringLiteral("format"))
+            .compare(QLatin1String("list"), Qt::CaseInsensitive) == 0) {
         listFile = true;
     } else {
         format = formatOption(c, source);
@@ -315,8 +318,9 @@ int runImport(Context& c)
             // No telling extension: a list file shows itself by its identifier.
             QFile probe(source);
             if (!probe.open(QIODevice::ReadOnly))
-                throw FileError(source, QStringLiteral("Cannot open the file to import (%1)")
-                                            .arg(probe.errorString()));
+                throw FileError(
+                    source,
+                    QStringLiteral("Cannot open the file to import (%1)").arg(probe.errorString()));
             listFile = probe.read(3) == ListFormat::Identifier;
             if (!listFile) {
                 c.err << QStringLiteral("numira-cli import: cannot tell the format of %1: name it "
@@ -333,8 +337,9 @@ int runImport(Context& c)
     } else {
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly))
-            throw FileError(source, QStringLiteral("Cannot open the file to import (%1)")
-                                        .arg(in.errorString()));
+            throw FileError(
+                source,
+                QStringLiteral("Cannot open the file to import (%1)").arg(in.errorString()));
         const auto add = [&](const ExchangeEntry& e) { appender.add(e); };
         if (*format == EntryWriter::Format::Csv)
             EntryReader::readCsv(in, source, add);
@@ -397,27 +402,41 @@ QCommandLineOption formatOptionFor(const QString& values)
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> all{
-        {"list", "LIST", "Print the names of a list in the window's order, one a line.",
-         [](QCommandLineParser&) {}, {QStringLiteral("LIST")}, runList},
-        {"show", "LIST NAME [--json]",
+        {"list",
+         "LIST",
+         "Print the names of a list in the window's order, one a line.",
+         [](QCommandLineParser&) {},
+         {QStringLiteral("LIST")},
+         runList},
+        {"show",
+         "LIST NAME [--json]",
          "Print every entry named NAME (letter case aside) with its fields.",
          [](QCommandLineParser& p) {
              p.addOption({QStringLiteral("json"),
                           QStringLiteral("Print the entries as JSON, as export does.")});
          },
-         {QStringLiteral("LIST"), QStringLiteral("NAME")}, runShow},
-        {"find", "LIST TEXT [--all-fields]",
+         {QStringLiteral("LIST"), QStringLiteral("NAME")},
+         runShow},
+        {"find",
+         "LIST TEXT [--all-fields]",
          "Print the names that contain TEXT (letter case aside), in the window's order.",
          [](QCommandLineParser& p) {
-             p.addOption({QStringLiteral("all-fields"),
-                          QStringLiteral("Search serial, company, OS and version too.")});
+             p.addOption(
+                 {QStringLiteral("all-fields"),
+                  QStringLiteral(
+                      "Search every field too: serial, company, OS, version and any after them.")});
          },
-         {QStringLiteral("LIST"), QStringLiteral("TEXT")}, runFind},
-        {"check", "LIST",
+         {QStringLiteral("LIST"), QStringLiteral("TEXT")},
+         runFind},
+        {"check",
+         "LIST",
          "Report each kind of damage with its byte offset.\n"
          "Exit status 0 when sound, 1 when damaged, 2 when unreadable.",
-         [](QCommandLineParser&) {}, {QStringLiteral("LIST")}, runCheck},
-        {"export", "LIST --format csv|json [-o OUT]",
+         [](QCommandLineParser&) {},
+         {QStringLiteral("LIST")},
+         runCheck},
+        {"export",
+         "LIST --format csv|json [-o OUT]",
          "Write the entries as CSV or JSON (UTF-8), to standard output or a file.",
          [](QCommandLineParser& p) {
              p.addOption(formatOptionFor(QStringLiteral("csv or json (by default the output "
@@ -426,16 +445,20 @@ const std::vector<Command>& commands()
                           QStringLiteral("Write to this file, replacing it when complete."),
                           QStringLiteral("file")});
          },
-         {QStringLiteral("LIST")}, runExport},
-        {"import", "LIST FILE [--format csv|json|list]",
+         {QStringLiteral("LIST")},
+         runExport},
+        {"import",
+         "LIST FILE [--format csv|json|list]",
          "Append the entries of a CSV, JSON or list file to LIST (created when missing).\n"
          "Text a list cannot hold is refused, with its place, and nothing is written.",
          [](QCommandLineParser& p) {
              p.addOption(formatOptionFor(QStringLiteral("csv, json or list (by default the "
                                                         "file's extension, or its first bytes)")));
          },
-         {QStringLiteral("LIST"), QStringLiteral("FILE")}, runImport},
-        {"add", "LIST --program P [--serial S] [--company C] [--os O] [--version V]",
+         {QStringLiteral("LIST"), QStringLiteral("FILE")},
+         runImport},
+        {"add",
+         "LIST --program P [--serial S] [--company C] [--os O] [--version V]",
          "Append one entry to LIST (created when missing).",
          [](QCommandLineParser& p) {
              p.addOption({QStringLiteral("program"), QStringLiteral("The program's name."),
@@ -443,14 +466,15 @@ const std::vector<Command>& commands()
              p.addOption({QStringLiteral("serial"),
                           QStringLiteral("The serial; line breaks separate its lines."),
                           QStringLiteral("S")});
-             p.addOption({QStringLiteral("company"), QStringLiteral("The company."),
-                          QStringLiteral("C")});
+             p.addOption(
+                 {QStringLiteral("company"), QStringLiteral("The company."), QStringLiteral("C")});
              p.addOption({QStringLiteral("os"), QStringLiteral("The operating system."),
                           QStringLiteral("O")});
              p.addOption({QStringLiteral("version"), QStringLiteral("The program's version."),
                           QStringLiteral("V")});
          },
-         {QStringLiteral("LIST")}, runAdd},
+         {QStringLiteral("LIST")},
+         runAdd},
     };
     return all;
 }
@@ -514,9 +538,8 @@ int run(const QStringList& arguments, QIODevice& outDevice, QIODevice& errDevice
         return Done;
     }
     const auto& all = commands();
-    const auto found = std::find_if(all.begin(), all.end(), [&](const Command& c) {
-        return first == QLatin1String(c.name);
-    });
+    const auto found = std::find_if(
+        all.begin(), all.end(), [&](const Command& c) { return first == QLatin1String(c.name); });
     if (found == all.end())
         return fail(QStringLiteral("numira-cli: unknown command \"%1\"; try numira-cli --help\n")
                         .arg(first));
@@ -538,9 +561,9 @@ int run(const QStringList& arguments, QIODevice& outDevice, QIODevice& errDevice
     if (parser.isSet(help)) {
         QString text = parser.helpText();
         // The parser names the running program; the command's own synopsis reads better.
-        text.replace(QRegularExpression(QStringLiteral("^Usage: [^\n]*")),
-                     QStringLiteral("Usage: numira-cli %1 %2")
-                         .arg(name, QLatin1String(command.synopsis)));
+        text.replace(
+            QRegularExpression(QStringLiteral("^Usage: [^\n]*")),
+            QStringLiteral("Usage: numira-cli %1 %2").arg(name, QLatin1String(command.synopsis)));
         out << text;
         out.flush();
         return Done;

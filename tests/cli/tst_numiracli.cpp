@@ -60,8 +60,8 @@ void TestNumiraCli::commands_data()
 
     const QString list = QStringLiteral("{dir}/list.nrq");
     QTest::newRow("list: the window's name order, UTF-8")
-        << QStringList{"list", list} << 0 << QByteArray("b\ncaf\xC3\x89\nCaf\xC3\xA9\nZ1\nzip\n_a\n")
-        << "";
+        << QStringList{"list", list} << 0
+        << QByteArray("b\ncaf\xC3\x89\nCaf\xC3\xA9\nZ1\nzip\n_a\n") << "";
     QTest::newRow("show: every entry of the name, letter case aside")
         << QStringList{"show", list, "CAFÉ"} << 0
         << QByteArray("Program: Caf\xC3\xA9\nSerial:  \xC3\x89t\xC3\xA9\nCompany: \nOS:      \n"
@@ -78,14 +78,14 @@ void TestNumiraCli::commands_data()
         << QByteArray("[\n{\"program\":\"Z1\",\"serial\":\"s\\r\\nt\",\"company\":\"\",\"os\":\"\","
                       "\"version\":\"\",\"extra\":[]}\n]\n")
         << "";
-    QTest::newRow("show: no such entry") << QStringList{"show", list, "ca"} << 1 << QByteArray()
-                                         << "no entry named \"ca\"";
+    QTest::newRow("show: no such entry")
+        << QStringList{"show", list, "ca"} << 1 << QByteArray() << "no entry named \"ca\"";
     QTest::newRow("find: names, accents upper-cased by the code page")
         << QStringList{"find", list, "fé"} << 0 << QByteArray("caf\xC3\x89\nCaf\xC3\xA9\n") << "";
     QTest::newRow("find: fields only with --all-fields")
         << QStringList{"find", list, "acme", "--all-fields"} << 0 << QByteArray("b\n") << "";
-    QTest::newRow("find: a field after the fourth is not searched")
-        << QStringList{"find", list, "6", "--all-fields"} << 1 << QByteArray() << "";
+    QTest::newRow("find: a field after the fourth is searched too")
+        << QStringList{"find", list, "6", "--all-fields"} << 0 << QByteArray("zip\n") << "";
     QTest::newRow("find: nothing") << QStringList{"find", list, "acme"} << 1 << QByteArray() << "";
     QTest::newRow("find: empty text finds nothing")
         << QStringList{"find", list, ""} << 1 << QByteArray() << "";
@@ -107,14 +107,14 @@ void TestNumiraCli::commands_data()
     QTest::newRow("--version") << QStringList{"--version"} << 0
                                << QByteArray("numira-cli " NUMIRA_TEST_VERSION "\n") << "";
     QTest::newRow("no command") << QStringList{} << 2 << QByteArray() << "a command is missing";
-    QTest::newRow("unknown command") << QStringList{"remove", list} << 2 << QByteArray()
-                                     << "unknown command \"remove\"";
-    QTest::newRow("unknown option") << QStringList{"list", list, "--all"} << 2 << QByteArray()
-                                    << "Unknown option 'all'";
-    QTest::newRow("an argument missing") << QStringList{"show", list} << 2 << QByteArray()
-                                         << "expected LIST NAME, got 1";
-    QTest::newRow("an argument too many") << QStringList{"check", list, list} << 2 << QByteArray()
-                                          << "expected LIST, got 2";
+    QTest::newRow("unknown command")
+        << QStringList{"remove", list} << 2 << QByteArray() << "unknown command \"remove\"";
+    QTest::newRow("unknown option")
+        << QStringList{"list", list, "--all"} << 2 << QByteArray() << "Unknown option 'all'";
+    QTest::newRow("an argument missing")
+        << QStringList{"show", list} << 2 << QByteArray() << "expected LIST NAME, got 1";
+    QTest::newRow("an argument too many")
+        << QStringList{"check", list, list} << 2 << QByteArray() << "expected LIST, got 2";
 }
 
 void TestNumiraCli::commands()
@@ -147,11 +147,13 @@ void TestNumiraCli::check_data()
                                 << QByteArray("{dir}/l.nrq: sound, 0 entries\n");
     QTest::newRow("wrong identifier")
         << QByteArray("nrq^a~1\xA8") << 1
-        << QByteArray("0: wrong identifier: not \"NRQ\"\n{dir}/l.nrq: damaged, 1 entries, 1 problems\n");
+        << QByteArray(
+               "0: wrong identifier: not \"NRQ\"\n{dir}/l.nrq: damaged, 1 entries, 1 problems\n");
     QTest::newRow("short identifier")
         << QByteArray("NR") << 1
-        << QByteArray("0: identifier too short: the file has 2 bytes\n2: no end byte: the list "
-                      "stops at the end of the file\n{dir}/l.nrq: damaged, 0 entries, 2 problems\n");
+        << QByteArray(
+               "0: identifier too short: the file has 2 bytes\n2: no end byte: the list "
+               "stops at the end of the file\n{dir}/l.nrq: damaged, 0 entries, 2 problems\n");
     QTest::newRow("bytes and a field before the first name")
         << QByteArray("NRQab~f^x~1\xA8") << 1
         << QByteArray("3: 2 bytes before the first name\n5: field before the first name\n"
@@ -167,7 +169,8 @@ void TestNumiraCli::check_data()
                       "damaged, 1 entries, 1 problems\n");
     QTest::newRow("bytes after the end byte")
         << QByteArray("NRQ^a~1\xA8^b~2") << 1
-        << QByteArray("8: 4 bytes after the end byte\n{dir}/l.nrq: damaged, 1 entries, 1 problems\n");
+        << QByteArray(
+               "8: 4 bytes after the end byte\n{dir}/l.nrq: damaged, 1 entries, 1 problems\n");
 }
 
 void TestNumiraCli::check()
@@ -242,8 +245,8 @@ void TestNumiraCli::changes_data()
 
     QTest::newRow("add: every field, serial lines end in CR LF")
         << list << "" << QByteArray()
-        << QStringList{"add",       "{dir}/l.nrq", "--program", "Zip Pro",  "--serial", "A\nB",
-                       "--company", "Ütil",        "--os",      "Linux",    "--version", "2"}
+        << QStringList{"add",       "{dir}/l.nrq", "--program", "Zip Pro", "--serial",  "A\nB",
+                       "--company", "Ütil",        "--os",      "Linux",   "--version", "2"}
         << 0 << QByteArray("NRQ^a~1~2~3~4^Zip Pro~A\r\nB~\xDCtil~Linux~2\xA8")
         << "Added \"Zip Pro\"";
     QTest::newRow("add: creates the list, fields left out are empty")
@@ -254,9 +257,8 @@ void TestNumiraCli::changes_data()
         << QStringList{"add", "{dir}/l.nrq", "--program", "p", "--os", "a~b"} << 2 << QByteArray()
         << "--os: \"~\" separates names and fields";
     QTest::newRow("add: a character outside the code page refused")
-        << list << "" << QByteArray()
-        << QStringList{"add", "{dir}/l.nrq", "--program", "\u65E5"} << 2 << QByteArray()
-        << "--program: \"\u65E5\" cannot be stored";
+        << list << "" << QByteArray() << QStringList{"add", "{dir}/l.nrq", "--program", "\u65E5"}
+        << 2 << QByteArray() << "--program: \"\u65E5\" cannot be stored";
     QTest::newRow("add: --program is required")
         << list << "" << QByteArray() << QStringList{"add", "{dir}/l.nrq", "--os", "x"} << 2
         << QByteArray() << "--program is required";
@@ -337,7 +339,8 @@ void TestNumiraCli::roundTrips()
     QCOMPARE(cli(dir, {"export", "{dir}/l.nrq", "-o", first}).status, 0);
     QCOMPARE(cli(dir, {"import", "{dir}/new.nrq", first}).status, 0);
     QCOMPARE(cli(dir, {"export", "{dir}/new.nrq", "-o", "{dir}/second." + format}).status, 0);
-    QCOMPARE(TempDir::read(dir.file("second." + format)), TempDir::read(dir.file("first." + format)));
+    QCOMPARE(TempDir::read(dir.file("second." + format)),
+             TempDir::read(dir.file("first." + format)));
     // JSON keeps every field apart, so the list comes back byte for byte.
     if (format == "json")
         QCOMPARE(TempDir::read(dir.file("new.nrq")), list);
