@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs one fuzzer for a number of seconds: scripts/fuzz.sh TARGET SECONDS [libFuzzer options]
-# TARGET is open, import or settings. Builds the fuzzers with clang, libFuzzer and the
+# TARGET is open, import, exchange or settings. Builds the fuzzers with clang, libFuzzer and the
 # address and undefined-behaviour sanitizers into build-fuzz/ first. New inputs go to
 # build-fuzz/corpus/TARGET, starting from the stored ones in tests/fuzz/corpus/TARGET;
 # a finding is written to build-fuzz/ as crash-* and ends the run with an error.
 set -euo pipefail
 if [ $# -lt 2 ]; then
-  echo "usage: $0 open|import|settings SECONDS [libFuzzer options]" >&2
+  echo "usage: $0 open|import|exchange|settings SECONDS [libFuzzer options]" >&2
   exit 2
 fi
 target=$1
@@ -15,8 +15,8 @@ shift 2
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-fuzz"
 case "$target" in
-  open|import|settings) ;;
-  *) echo "unknown target: $target (open, import or settings)" >&2; exit 2 ;;
+  open|import|exchange|settings) ;;
+  *) echo "unknown target: $target (open, import, exchange or settings)" >&2; exit 2 ;;
 esac
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

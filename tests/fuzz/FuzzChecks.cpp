@@ -2,6 +2,7 @@
 
 #include "entries/EntryHandOver.h"
 #include "entries/NameOrder.h"
+#include "exchange/DocumentExchange.h"
 #include "format/FileError.h"
 #include "settings/SettingsFile.h"
 #include "storage/EntryAppender.h"
@@ -164,6 +165,48 @@ QString sortSaveReopen(ListDocument& doc, const std::vector<Entry>& entries)
     return compareRows(again, inOrder, "reopened");
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fuzz check: cannot read its scratch file");
+    return file.readAll();
+}
+
+QString exchangeRoundTrip(QByteArrayView bytes, EntryWriter::Format format, const QString& ext)
+{
+    const QByteArray base = "NRQ^Base~serial\r\nline~Co~OS~1\xA8";
+    ListDocument doc(scratch());
+    if (!doc.OpenList(write(QStringLiteral("base.nrq"), base)))
+        return QStringLiteral("the base list was refused");
+    doc.Scan();
+    const QString input = write(QStringLiteral("import.") + ext, bytes);
+    try {
+        DocumentExchange::importEntries(doc, input, format);
+    } catch (const FileError&) {
+        if (doc.work().bytes() != base)
+            return ext + QStringLiteral(": a refused import changed the working copy");
+        return compareRows(doc, readPlainly(base).entries, "refused import");
+    }
+    const qsizetype rows = qsizetype(doc.entryList().rows().size());
+    const QString first = scratch() + QStringLiteral("first.") + ext;
+    DocumentExchange::exportRows(doc, first, format);
+
+    ListDocument copy(scratch());
+    copy.NewList();
+    const DocumentExchange::ImportResult result =
+        DocumentExchange::importEntries(copy, first, format);
+    if (result.added != rows)
+        return ext + QStringLiteral(": the export gave %1 entries back, expected %2")
+                         .arg(result.added)
+                         .arg(rows);
+    const QString second = scratch() + QStringLiteral("second.") + ext;
+    DocumentExchange::exportRows(copy, second, format);
+    if (readAll(second) != readAll(first))
+        return ext + QStringLiteral(": exporting the imported export gave other bytes");
+    return {};
+}
+
 template <typename Check> QString guarded(Check check)
 {
     try {
@@ -229,6 +272,17 @@ QString FuzzChecks::importList(QByteArrayView bytes)
         if (QString failure = compareRows(doc, entries, "added"); !failure.isEmpty())
             return failure;
         return sortSaveReopen(doc, entries);
+    });
+}
+
+QString FuzzChecks::importExchange(QByteArrayView bytes)
+{
+    return guarded([&]() -> QString {
+        if (QString failure =
+                exchangeRoundTrip(bytes, EntryWriter::Format::Csv, QStringLiteral("csv"));
+            !failure.isEmpty())
+            return failure;
+        return exchangeRoundTrip(bytes, EntryWriter::Format::Json, QStringLiteral("json"));
     });
 }
 

@@ -13,6 +13,10 @@ QString openList(QByteArrayView bytes);
 // The bytes as a list file imported into an open list, which is then added to, saved and
 // opened again.
 QString importList(QByteArrayView bytes);
+// The bytes as a CSV file and as a JSON file, each imported into an open list: refused
+// as a whole, the list left as it was, or taken; then the list is exported, the export
+// imported into a new list and that exported again, giving the same bytes.
+QString importExchange(QByteArrayView bytes);
 // The bytes as the settings file: read, written back and read again.
 QString settingsFile(QByteArrayView bytes);
 } // namespace FuzzChecks

@@ -23,6 +23,7 @@ void TestFuzzCorpus::replay_data()
     const std::pair<const char*, Check> targets[] = {
         {"open", &FuzzChecks::openList},
         {"import", &FuzzChecks::importList},
+        {"exchange", &FuzzChecks::importExchange},
         {"settings", &FuzzChecks::settingsFile},
     };
     for (const auto& [name, check] : targets) {
