@@ -1,6 +1,7 @@
 #include "format/WholeFile.h"
 
 #include "format/FileError.h"
+#include "format/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,14 +9,20 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 std::optional<QByteArray> WholeFile::readIfExists(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO would hold the program at start; a folder is no file to read.
+    const int descriptor = RegularFile::openForReading(path);
+    QFile file(path);
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot read the file (%1)")
                                   .arg(file.errorString()));
+    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot read the file (%1)")

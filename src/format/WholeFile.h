@@ -10,8 +10,10 @@
 class WholeFile
 {
 public:
-    // The file's bytes, or nothing when there is no such file. A file that exists but
-    // cannot be read raises FileError, so that nobody overwrites what they could not read.
+    // The file's bytes, or nothing when there is no such file (or a link to none). A file
+    // that exists but cannot be read, and anything that is no regular file (a folder, a
+    // FIFO: never waited on), raises FileError, so that nobody overwrites what they could
+    // not read.
     static std::optional<QByteArray> readIfExists(const QString& path);
 
     // Replaces the file through a temporary file in its folder, creating the folder when

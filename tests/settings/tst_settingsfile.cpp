@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -31,6 +33,7 @@ private slots:
     void registrationFlagIsAddedToTheFile();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void fileThatCannotBeReadIsNotOverwritten_data();
     void fileThatCannotBeReadIsNotOverwritten();
 };
 
@@ -276,17 +279,34 @@ void TestSettingsFile::failedWriteKeepsTheOldFile()
     }
 }
 
+void TestSettingsFile::fileThatCannotBeReadIsNotOverwritten_data()
+{
+    QTest::addColumn<bool>("fifo"); // else a folder
+    QTest::newRow("folder") << false;
+    QTest::newRow("fifo, which is never waited on") << true;
+}
+
 void TestSettingsFile::fileThatCannotBeReadIsNotOverwritten()
 {
+    QFETCH(bool, fifo);
     TempDir dir;
     const QString path = dir.file("Numira.ini");
-    QVERIFY(QDir(dir.path()).mkdir("Numira.ini"));
-    dir.write("Numira.ini/inside", "x");
+    if (fifo) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir("Numira.ini"));
+        dir.write("Numira.ini/inside", "x");
+    }
     SettingsFile settings(path);
     QVERIFY_THROWS_EXCEPTION(FileError, settings.load());
     QVERIFY_THROWS_EXCEPTION(FileError, settings.save("/a.nrq", {"/a.nrq"}));
     QVERIFY_THROWS_EXCEPTION(FileError, settings.setReggedFileTypes(1));
-    QCOMPARE(TempDir::read(path + "/inside"), QByteArray("x"));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    if (fifo)
+        QVERIFY(S_ISFIFO(info.st_mode));
+    else
+        QCOMPARE(TempDir::read(path + "/inside"), QByteArray("x"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
