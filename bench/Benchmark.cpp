@@ -149,13 +149,13 @@ double Benchmark::timeSaveAs(TForm1& form, const QString& target)
     return ms;
 }
 
-double Benchmark::timeImport(TForm1& form)
+double Benchmark::timeImport(TForm1& form, const QString& source)
 {
     // Every run imports into the freshly opened list, not into the last run's result.
     if (!form.OpenList(listPath_))
         return -1;
     settle();
-    prompts_.openFile = listPath_;
+    prompts_.openFile = source;
     QElapsedTimer clock;
     clock.start();
     form.btnImportClick();
@@ -179,22 +179,6 @@ double Benchmark::timeExport(TForm1& form, const QString& target)
     if (size <= 0 || (exportedBytes_ >= 0 && size != exportedBytes_))
         return -1;
     exportedBytes_ = size;
-    return ms;
-}
-
-double Benchmark::timeImportCsv(TForm1& form, const QString& csv)
-{
-    if (!form.OpenList(listPath_))
-        return -1;
-    settle();
-    prompts_.openFile = csv;
-    QElapsedTimer clock;
-    clock.start();
-    form.btnImportClick();
-    settle();
-    const double ms = elapsedMs(clock);
-    if (form.document().entryList().rowCount() != 2 * entries_)
-        return -1;
     return ms;
 }
 
@@ -322,9 +306,9 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
          ok;
     QFile::remove(json);
 
-    ok = figure("import_ms", measure("import", [&] { return timeImport(form); }), 1) && ok;
-    ok = figure("import_csv_ms", measure("import csv", [&] { return timeImportCsv(form, csv); }),
-                1) &&
+    ok = figure("import_ms", measure("import", [&] { return timeImport(form, listPath_); }), 1) &&
+         ok;
+    ok = figure("import_csv_ms", measure("import csv", [&] { return timeImport(form, csv); }), 1) &&
          ok;
     QFile::remove(csv);
 

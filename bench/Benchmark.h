@@ -29,9 +29,9 @@ private:
     double timeSort(TForm1& form);
     double timeSearch(TForm1& form);
     double timeSaveAs(TForm1& form, const QString& target);
-    double timeImport(TForm1& form);
+    // Imports source (a list or a CSV file) into the freshly opened list.
+    double timeImport(TForm1& form, const QString& source);
     double timeExport(TForm1& form, const QString& target);
-    double timeImportCsv(TForm1& form, const QString& csv);
     QString chooseSearchText(TForm1& form, QTextStream& err) const;
 
     QString listPath_;

@@ -54,10 +54,6 @@
 <context>
     <name>DocumentExchange</name>
     <message>
-        <source>Cannot open the file to import (%1)</source>
-        <translation>Die zu importierende Datei kann nicht geöffnet werden (%1)</translation>
-    </message>
-    <message>
         <source>Cannot create the file</source>
         <translation>Die Datei kann nicht angelegt werden</translation>
     </message>
@@ -356,10 +352,6 @@ Datei: %2</translation>
     <message>
         <source>Cannot read the list to import (%1)</source>
         <translation>Die zu importierende Liste kann nicht gelesen werden (%1)</translation>
-    </message>
-    <message>
-        <source>Cannot open the list to import (%1)</source>
-        <translation>Die zu importierende Liste kann nicht geöffnet werden (%1)</translation>
     </message>
 </context>
 <context>

@@ -131,6 +131,17 @@ std::optional<QByteArray> listTextOf(const QString& text)
     return Cp1252::encode(text);
 }
 
+// The names in the window's order, one a line.
+void printNames(Printer& out, std::vector<QByteArrayView>& names)
+{
+    std::stable_sort(names.begin(), names.end(), nameOrder);
+    for (const QByteArrayView name : names) {
+        out.listText(name);
+        out << '\n';
+    }
+    out.flush();
+}
+
 int runList(Context& c)
 {
     std::optional<ListFileReader> reader;
@@ -138,12 +149,7 @@ int runList(Context& c)
     openList(reader, c.args[0]).forEach([&](const ListFileReader::Entry& e) {
         names.push_back(e.name);
     });
-    std::stable_sort(names.begin(), names.end(), nameOrder);
-    for (const QByteArrayView name : names) {
-        c.out.listText(name);
-        c.out << '\n';
-    }
-    c.out.flush();
+    printNames(c.out, names);
     return Done;
 }
 
@@ -225,12 +231,7 @@ int runFind(Context& c)
                 names.push_back(e.name);
         });
     }
-    std::stable_sort(names.begin(), names.end(), nameOrder);
-    for (const QByteArrayView name : names) {
-        c.out.listText(name);
-        c.out << '\n';
-    }
-    c.out.flush();
+    printNames(c.out, names);
     return names.empty() ? NotFound : Done;
 }
 

@@ -16,8 +16,6 @@
 #include <array>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr std::size_t Batch = 64;
@@ -31,18 +29,6 @@ void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sin
         EntryReader::readJson(file, file.fileName(), sink, progress);
 }
 
-void openToRead(QFile& file)
-{
-    // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
-    const int descriptor = RegularFile::openForReading(file.fileName());
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        throw FileError(
-            file.fileName(),
-            QCoreApplication::translate("DocumentExchange", "Cannot open the file to import (%1)")
-                .arg(file.errorString()));
-    }
-}
 } // namespace
 
 namespace DocumentExchange {
@@ -66,9 +52,8 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
         fail(QCoreApplication::translate("DocumentExchange", "Cannot create the file"));
     // A replaced file keeps its permissions; a new one gets the usual ones, no wider than
     // those of the list its serials come from. While it is written it is the owner's only.
-    QFileDevice::Permissions finalPermissions = file.permissions();
-    if (!targetExists && doc.listPermissions() != QFileDevice::Permissions())
-        finalPermissions &= doc.listPermissions();
+    const QFileDevice::Permissions finalPermissions =
+        doc.permissionsForWritten(file.permissions(), targetExists);
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(QCoreApplication::translate("DocumentExchange", "Cannot protect the new file"));
 
@@ -127,8 +112,9 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
                            const ListDocument::Progress& progress)
 {
+    // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
-    openToRead(file);
+    RegularFile::openForReading(file);
     const qint64 size = file.size();
     WorkingCopy& work = doc.work();
     // Numbers and rows wait until every entry is in the working copy, so that a refused
@@ -172,8 +158,9 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
 
 qint64 countEntries(const QString& path, EntryWriter::Format format)
 {
+    // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
-    openToRead(file);
+    RegularFile::openForReading(file);
     qint64 count = 0;
     readEntries(file, format, [&](const ExchangeEntry&) { ++count; }, {});
     return count;

@@ -74,6 +74,17 @@ int openForReading(const QString& path)
     return file.release();
 }
 
+void openForReading(QFile& file)
+{
+    const int descriptor = openForReading(file.fileName());
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw FileError(file.fileName(),
+                        QCoreApplication::translate("RegularFile", "Cannot open the file (%1)")
+                            .arg(file.errorString()));
+    }
+}
+
 bool copyPrivately(const QString& source, const QString& target,
                    const std::function<bool(int percent)>& goOn)
 {

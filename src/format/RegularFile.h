@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 #include <functional>
 
 // Opening and copying list files so that only regular files are ever read: a folder, a
@@ -16,6 +18,11 @@ bool exists(const QString& path);
 // closes it. Raises FileError naming the file when it cannot be opened or is no regular
 // file.
 int openForReading(const QString& path);
+
+// Opens file, by its name, for reading as openForReading does; the QFile then owns the
+// descriptor. Raises FileError naming the file when it cannot be opened or is no regular
+// file.
+void openForReading(QFile& file);
 
 // Copies the regular file at source to a new file at target that only its owner may read
 // or write, whatever the umask. goOn gets the share copied (0 to 100) after each block and

@@ -9,20 +9,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <unistd.h>
-
 std::optional<QByteArray> WholeFile::readIfExists(const QString& path)
 {
     if (!QFile::exists(path))
         return std::nullopt;
     // A FIFO would hold the program at start; a folder is no file to read.
-    const int descriptor = RegularFile::openForReading(path);
     QFile file(path);
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot read the file (%1)")
-                                  .arg(file.errorString()));
-    }
+    RegularFile::openForReading(file);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(path, QCoreApplication::translate("WholeFile", "Cannot read the file (%1)")

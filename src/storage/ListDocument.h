@@ -75,6 +75,15 @@ public:
     bool FileOpen() const { return work_.isOpen(); }
     // The permissions of the list file when it was opened; none for a new list.
     QFileDevice::Permissions listPermissions() const { return listPermissions_; }
+    // The permissions for a file written from this list, given those it gets as usual: a
+    // replaced file keeps them, a new one gets them no wider than the list's.
+    QFileDevice::Permissions permissionsForWritten(QFileDevice::Permissions usual,
+                                                   bool replacing) const
+    {
+        return replacing || listPermissions_ == QFileDevice::Permissions()
+                   ? usual
+                   : usual & listPermissions_;
+    }
     bool Edited() const { return edited_; }
     void setEdited(bool edited);
     bool Untitled() const { return untitled_; }

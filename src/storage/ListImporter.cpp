@@ -16,8 +16,6 @@
 #include <cstring>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr qint64 ReadBlockBytes = 256 * 1024;
@@ -81,14 +79,8 @@ ListImporter::Result ListImporter::Import(const QString& path,
                                           const ListDocument::Progress& progress)
 {
     // Only a regular file: a FIFO would hold the window, a folder is no list.
-    const int descriptor = RegularFile::openForReading(path);
     QFile file(path);
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        throw FileError(
-            path, QCoreApplication::translate("ListImporter", "Cannot open the list to import (%1)")
-                      .arg(file.errorString()));
-    }
+    RegularFile::openForReading(file);
     WorkingCopy& work = doc_.work();
     const bool ownWorkingCopy = work.isOpen() && FilePaths::sameFile(path, work.path());
     // The working copy itself: take its bytes before the import writes to it.

@@ -45,9 +45,8 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
     // A replaced file keeps its permissions and a new one gets the usual ones, no wider
     // than those of the list it was opened from; the register is no one else's business
     // while it is written.
-    QFileDevice::Permissions finalPermissions = file.permissions();
-    if (!targetExists && doc_.listPermissions() != QFileDevice::Permissions())
-        finalPermissions &= doc_.listPermissions();
+    const QFileDevice::Permissions finalPermissions =
+        doc_.permissionsForWritten(file.permissions(), targetExists);
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         failIo(QCoreApplication::translate("ListSaver", "Cannot protect the new list file"));
 
