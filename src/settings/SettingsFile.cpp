@@ -8,6 +8,7 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 #include <SimpleIni.h>
 
@@ -48,9 +49,17 @@ void store(const CSimpleIniA& ini, const QString& path)
     WholeFile::write(path, QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
+// A value as it stands: QString::fromUtf8 would drop a byte-order mark at its start, and
+// the value would not come back as it was written.
+QString fromUtf8Exactly(const char* text)
+{
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decode(text);
+}
+
 QString valueOf(const CSimpleIniA& ini, const char* section, const char* key)
 {
-    return QString::fromUtf8(ini.GetValue(section, key, ""));
+    return fromUtf8Exactly(ini.GetValue(section, key, ""));
 }
 
 // The reader trims blanks around a value and ends it at a line break or NUL.
@@ -91,9 +100,9 @@ StoredSettings SettingsFile::load() const
         stored.clearClipboardSeconds = seconds;
     for (int k = 1; k <= MaxHistory; ++k) {
         const char* value = ini.GetValue(HistorySection, itemKey(k).constData(), nullptr);
-        if (value == nullptr || QString::fromUtf8(value) == MissingMark)
+        if (value == nullptr || fromUtf8Exactly(value) == MissingMark)
             break;
-        stored.history << QString::fromUtf8(value);
+        stored.history << fromUtf8Exactly(value);
     }
     return stored;
 }

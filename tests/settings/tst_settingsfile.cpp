@@ -47,6 +47,9 @@ void TestSettingsFile::load_data()
     QTest::newRow("last file and two items")
         << QByteArray("[Main]\nLastFile=/l/p.nrq\n[History]\nItem1=/l/q.nrq\nItem2=/l/r.nrq\n")
         << "/l/p.nrq" << 0 << QStringList{"/l/q.nrq", "/l/r.nrq"};
+    QTest::newRow("a byte-order mark that starts a value is part of it")
+        << QByteArray("[Main]\nLastFile=\xEF\xBB\xBF/p.nrq\n[History]\nItem1=\xEF\xBB\xBF/q.nrq\n")
+        << QString(QChar(0xFEFF)) + "/p.nrq" << 0 << QStringList{QString(QChar(0xFEFF)) + "/q.nrq"};
     QTest::newRow("a gap ends the history")
         << QByteArray("[History]\nItem1=a\nItem2=b\nItem4=d\n") << "" << 0 << QStringList{"a", "b"};
     QTest::newRow("ERROR ends the history")
