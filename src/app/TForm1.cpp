@@ -21,10 +21,10 @@
 #include "settings/FreedesktopRegistry.h"
 #include "settings/ReadMeFile.h"
 #include "settings/SettingsFile.h"
-#include "settings/WorkingCopySweep.h"
 #include "storage/EntryAppender.h"
 #include "storage/ListImporter.h"
 #include "storage/ListSaver.h"
+#include "storage/WorkingCopySweep.h"
 #include "ui/StoreRefusal.h"
 #include "ui/UserPrompts.h"
 

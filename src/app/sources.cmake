@@ -1,4 +1,4 @@
-target_sources(numira_gui PRIVATE
+target_sources(numira_app PRIVATE
   app/AppEnvironment.h app/AppEnvironment.cpp
   app/ProgramOptions.h app/ProgramOptions.cpp
   app/AppIcon.h app/AppIcon.cpp

@@ -1,3 +1,3 @@
-target_sources(numira_gui PRIVATE
+target_sources(numira_dialogs PRIVATE
   dialogs/TForm3.h dialogs/TForm3.cpp
 )

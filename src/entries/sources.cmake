@@ -1,4 +1,4 @@
-target_sources(numira_core PRIVATE
+target_sources(numira_entries PRIVATE
   entries/NameOrder.h entries/NameOrder.cpp
   entries/LargeBlocks.h entries/LargeBlocks.cpp
   entries/NameSorter.h entries/NameSorter.cpp

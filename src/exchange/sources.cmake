@@ -3,9 +3,9 @@
 find_path(LIBCSV_INCLUDE_DIR csv.h REQUIRED)
 find_library(LIBCSV_LIBRARY csv REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
-target_include_directories(numira_core SYSTEM PRIVATE ${LIBCSV_INCLUDE_DIR})
-target_link_libraries(numira_core PRIVATE ${LIBCSV_LIBRARY} nlohmann_json::nlohmann_json)
-target_sources(numira_core PRIVATE
+target_include_directories(numira_exchange SYSTEM PRIVATE ${LIBCSV_INCLUDE_DIR})
+target_link_libraries(numira_exchange PRIVATE ${LIBCSV_LIBRARY} nlohmann_json::nlohmann_json)
+target_sources(numira_exchange PRIVATE
   exchange/ExchangeEntry.h
   exchange/ExchangeError.h exchange/ExchangeError.cpp
   exchange/Utf8Text.h exchange/Utf8Text.cpp

@@ -1,4 +1,4 @@
-target_sources(numira_core PRIVATE
+target_sources(numira_format PRIVATE
   format/RegularFile.h format/RegularFile.cpp
   format/ListFormat.h
   format/Cp1252.h format/Cp1252.cpp

@@ -1,4 +1,4 @@
-target_sources(numira_core PRIVATE
+target_sources(numira_storage PRIVATE
   storage/FileStamp.h storage/FileStamp.cpp
   storage/WorkingCopy.h storage/WorkingCopy.cpp
   storage/WorkingCopyLock.h storage/WorkingCopyLock.cpp
@@ -6,4 +6,5 @@ target_sources(numira_core PRIVATE
   storage/EntryAppender.h storage/EntryAppender.cpp
   storage/ListImporter.h storage/ListImporter.cpp
   storage/ListSaver.h storage/ListSaver.cpp
+  storage/WorkingCopySweep.h storage/WorkingCopySweep.cpp
 )

@@ -1,4 +1,4 @@
-target_sources(numira_gui PRIVATE
+target_sources(numira_ui PRIVATE
   ui/UserPrompts.h
   ui/QtUserPrompts.h ui/QtUserPrompts.cpp
   ui/StoreRefusal.h ui/StoreRefusal.cpp

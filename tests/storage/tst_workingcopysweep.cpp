@@ -1,4 +1,4 @@
-#include "settings/WorkingCopySweep.h"
+#include "storage/WorkingCopySweep.h"
 #include "support/TempDir.h"
 
 #include <QDir>
