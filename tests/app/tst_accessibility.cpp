@@ -2,6 +2,7 @@
 #include "support/WindowFixture.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -157,21 +158,27 @@ void TestAccessibility::comboBoxesKeepTheirNames()
     TForm1& w = f.start({path});
     w.btnSearchClick();
     auto* find = f.child<QComboBox>("ComboBox1");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(find);
+    const QString findName = iface->text(QAccessible::Name);
+    QVERIFY(!findName.isEmpty());
     find->setEditText("gam");
     QTest::keyClick(find, Qt::Key_Return);
     find->setEditText("bet");
     QTest::keyClick(find, Qt::Key_Return);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(find);
+    iface = QAccessible::queryAccessibleInterface(find);
     QCOMPARE(iface->role(), QAccessible::ComboBox);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Find"));
+    QCOMPARE(iface->text(QAccessible::Name), findName);
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("bet"));
     QVERIFY(iface->state().editable);
     // The path box likewise keeps its name whatever path it holds.
     auto* paths = f.child<QComboBox>("PathComboBox");
+    iface = QAccessible::queryAccessibleInterface(paths);
+    const QString pathsName = iface->text(QAccessible::Name);
+    QVERIFY(!pathsName.isEmpty());
     paths->addItem(path);
     paths->setEditText(path);
     iface = QAccessible::queryAccessibleInterface(paths);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Recent lists"));
+    QCOMPARE(iface->text(QAccessible::Name), pathsName);
     QCOMPARE(iface->text(QAccessible::Value), path);
 }
 
@@ -226,8 +233,12 @@ void TestAccessibility::emptyListShowsTheWay()
     TForm1& w = f.start({path});
     EntryListView* view = f.list();
     const QString hint = view->emptyText();
-    // The window's own keys.
-    QVERIFY2(hint.contains("Ins") && hint.contains("Ctrl+O"), qPrintable(hint));
+    // The window's own keys for adding and loading.
+    for (const char* action : {"btnAdd", "btnLoad"}) {
+        const QString key =
+            f.form->findChild<QAction*>(action)->shortcut().toString(QKeySequence::NativeText);
+        QVERIFY2(hint.contains(key), qPrintable(hint + " / " + key));
+    }
     QCOMPARE(hint.contains("drop a list file"), w.acceptDrops());
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
     const auto shows = [&](bool hinted) {

@@ -1,4 +1,5 @@
 #include "app/SerialClipboard.h"
+#include "settings/StoredSettings.h"
 #include "support/WindowFixture.h"
 
 #include <QClipboard>
@@ -59,11 +60,15 @@ void TestCopySerial::copiedAsASecret()
     f.click(f.rowOf(entry));
     auto* button = f.child<QPushButton>("CopySerial");
     QVERIFY(button->isEnabled());
-    QCOMPARE(button->text(), QStringLiteral("Copy serial"));
+    // The button tells the key that does the same.
+    QVERIFY(!button->text().isEmpty());
+    const QKeySequence key(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    QVERIFY2(button->toolTip().contains(key.toString(QKeySequence::NativeText)),
+             qPrintable(button->toolTip()));
     if (byKey) {
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(f.list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keySequence(f.list(), key);
     } else {
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -71,8 +76,11 @@ void TestCopySerial::copiedAsASecret()
     QVERIFY(data);
     QCOMPARE(data->text(), copied);
     QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
-    QCOMPARE(w.statusText(), QStringLiteral("Serial copied. The clipboard is cleared in 30 "
-                                            "second(s)."));
+    // Without a setting, the clipboard is cleared after the default delay, and the status
+    // line says when.
+    QCOMPARE(w.statusText(), QStringLiteral("Serial copied. The clipboard is cleared in %1 "
+                                            "second(s).")
+                                 .arg(StoredSettings::DefaultClearClipboardSeconds));
     // The showing's line break after the serial is not part of it; the panel is unchanged.
     QVERIFY(!f.child<QPushButton>("BitBtnApply")->isEnabled());
 }
@@ -103,7 +111,7 @@ void TestCopySerial::clearedAfterTheDelayIfStillThere()
     QTimer& timer = serialClipboard(f).clearTimer();
     QVERIFY(timer.isActive());
     QVERIFY(timer.isSingleShot());
-    QCOMPARE(timer.interval(), 30000);
+    QCOMPARE(timer.interval(), StoredSettings::DefaultClearClipboardSeconds * 1000);
     QMetaObject::invokeMethod(&timer, "timeout");
     QCOMPARE(clipboard()->text(), left);
 }

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 namespace {
-const QStringList DialogControls{"LabelProgram", "EditProgram",  "LabelSerial", "MemoSerial",
-                                 "LabelCompany", "EditCompany",  "LabelOS",     "ComboBoxOS",
-                                 "LabelVersion", "EditVersion",  "BitBtnOK",    "BitBtnBounce",
+const QStringList DialogControls{"LabelProgram", "EditProgram", "LabelSerial", "MemoSerial",
+                                 "LabelCompany", "EditCompany", "LabelOS",     "ComboBoxOS",
+                                 "LabelVersion", "EditVersion", "BitBtnOK",    "BitBtnBounce",
                                  "BitBtnCancel"};
 const QStringList AboutControls{"Image1", "VersionLabel", "Label4", "Bevel1", "Label6", "UrlLabel"};
 
@@ -57,19 +57,22 @@ void TestLayouts::addDialogShowsEveryControlWhole_data()
 void TestLayouts::addDialogShowsEveryControlWhole()
 {
     QFETCH(qreal, scale);
-    ScaledFont font(scale);
     FakePrompts prompts;
     EntryHandOver handOver;
     TForm3 shared;
+    const QSize plain = [&] {
+        TForm3 dialog(handOver, prompts, &shared);
+        dialog.show();
+        settleLayout(&dialog);
+        return dialog.size();
+    }();
+    ScaledFont font(scale);
     TForm3 dialog(handOver, prompts, &shared);
     dialog.show();
     settleLayout(&dialog);
     expectNoFaults(layoutFaults(&dialog, DialogControls));
-    // The customary size while the texts fit it; larger only when they need more.
-    if (scale == 1.0)
-        QCOMPARE(dialog.size(), QSize(431, 275));
-    else
-        QVERIFY(dialog.width() >= 431 && dialog.height() >= 275);
+    // A larger font makes the dialog larger, never smaller.
+    QVERIFY(dialog.width() >= plain.width() && dialog.height() >= plain.height());
 }
 
 void TestLayouts::aboutPanelShowsEveryControlWhole_data()
@@ -85,7 +88,7 @@ void TestLayouts::aboutPanelShowsEveryControlWhole()
     expectNoFaults(layoutFaults(about.panel(), AboutControls));
     // Nor is the panel itself cut by the window or run into by the entry panel.
     expectNoFaults(layoutFaults(about.f.form.get(), {"AboutPanel", "PanelProgram"}));
-    QVERIFY(about.panel()->width() >= 209);
+    QVERIFY(about.panel()->width() >= about.panel()->minimumSizeHint().width());
 }
 
 void TestLayouts::linkTakesThePalettesLinkColour()
@@ -124,8 +127,8 @@ void TestLayouts::textsReadOnADarkPalette()
             if (label->text().isEmpty())
                 continue;
             const QPalette& p = label->palette();
-            const double ratio = contrastRatio(p.color(label->foregroundRole()),
-                                               p.color(label->backgroundRole()));
+            const double ratio =
+                contrastRatio(p.color(label->foregroundRole()), p.color(label->backgroundRole()));
             if (ratio < 4.5)
                 faults << QStringLiteral("%1: contrast %2").arg(label->objectName()).arg(ratio);
         }

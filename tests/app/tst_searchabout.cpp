@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 class TestSearchAbout : public QObject
@@ -21,6 +22,8 @@ private slots:
     void aboutTwice();
     void openingHidesAbout();
     void readMeFoundInAnyCase();
+    void longReadMeScrolls_data();
+    void longReadMeScrolls();
     void urlLabelOpensItsAddress();
 };
 
@@ -164,9 +167,10 @@ void TestSearchAbout::aboutTwice()
     QCOMPARE(memo(f), QStringLiteral("How to use it.\n"));
     QCOMPARE(f.child<QLineEdit>("EditCompany")->text(), QStringLiteral("Quarvel AB"));
     QCOMPARE(f.child<QLineEdit>("EditOS")->text(), QStringLiteral("Win 95/98/ME"));
-    QCOMPARE(f.child<QLineEdit>("EditVersion")->text(), QStringLiteral("1.5"));
+    QCOMPARE(f.child<QLineEdit>("EditVersion")->text(), QStringLiteral(NUMIRA_TEST_VERSION));
     QVERIFY(!f.child<QPushButton>("BitBtnApply")->isEnabled());
-    QCOMPARE(f.child<QLabel>("VersionLabel")->text(), QStringLiteral("Numira v1.5"));
+    QCOMPARE(f.child<QLabel>("VersionLabel")->text(),
+             QStringLiteral("Numira v" NUMIRA_TEST_VERSION));
     w.btnAboutClick();
     QVERIFY(!w.aboutShown());
     QCOMPARE(f.child<QLineEdit>("EditProgram")->text(), QStringLiteral("a"));
@@ -197,6 +201,47 @@ void TestSearchAbout::readMeFoundInAnyCase()
     TForm1& w = f.start();
     w.ShowAbout();
     QCOMPARE(memo(f), QStringLiteral("upper case name"));
+}
+
+void TestSearchAbout::longReadMeScrolls_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("longer than the box") << 200 << true;
+    QTest::newRow("a few lines") << 1 << false;
+}
+
+// A read-me longer than the serial box gets a scroll bar to read it all; the entry
+// shown again afterwards has none.
+void TestSearchAbout::longReadMeScrolls()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, scrolls);
+    WindowFixture f;
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text += "Line " + QByteArray::number(i) + "\n";
+    f.dir.write("prog/ReadMe.txt", text);
+    TForm1& w = f.start({f.listFile("l.nrq", "NRQ^a~" + text.replace('\n', "\r\n") + "\xA8")});
+    w.show();
+    f.click(0);
+    w.btnAboutClick();
+    QCoreApplication::processEvents();
+    auto* memo = f.child<QPlainTextEdit>("MemoSerial");
+    QScrollBar* bar = memo->verticalScrollBar();
+    QCOMPARE(bar->isVisible(), scrolls);
+    if (scrolls) {
+        bar->setValue(bar->maximum());
+        // Scrolled down, the end of the text comes into view.
+        const QRect view = memo->viewport()->rect();
+        QCOMPARE(memo->cursorForPosition(view.bottomLeft()).blockNumber(),
+                 memo->document()->blockCount() - 1);
+        QVERIFY(memo->cursorForPosition(view.topLeft()).blockNumber() > 0);
+    }
+    w.btnAboutClick();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.child<QLineEdit>("EditProgram")->text(), QStringLiteral("a"));
+    QVERIFY(!bar->isVisible());
 }
 
 void TestSearchAbout::urlLabelOpensItsAddress()

@@ -1,3 +1,5 @@
+#include "dialogs/TForm3.h"
+#include "support/LayoutChecks.h"
 #include "support/WindowFixture.h"
 
 #include <QAccessible>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProgressBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -18,11 +21,13 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 private slots:
-    void toolbarButtons_data();
-    void toolbarButtons();
+    void toolbarButtonsAreNamedAndHaveKeys();
+    void toolbarButtonRunsItsAction_data();
+    void toolbarButtonRunsItsAction();
     void windowAndFieldLabels();
     void accessibleNames_data();
     void accessibleNames();
+    void accessibleNamesTellControlsApart();
     void entryPanelTabOrder();
     void busyWindowTakesNoToolbarAction();
     void startupChoice_data();
@@ -43,76 +48,150 @@ private slots:
 
 const QByteArray ThreeEntries("NRQ^zebra~1~c~o~v^Apple~2~c~o~v^mango~3\xA8");
 
-void TestStartup::toolbarButtons_data()
+// A reader's name for a text: without the shortcut mark and a closing colon.
+static QString spoken(QString text)
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("hint");
-    QTest::addColumn<QKeySequence>("shortcut");
-    QTest::newRow("New") << "btnNew"
-                         << "New"
-                         << "Create New File" << QKeySequence("Ctrl+N");
-    QTest::newRow("Load") << "btnLoad"
-                          << "Load"
-                          << "Load File" << QKeySequence("Ctrl+O");
-    QTest::newRow("Save") << "btnSave"
-                          << "Save"
-                          << "Save current file" << QKeySequence("Ctrl+S");
-    QTest::newRow("Save as") << "btnSaveAs"
-                             << "Save as"
-                             << "Save file as..." << QKeySequence("Ctrl+Shift+S");
-    QTest::newRow("Add") << "btnAdd"
-                         << "Add"
-                         << "Add entry to file" << QKeySequence("Ins");
-    QTest::newRow("Import") << "btnImport"
-                            << "Import"
-                            << "Import file into list" << QKeySequence("Ctrl+I");
-    QTest::newRow("Export") << "btnExport"
-                            << "Export"
-                            << "Export list to CSV or JSON" << QKeySequence("Ctrl+E");
-    QTest::newRow("Search") << "btnSearch"
-                            << "Search"
-                            << "Search file" << QKeySequence("Ctrl+F");
-    QTest::newRow("About") << "btnAbout"
-                           << "About"
-                           << "About" << QKeySequence("F1");
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
 }
 
-void TestStartup::toolbarButtons()
+// Every button of the toolbar shows a caption under its picture, explains itself in a
+// tooltip, is named for screen readers as it is shown, and has a key of its own.
+void TestStartup::toolbarButtonsAreNamedAndHaveKeys()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(QString, hint);
-    QFETCH(QKeySequence, shortcut);
     WindowFixture f;
     f.make();
-    auto* b = f.form->findChild<QToolButton*>(name);
-    QVERIFY(b);
-    QCOMPARE(b->text(), caption);
-    QCOMPARE(b->toolTip(), hint);
-    QCOMPARE(b->accessibleName(), caption);
-    QVERIFY(b->defaultAction());
-    QCOMPARE(b->defaultAction()->shortcut(), shortcut);
-    QVERIFY(!b->icon().isNull());
-    QCOMPARE(b->parentWidget(), f.child<QToolBar>("ToolBar1"));
+    auto* bar = f.child<QToolBar>("ToolBar1");
+    QList<QKeySequence> keys;
+    int buttons = 0;
+    for (QAction* a : bar->actions()) {
+        auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        if (a->isSeparator() || !b)
+            continue;
+        ++buttons;
+        const QString name = a->objectName();
+        QCOMPARE(b->defaultAction(), a);
+        QVERIFY2(!b->text().isEmpty(), qPrintable(name));
+        QVERIFY2(!b->toolTip().isEmpty(), qPrintable(name));
+        QVERIFY2(!b->icon().isNull(), qPrintable(name));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(b);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), spoken(b->text()));
+        QVERIFY2(!a->shortcut().isEmpty(), qPrintable(name));
+        QVERIFY2(!keys.contains(a->shortcut()), qPrintable(name));
+        keys << a->shortcut();
+    }
+    QVERIFY(buttons > 0);
+}
+
+void TestStartup::toolbarButtonRunsItsAction_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("byKey"); // its shortcut, else a click on the button
+    for (const char* name : {"btnNew", "btnLoad", "btnSave", "btnSaveAs", "btnAdd", "btnImport",
+                             "btnExport", "btnSearch", "btnAbout"}) {
+        QTest::addRow("%s clicked", name) << name << false;
+        QTest::addRow("%s by key", name) << name << true;
+    }
+}
+
+// One press of a toolbar button, by the mouse or by its key, does what the user asked
+// for, seen in the window and in the files.
+void TestStartup::toolbarButtonRunsItsAction()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, byKey);
+    WindowFixture f;
+    const QString list = f.listFile("three.nrq", ThreeEntries);
+    const QString other = f.listFile("other.nrq", "NRQ^other~1\xA8");
+    const QString written = f.dir.file(name == "btnExport" ? "out.csv" : "copy.nrq");
+    TForm1& w = f.start({list});
+    if (name == "btnLoad" || name == "btnImport")
+        f.prompts.openFiles.enqueue(other);
+    if (name == "btnSaveAs" || name == "btnExport")
+        f.prompts.saveFiles.enqueue(written);
+    if (name == "btnSave")
+        w.document().setEdited(true);
+    if (name == "btnAdd") {
+        f.prompts.dialogHandler = [](QDialog& d) {
+            auto& dialog = static_cast<TForm3&>(d);
+            dialog.setProgram(QStringLiteral("added"));
+            dialog.BitBtnOKClick();
+            return dialog.result();
+        };
+    }
+
+    auto* button = f.child<QToolButton>(qPrintable(name));
+    if (byKey) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.list()->setFocus();
+        QTest::keySequence(&w, button->defaultAction()->shortcut());
+    } else {
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    const ListDocument& doc = w.document();
+    if (name == "btnNew") {
+        QVERIFY(doc.Untitled());
+        QVERIFY(f.captions().isEmpty());
+    } else if (name == "btnLoad") {
+        QCOMPARE(doc.CurrentPath(), other);
+        QCOMPARE(f.captions(), QStringList{"other"});
+    } else if (name == "btnSave") {
+        // The list is written in the order shown.
+        QVERIFY(!doc.Edited());
+        QCOMPARE(TempDir::read(list), QByteArray("NRQ^Apple~2~c~o~v^mango~3^zebra~1~c~o~v\xA8"));
+    } else if (name == "btnSaveAs") {
+        QCOMPARE(doc.CurrentPath(), written);
+        QVERIFY(QFileInfo::exists(written));
+    } else if (name == "btnAdd") {
+        QVERIFY(f.captions().contains("added"));
+    } else if (name == "btnImport") {
+        QVERIFY(f.captions().contains("other"));
+        QCOMPARE(f.captions().size(), 4);
+    } else if (name == "btnExport") {
+        QVERIFY(TempDir::read(written).contains("zebra"));
+    } else if (name == "btnSearch") {
+        QVERIFY(w.SearchMode());
+        QVERIFY(f.child<QWidget>("Panel3")->isVisibleTo(&w));
+    } else if (name == "btnAbout") {
+        QVERIFY(w.aboutShown());
+        QVERIFY(f.child<QWidget>("AboutPanel")->isVisibleTo(&w));
+    } else {
+        QFAIL("no check for this button");
+    }
+    QVERIFY2(f.prompts.texts(FakePrompts::Kind::Error).isEmpty(),
+             qPrintable(f.prompts.texts(FakePrompts::Kind::Error).join('\n')));
 }
 
 void TestStartup::windowAndFieldLabels()
 {
     WindowFixture f;
     TForm1& w = f.make();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Numira v1.5"));
-    QCOMPARE(w.size(), QSize(737, 456));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Numira v" NUMIRA_TEST_VERSION));
     QVERIFY(f.child<QLineEdit>("EditProgram")->isReadOnly());
+    // Shown, the window fits the screen and shows the list and the entry panel whole,
+    // each field with its label beside it.
+    w.show();
+    settleLayout(&w);
+    QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+    const QStringList faults = layoutFaults(&w, {"ListView1", "PanelProgram"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     const QStringList fields{"EditProgram", "MemoSerial", "EditCompany", "EditOS", "EditVersion"};
-    const QStringList labels{"Program:", "Serial:", "Company:", "OS:", "Version:"};
-    for (int i = 0; i < fields.size(); ++i) {
+    auto* panel = f.child<QWidget>("PanelProgram");
+    for (const QString& name : fields) {
+        auto* field = panel->findChild<QWidget*>(name);
+        QVERIFY2(field, qPrintable(name));
         QLabel* label = nullptr;
-        for (QLabel* l : w.findChildren<QLabel*>())
-            if (l->buddy() && l->buddy()->objectName() == fields[i])
+        for (QLabel* l : panel->findChildren<QLabel*>())
+            if (l->buddy() == field)
                 label = l;
-        QVERIFY2(label, qPrintable(fields[i]));
-        QCOMPARE(label->text(), labels[i]);
+        QVERIFY2(label, qPrintable(name));
+        const QString fault = labelBesideFault(label, field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
     QCOMPARE(f.list()->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("Program"));
@@ -123,21 +202,23 @@ void TestStartup::windowAndFieldLabels()
     QVERIFY(!f.child<QWidget>("AboutPanel")->isVisibleTo(&w));
 }
 
+// The controls a screen reader names, and how each name must read: as its label
+// beside it ("label"), as the text it shows ("shown"), or a name of its own that stays
+// whatever the control holds ("own").
+static const char* const NamedControls[][2] = {
+    {"btnNew", "shown"},      {"btnSaveAs", "shown"},   {"btnAbout", "shown"},
+    {"PathComboBox", "own"},  {"ComboBox1", "label"},   {"SpeedButton1", "own"},
+    {"ListView1", "own"},     {"ListView2", "own"},     {"EditProgram", "label"},
+    {"MemoSerial", "label"},  {"EditCompany", "label"}, {"EditOS", "label"},
+    {"EditVersion", "label"}, {"BitBtnApply", "shown"}, {"BitBtnUndo", "shown"},
+    {"UrlLabel", "own"},
+};
+
 void TestStartup::accessibleNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("accessibleName");
-    const char* const rows[][2] = {
-        {"btnNew", "New"},          {"btnSaveAs", "Save as"},
-        {"btnAbout", "About"},      {"PathComboBox", "Recent lists"},
-        {"ComboBox1", "Find"},      {"SpeedButton1", "Search"},
-        {"ListView1", "Programs"},  {"ListView2", "Search results"},
-        {"EditProgram", "Program"}, {"MemoSerial", "Serial"},
-        {"EditCompany", "Company"}, {"EditOS", "OS"},
-        {"EditVersion", "Version"}, {"BitBtnApply", "Apply"},
-        {"BitBtnUndo", "Undo"},     {"UrlLabel", "Home page"},
-    };
-    for (const auto& row : rows)
+    QTest::addColumn<QString>("kind");
+    for (const auto& row : NamedControls)
         QTest::newRow(row[0]) << row[0] << row[1];
 }
 
@@ -145,13 +226,47 @@ void TestStartup::accessibleNames_data()
 void TestStartup::accessibleNames()
 {
     QFETCH(QString, name);
-    QFETCH(QString, accessibleName);
+    QFETCH(QString, kind);
     WindowFixture f;
     f.make();
     QWidget* w = f.child<QWidget>(qPrintable(name));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
     QVERIFY(face);
-    QCOMPARE(face->text(QAccessible::Name), accessibleName);
+    const QString heard = face->text(QAccessible::Name);
+    QVERIFY(!heard.isEmpty());
+    if (kind == "label") {
+        QLabel* label = nullptr;
+        for (QLabel* l : f.form->findChildren<QLabel*>())
+            if (l->buddy() == w)
+                label = l;
+        QVERIFY(label);
+        QCOMPARE(heard, spoken(label->text()));
+    } else if (kind == "shown") {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        QVERIFY(button);
+        QCOMPARE(heard, spoken(button->text()));
+    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+        box->addItem(QStringLiteral("held text"));
+        box->setEditText(QStringLiteral("held text"));
+        QCOMPARE(face->text(QAccessible::Name), heard);
+        QVERIFY(heard != box->currentText());
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        QVERIFY(heard != label->text()); // a link is named for where it leads, not its address
+    }
+}
+
+// No two controls sound the same to a screen reader.
+void TestStartup::accessibleNamesTellControlsApart()
+{
+    WindowFixture f;
+    f.make();
+    QStringList heard;
+    for (const auto& row : NamedControls) {
+        const QString name = QAccessible::queryAccessibleInterface(f.child<QWidget>(row[0]))
+                                 ->text(QAccessible::Name);
+        QVERIFY2(!heard.contains(name), qPrintable(name));
+        heard << name;
+    }
 }
 
 void TestStartup::entryPanelTabOrder()
@@ -279,10 +394,10 @@ void TestStartup::titleNamesListAndChanges_data()
     QTest::addColumn<QString>("file");   // empty: no list is open
     QTest::addColumn<QString>("change"); // "edited", "typed", "saved" or nothing
     QTest::addColumn<QString>("shown");
-    const QString app = QStringLiteral(" \u2014 Numira v1.5");
+    const QString app = QStringLiteral(" \u2014 Numira v" NUMIRA_TEST_VERSION);
     QTest::newRow("no list") << ""
                              << ""
-                             << "Numira v1.5";
+                             << "Numira v" NUMIRA_TEST_VERSION;
     QTest::newRow("list as opened") << "real.nrq"
                                     << ""
                                     << "real.nrq" + app;

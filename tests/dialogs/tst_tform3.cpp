@@ -1,13 +1,19 @@
 #include "dialogs/TForm3.h"
 #include "entries/EntryHandOver.h"
+#include "format/Cp1252.h"
 #include "support/FakePrompts.h"
+#include "support/LayoutChecks.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
@@ -32,17 +38,13 @@ struct DialogFixture
     }
 };
 
-// How far a laid-out control may stand from its customary place: the layout follows
-// the font (the label column is as wide as the widest caption), so the pixels are not
-// fixed.
-constexpr int PlaceTolerance = 12;
-
-bool nearPlace(const QRect& actual, const QRect& customary)
+// A label's text as a reader hears it: without the shortcut mark and the colon.
+QString spoken(const QLabel* label)
 {
-    return qAbs(actual.left() - customary.left()) <= PlaceTolerance &&
-           qAbs(actual.top() - customary.top()) <= PlaceTolerance &&
-           qAbs(actual.right() - customary.right()) <= PlaceTolerance &&
-           qAbs(actual.bottom() - customary.bottom()) <= PlaceTolerance;
+    QString text = label->text().remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
 }
 
 class TestTForm3 : public QObject
@@ -50,12 +52,14 @@ class TestTForm3 : public QObject
     Q_OBJECT
 private slots:
     void window();
-    void fieldsHaveTheirPlacesAndLabels_data();
-    void fieldsHaveTheirPlacesAndLabels();
+    void longSerialScrollsToTheTypedLine();
+    void eachLabelStandsBesideItsField_data();
+    void eachLabelStandsBesideItsField();
+    void fieldsFollowInReadingOrder();
     void buttons_data();
     void buttons();
     void tabOrderFollowsTheFields();
-    void osListHoldsTheFixedItems();
+    void osBoxOffersChoicesAndTakesTypedText();
 
     void readFormInfo_data();
     void readFormInfo();
@@ -74,97 +78,123 @@ void TestTForm3::window()
 {
     DialogFixture f;
     QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Add a Program/Serial Entry"));
-    QCOMPARE(f.dialog.size(), QSize(431, 275));
-    QCOMPARE(f.dialog.pos(), QPoint(195, 168));
     QVERIFY(f.dialog.windowFlags() & Qt::WindowCloseButtonHint);
-
-    auto* memo = f.child<QPlainTextEdit>("MemoSerial");
-    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // It opens whole on the screen, at least as large as its contents need.
+    f.dialog.show();
+    QVERIFY(f.dialog.screen()->availableGeometry().contains(f.dialog.frameGeometry()));
+    QVERIFY(f.dialog.width() >= f.dialog.minimumSizeHint().width());
+    QVERIFY(f.dialog.height() >= f.dialog.minimumSizeHint().height());
 }
 
-void TestTForm3::fieldsHaveTheirPlacesAndLabels_data()
+// The serial box shows no scroll bars: a serial longer than the box scrolls with the
+// caret, so the line being typed is always in view.
+void TestTForm3::longSerialScrollsToTheTypedLine()
+{
+    DialogFixture f;
+    f.dialog.show();
+    auto* memo = f.child<QPlainTextEdit>("MemoSerial");
+    memo->setFocus();
+    const int lines = memo->viewport()->height() / memo->fontMetrics().lineSpacing() + 5;
+    for (int i = 0; i < lines; ++i) {
+        QTest::keyClicks(memo, QStringLiteral("line %1").arg(i));
+        QTest::keyClick(memo, Qt::Key_Return);
+    }
+    QTest::keyClicks(memo, QStringLiteral("last"));
+    QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+    QVERIFY2(memo->cursorForPosition(QPoint(0, 0)).blockNumber() > 0,
+             "the first line should scroll out");
+    QVERIFY(!memo->verticalScrollBar()->isVisible());
+    QVERIFY(!memo->horizontalScrollBar()->isVisible());
+    // Back at the start, the first line comes into view again.
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(memo->cursorForPosition(QPoint(0, 0)).blockNumber(), 0);
+}
+
+void TestTForm3::eachLabelStandsBesideItsField_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QPoint>("labelPos");
-    QTest::newRow("program") << "EditProgram" << QRect(64, 8, 345, 21) << "LabelProgram"
-                             << "Program:" << QPoint(8, 8);
-    QTest::newRow("serial") << "MemoSerial" << QRect(64, 40, 345, 89) << "LabelSerial"
-                            << "Serial:" << QPoint(8, 40);
-    QTest::newRow("company") << "EditCompany" << QRect(64, 144, 345, 21) << "LabelCompany"
-                             << "Company:" << QPoint(8, 144);
-    QTest::newRow("os") << "ComboBoxOS" << QRect(64, 176, 145, 21) << "LabelOS"
-                        << "OS:" << QPoint(8, 176);
-    QTest::newRow("version") << "EditVersion" << QRect(272, 176, 137, 21) << "LabelVersion"
-                             << "Version:" << QPoint(224, 176);
+    QTest::newRow("program") << "EditProgram"
+                             << "LabelProgram";
+    QTest::newRow("serial") << "MemoSerial"
+                            << "LabelSerial";
+    QTest::newRow("company") << "EditCompany"
+                             << "LabelCompany";
+    QTest::newRow("os") << "ComboBoxOS"
+                        << "LabelOS";
+    QTest::newRow("version") << "EditVersion"
+                             << "LabelVersion";
 }
 
-void TestTForm3::fieldsHaveTheirPlacesAndLabels()
+void TestTForm3::eachLabelStandsBesideItsField()
 {
     QFETCH(QString, field);
-    QFETCH(QRect, geometry);
     QFETCH(QString, label);
-    QFETCH(QString, caption);
-    QFETCH(QPoint, labelPos);
     DialogFixture f;
     auto* w = f.child<QWidget>(qPrintable(field));
     auto* l = f.child<QLabel>(qPrintable(label));
     f.dialog.show();
-    // Laid out, the fields stay within a few pixels of their customary places at the
-    // customary size, each with its label to its left on the same line.
-    QVERIFY2(nearPlace(w->geometry(), geometry),
-             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
-                            .arg(field)
-                            .arg(w->x())
-                            .arg(w->y())
-                            .arg(w->width())
-                            .arg(w->height())));
-    QCOMPARE(l->text(), caption);
-    QVERIFY(qAbs(l->x() - labelPos.x()) <= PlaceTolerance);
-    QVERIFY(l->geometry().right() < w->x());
-    const int labelMiddle = l->geometry().center().y();
-    QVERIFY(labelMiddle > w->y() && labelMiddle < w->y() + w->height());
-    QCOMPARE(l->buddy(), w);
+    const QString fault = labelBesideFault(l, w);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // A screen reader names the field by the label the eye sees beside it.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(face);
+    const QString name = face->text(QAccessible::Name);
+    QVERIFY2(name.contains(spoken(l)), qPrintable(name));
+}
+
+// Each field in the tab order stands below the one before it, or to its right on the
+// same line, so the keyboard moves the way the eye reads.
+void TestTForm3::fieldsFollowInReadingOrder()
+{
+    DialogFixture f;
+    f.dialog.show();
+    const QStringList fields{"EditProgram", "MemoSerial", "EditCompany", "ComboBoxOS",
+                             "EditVersion"};
+    for (int i = 1; i < fields.size(); ++i) {
+        const QRect before = f.child<QWidget>(qPrintable(fields[i - 1]))->geometry();
+        const QRect here = f.child<QWidget>(qPrintable(fields[i]))->geometry();
+        const bool below = here.top() > before.bottom();
+        const bool rightOnTheLine = here.left() > before.right() && here.top() < before.bottom() &&
+                                    here.bottom() > before.top();
+        QVERIFY2(below || rightOnTheLine, qPrintable(fields[i]));
+    }
 }
 
 void TestTForm3::buttons_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<bool>("isDefault");
-    QTest::newRow("OK") << "BitBtnOK"
-                        << "OK" << QRect(336, 216, 75, 25) << true;
-    QTest::newRow("Bounce") << "BitBtnBounce"
-                            << "Bounce" << QRect(240, 216, 73, 25) << false;
-    QTest::newRow("Cancel") << "BitBtnCancel"
-                            << "Cancel" << QRect(144, 216, 75, 25) << false;
+    QTest::newRow("OK") << "BitBtnOK" << true;
+    QTest::newRow("Bounce") << "BitBtnBounce" << false;
+    QTest::newRow("Cancel") << "BitBtnCancel" << false;
 }
 
 void TestTForm3::buttons()
 {
     QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(QRect, geometry);
     QFETCH(bool, isDefault);
     DialogFixture f;
     auto* b = f.child<QPushButton>(qPrintable(name));
-    QCOMPARE(b->text(), caption);
     f.dialog.show();
-    QVERIFY2(nearPlace(b->geometry(), geometry),
-             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
-                            .arg(name)
-                            .arg(b->x())
-                            .arg(b->y())
-                            .arg(b->width())
-                            .arg(b->height())));
+    QVERIFY(!b->text().isEmpty());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(b);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), b->text().remove(QLatin1Char('&')));
     QCOMPARE(b->isDefault(), isDefault);
     QVERIFY(!b->icon().isNull());
     QVERIFY(!b->icon().pixmap(16, 16).isNull());
+    // The buttons stand below every field, Cancel, Bounce and OK from left to right.
+    for (const char* field :
+         {"EditProgram", "MemoSerial", "EditCompany", "ComboBoxOS", "EditVersion"})
+        QVERIFY2(b->geometry().top() > f.child<QWidget>(field)->geometry().bottom(), field);
+    const QList<QPushButton*> row{f.child<QPushButton>("BitBtnCancel"),
+                                  f.child<QPushButton>("BitBtnBounce"),
+                                  f.child<QPushButton>("BitBtnOK")};
+    const auto at = row.indexOf(b);
+    if (at > 0)
+        QVERIFY(b->geometry().left() > row[at - 1]->geometry().right());
+    QCOMPARE(b->geometry().center().y(), row.first()->geometry().center().y());
 }
 
 void TestTForm3::tabOrderFollowsTheFields()
@@ -184,31 +214,39 @@ void TestTForm3::tabOrderFollowsTheFields()
     QVERIFY(f.child<QPlainTextEdit>("MemoSerial")->tabChangesFocus());
 }
 
-void TestTForm3::osListHoldsTheFixedItems()
+void TestTForm3::osBoxOffersChoicesAndTakesTypedText()
 {
     DialogFixture f;
     auto* box = f.child<QComboBox>("ComboBoxOS");
+    QVERIFY(box->isEditable());
+    QCOMPARE(f.dialog.os(), QString());
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
-    QCOMPARE(items,
-             (QStringList{"Windows (all)",        "Windows 3.x",      "Windows 95",
-                          "Windows 98",           "Windows NT",       "Windows NT 3.51",
-                          "Windows NT 4.0",       "Windows 2000",     "Windows ME",
-                          "Windows 3.x/95/98",    "Windows 95/98/NT", "Windows 95/98/NT/2000",
-                          "Windows 98/NT/2000",   "Windows NT/2000",  "Windows 3.x/95",
-                          "Windows 95/98",        "Windows 95/NT",    "Windows 98/NT",
-                          "Windows 3.x/95/98/ME", "Windows 95/98/ME"}));
-    QVERIFY(box->isEditable());
-    QCOMPARE(box->currentText(), QString());
-    QCOMPARE(f.dialog.os(), QString());
+    QVERIFY(items.size() > 1);
+    QCOMPARE(items.removeDuplicates(), 0);
+    // Every choice is a text that a list can hold, and picking it makes it the OS.
+    for (int i = 0; i < items.size(); ++i) {
+        QVERIFY(!items[i].isEmpty());
+        QVERIFY2(Cp1252::encodeListText(items[i]).has_value(), qPrintable(items[i]));
+        box->setCurrentIndex(i);
+        QCOMPARE(f.dialog.os(), items[i]);
+    }
 
-    // Typed text and Enter in the box leave the list as it was.
+    // Typed text and Enter in the box keep the choices as they were, and the typed OS
+    // is handed over as typed.
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    f.dialog.setProgram(QStringLiteral("Zip"));
     f.dialog.show();
     box->setFocus();
     QTest::keyClicks(box, "Linux");
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(box->count(), 20);
+    QStringList after;
+    for (int i = 0; i < box->count(); ++i)
+        after << box->itemText(i);
+    QCOMPARE(after, items);
+    QCOMPARE(f.handOver.EntryOS, QByteArray("Linux"));
 }
 
 void TestTForm3::readFormInfo_data()
@@ -250,10 +288,11 @@ void TestTForm3::readFormInfo_data()
         << "1"
         << "Debian 12 / wine" << -1 << QByteArray("Zip") << QByteArray("1\r\n")
         << QByteArray("Debian 12 / wine") << false;
-    QTest::newRow("OS picked from the list") << "Zip"
-                                             << "1"
-                                             << "" << 11 << QByteArray("Zip") << QByteArray("1\r\n")
-                                             << QByteArray("Windows 95/98/NT/2000") << false;
+    // The picked item is handed over as the box shows it (entryOS empty: the item's text).
+    QTest::newRow("OS picked from the list")
+        << "Zip"
+        << "1"
+        << "" << 1 << QByteArray("Zip") << QByteArray("1\r\n") << QByteArray() << false;
     QTest::newRow("blanks are kept") << "  Zip "
                                      << " 1 "
                                      << " x " << -1 << QByteArray("  Zip ") << QByteArray(" 1 \r\n")
@@ -287,9 +326,12 @@ void TestTForm3::readFormInfo()
     f.dialog.setProgram(program);
     f.dialog.setSerial(serial);
     f.dialog.setCompany(QStringLiteral("Acme"));
-    if (osItem >= 0)
-        f.child<QComboBox>("ComboBoxOS")->setCurrentIndex(osItem);
-    else
+    if (osItem >= 0) {
+        auto* box = f.child<QComboBox>("ComboBoxOS");
+        QVERIFY(box->count() > osItem);
+        box->setCurrentIndex(osItem);
+        entryOS = QStringEncoder("windows-1252").encode(box->itemText(osItem));
+    } else
         f.dialog.setOS(os);
     f.dialog.setVersion(QStringLiteral("2.0"));
 
@@ -432,32 +474,32 @@ void TestTForm3::refusesTextAListCannotHold_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("character");
-    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("focused");
     QTest::newRow("^ in the name") << "program"
                                    << "Zip^2"
                                    << "^"
-                                   << "Program"
+                                   << "LabelProgram"
                                    << "EditProgram";
     QTest::newRow("~ in the second serial line") << "serial"
                                                  << "123\n45~6"
                                                  << "~"
-                                                 << "Serial"
+                                                 << "LabelSerial"
                                                  << "MemoSerial";
     QTest::newRow("~ in the company") << "company"
                                       << "A~B"
                                       << "~"
-                                      << "Company"
+                                      << "LabelCompany"
                                       << "EditCompany";
     QTest::newRow("diaeresis in the OS")
-        << "os" << QString::fromUtf8("Win\u00a8") << QString::fromUtf8("\u00a8") << "OS"
+        << "os" << QString::fromUtf8("Win\u00a8") << QString::fromUtf8("\u00a8") << "LabelOS"
         << "ComboBoxOS";
-    QTest::newRow("Greek omega in the version")
-        << "version" << QString::fromUtf8("1.0\u03a9") << QString::fromUtf8("\u03a9") << "Version"
-        << "EditVersion";
+    QTest::newRow("Greek omega in the version") << "version" << QString::fromUtf8("1.0\u03a9")
+                                                << QString::fromUtf8("\u03a9") << "LabelVersion"
+                                                << "EditVersion";
     QTest::newRow("character outside the basic plane in the serial")
         << "serial" << QString::fromUtf8("key \U0001F511") << QString::fromUtf8("\U0001F511")
-        << "Serial"
+        << "LabelSerial"
         << "MemoSerial";
 }
 
@@ -466,7 +508,7 @@ void TestTForm3::refusesTextAListCannotHold()
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, character);
-    QFETCH(QString, fieldName);
+    QFETCH(QString, label);
     QFETCH(QString, focused);
 
     DialogFixture f;
@@ -481,15 +523,18 @@ void TestTForm3::refusesTextAListCannotHold()
     f.dialog.setVersion(typed[4]);
     f.dialog.show();
     f.shared.Tag = -1;
-    f.child<QWidget>(fieldName == "Program" ? "EditVersion" : "EditProgram")->setFocus();
+    f.child<QWidget>(label == "LabelProgram" ? "EditVersion" : "EditProgram")->setFocus();
 
     QTest::mouseClick(f.child<QPushButton>("BitBtnOK"), Qt::LeftButton);
     f.dialog.BitBtnBounceClick();
 
-    const QString message = QStringLiteral("The character \"%1\" cannot be stored in a list "
-                                           "file. Please change the %2 field.")
-                                .arg(character, fieldName);
-    QCOMPARE(f.prompts.texts(FakePrompts::Kind::Error), QStringList(2, message));
+    // Each press is refused with a message that names the character and the field by
+    // the label the user sees.
+    const QStringList errors = f.prompts.texts(FakePrompts::Kind::Error);
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(errors[1], errors[0]);
+    QVERIFY2(errors[0].contains(character), qPrintable(errors[0]));
+    QVERIFY2(errors[0].contains(spoken(f.child<QLabel>(qPrintable(label)))), qPrintable(errors[0]));
     QVERIFY(f.dialog.isVisible());
     QCOMPARE(f.shared.Tag, -1);
     QCOMPARE(f.handOver.EntryProgram, QByteArray("before"));

@@ -52,6 +52,28 @@ inline QStringList layoutFaults(QWidget* top, const QStringList& names)
     return faults;
 }
 
+// Whether a label stands beside its field as a reader expects: to the field's left,
+// not overlapping it, level with the field's first line, and named as its buddy so that
+// its shortcut and its text reach the field. Returns the fault, empty when sound.
+inline QString labelBesideFault(const QLabel* label, const QWidget* field)
+{
+    const QString name = label->objectName();
+    if (label->buddy() != field)
+        return name + QStringLiteral(": not the buddy of ") + field->objectName();
+    if (label->text().isEmpty())
+        return name + QStringLiteral(": no text");
+    const QWidget* top = field->window();
+    const QRect l(label->mapTo(top, QPoint(0, 0)), label->size());
+    const QRect w(field->mapTo(top, QPoint(0, 0)), field->size());
+    if (l.right() >= w.left())
+        return name + QStringLiteral(": not left of ") + field->objectName();
+    const int level = l.center().y();
+    const int firstLineEnd = std::min(w.bottom(), w.top() + 2 * label->fontMetrics().lineSpacing());
+    if (level <= w.top() || level >= firstLineEnd)
+        return name + QStringLiteral(": not level with ") + field->objectName();
+    return {};
+}
+
 // Runs the pending layout requests of a window and its children.
 inline void settleLayout(QWidget* top)
 {
