@@ -17,6 +17,21 @@
     </message>
 </context>
 <context>
+    <name>BusyBar</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel opening</source>
+        <translation>Öffnen abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop opening the list (Esc)</source>
+        <translation>Das Öffnen der Liste abbrechen (Esc)</translation>
+    </message>
+</context>
+<context>
     <name>CsvReader</name>
     <message>
         <source>the column %1 appears twice</source>
@@ -102,6 +117,44 @@
     </message>
 </context>
 <context>
+    <name>EntryEdits</name>
+    <message>
+        <source>A field of %1 is too long to show whole: it is shown cut, and changes to this entry cannot be applied</source>
+        <translation>Ein Feld von %1 ist zu lang, um ganz angezeigt zu werden: Es wird gekürzt angezeigt, und Änderungen an diesem Eintrag können nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>%1 was shown cut: its changes cannot be applied without losing the rest of its long field</source>
+        <translation>%1 wurde gekürzt angezeigt: Die Änderungen können nicht übernommen werden, ohne den Rest des langen Feldes zu verlieren</translation>
+    </message>
+    <message>
+        <source>Stored information on entry %1</source>
+        <translation>Angaben zum Eintrag %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Apply the changes to entry %1?</source>
+        <translation>Änderungen an Eintrag %1 übernehmen?</translation>
+    </message>
+    <message>
+        <source>The entry has no serial to copy.</source>
+        <translation>Der Eintrag hat keine Seriennummer zum Kopieren.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Serial copied. The clipboard is cleared in %n second(s).</source>
+        <translation>
+            <numerusform>Seriennummer kopiert. Die Zwischenablage wird in %n Sekunde geleert.</numerusform>
+            <numerusform>Seriennummer kopiert. Die Zwischenablage wird in %n Sekunden geleert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Serial copied.</source>
+        <translation>Seriennummer kopiert.</translation>
+    </message>
+</context>
+<context>
     <name>EntryListHeader</name>
     <message>
         <source>Press Space to sort by this column</source>
@@ -113,6 +166,17 @@
     <message>
         <source>Program</source>
         <translation>Programm</translation>
+    </message>
+</context>
+<context>
+    <name>EntryLists</name>
+    <message>
+        <source>Programs</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>Search results</source>
+        <translation>Suchergebnisse</translation>
     </message>
 </context>
 <context>
@@ -172,6 +236,10 @@
     <message>
         <source>Copy the serial to the clipboard (%1)</source>
         <translation>Seriennummer in die Zwischenablage kopieren (%1)</translation>
+    </message>
+    <message>
+        <source>Field %1</source>
+        <translation>Feld %1</translation>
     </message>
 </context>
 <context>
@@ -289,6 +357,154 @@ Datei: %2</translation>
     </message>
 </context>
 <context>
+    <name>ListController</name>
+    <message>
+        <source>Numira Files (*.NRQ *.nrq);;All Files (*)</source>
+        <translation>Numira-Dateien (*.NRQ *.nrq);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;All Files (*)</source>
+        <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;JSON Files (*.json)</source>
+        <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json)</translation>
+    </message>
+    <message>
+        <source>Numira File (*.NRQ *.nrq);;All Files (*)</source>
+        <translation>Numira-Datei (*.NRQ *.nrq);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>There is no file %1</source>
+        <translation>Die Datei %1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>%1 has been edited.
+Save changes?</source>
+        <translation>%1 wurde geändert.
+Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Copying list %1</source>
+        <translation>Liste %1 wird kopiert</translation>
+    </message>
+    <message>
+        <source>Opening %1 cancelled</source>
+        <translation>Öffnen von %1 abgebrochen</translation>
+    </message>
+    <message>
+        <source>Clearing program list...</source>
+        <translation>Programmliste wird geleert …</translation>
+    </message>
+    <message>
+        <source>Error loading file - not NRQ file format</source>
+        <translation>Fehler beim Laden – keine Datei im NRQ-Format</translation>
+    </message>
+    <message>
+        <source>Identifier %1 is no NRQ file!</source>
+        <translation>Die Kennung %1 ist keine NRQ-Datei!</translation>
+    </message>
+    <message>
+        <source>Reading entries from list %1</source>
+        <translation>Einträge werden aus der Liste %1 gelesen</translation>
+    </message>
+    <message>
+        <source>Sorting list...</source>
+        <translation>Liste wird sortiert …</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>%1 program entries found in %2</source>
+        <translation>%1 Programmeinträge in %2 gefunden</translation>
+    </message>
+    <message>
+        <source>Created new file %1</source>
+        <translation>Neue Datei %1 angelegt</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t find file %1</source>
+        <translation>Die Datei %1 wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1 was changed on disk since it was opened. Overwrite it?</source>
+        <translation>%1 wurde seit dem Öffnen auf dem Datenträger geändert. Überschreiben?</translation>
+    </message>
+    <message>
+        <source>Not saved: %1 was changed on disk</source>
+        <translation>Nicht gespeichert: %1 wurde auf dem Datenträger geändert</translation>
+    </message>
+    <message>
+        <source>Saving changes in file %1</source>
+        <translation>Änderungen werden in der Datei %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Saving failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The list was not saved.
+
+</source>
+        <translation>Die Liste wurde nicht gespeichert.
+
+</translation>
+    </message>
+    <message>
+        <source>File %1 already exists! Overwrite?</source>
+        <translation>Die Datei %1 existiert bereits! Überschreiben?</translation>
+    </message>
+    <message>
+        <source>Saved file as %1</source>
+        <translation>Datei gespeichert als %1</translation>
+    </message>
+    <message>
+        <source>Successfully added program %1 to list.</source>
+        <translation>Das Programm %1 wurde der Liste hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>Importing and adding entries from list %1</source>
+        <translation>Einträge aus der Liste %1 werden importiert und hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Identifier %1is no NRQ file!</source>
+        <translation>Die Kennung %1 ist keine NRQ-Datei!</translation>
+    </message>
+    <message>
+        <source>%1 program added from %2, now totally %3 entries</source>
+        <translation>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge</translation>
+    </message>
+    <message>
+        <source>Importing and adding entries from %1</source>
+        <translation>Einträge aus %1 werden importiert und hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Nothing was imported.
+
+</source>
+        <translation>Es wurde nichts importiert.
+
+</translation>
+    </message>
+    <message>
+        <source>Exporting entries to %1</source>
+        <translation>Einträge werden nach %1 exportiert</translation>
+    </message>
+    <message>
+        <source>Exported %1 entries to %2</source>
+        <translation>%1 Einträge nach %2 exportiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>Import %n entries into the open list?</source>
+        <translation>
+            <numerusform>%n Eintrag in die geöffnete Liste importieren?</numerusform>
+            <numerusform>%n Einträge in die geöffnete Liste importieren?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ListFile</name>
     <message>
         <source>entry &quot;%1&quot; has no fields</source>
@@ -390,6 +606,92 @@ Datei: %2</translation>
     </message>
 </context>
 <context>
+    <name>ListSearch</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Found %1 matching item(s)</source>
+        <translation>%1 passende Einträge gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>MainToolBar</name>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Create New File</source>
+        <translation>Neue Datei anlegen</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Load File</source>
+        <translation>Datei laden</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save current file</source>
+        <translation>Aktuelle Datei speichern</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Save file as...</source>
+        <translation>Datei speichern unter …</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add entry to file</source>
+        <translation>Eintrag zur Datei hinzufügen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import file into list</source>
+        <translation>Datei in die Liste importieren</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Export list to CSV or JSON</source>
+        <translation>Liste als CSV oder JSON exportieren</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Search file</source>
+        <translation>Datei durchsuchen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Recent lists</source>
+        <translation>Zuletzt geöffnete Listen</translation>
+    </message>
+</context>
+<context>
     <name>ProgramOptions</name>
     <message>
         <source>Keeps a register of software registration details.</source>
@@ -460,78 +762,6 @@ Datei: %2</translation>
 <context>
     <name>TForm1</name>
     <message>
-        <source>Numira Files (*.NRQ *.nrq);;All Files (*)</source>
-        <translation>Numira-Dateien (*.NRQ *.nrq);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Numira File (*.NRQ *.nrq);;All Files (*)</source>
-        <translation>Numira-Datei (*.NRQ *.nrq);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>New</source>
-        <translation>Neu</translation>
-    </message>
-    <message>
-        <source>Create New File</source>
-        <translation>Neue Datei anlegen</translation>
-    </message>
-    <message>
-        <source>Load</source>
-        <translation>Laden</translation>
-    </message>
-    <message>
-        <source>Load File</source>
-        <translation>Datei laden</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <source>Save current file</source>
-        <translation>Aktuelle Datei speichern</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Speichern unter</translation>
-    </message>
-    <message>
-        <source>Save file as...</source>
-        <translation>Datei speichern unter …</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Hinzufügen</translation>
-    </message>
-    <message>
-        <source>Add entry to file</source>
-        <translation>Eintrag zur Datei hinzufügen</translation>
-    </message>
-    <message>
-        <source>Import</source>
-        <translation>Importieren</translation>
-    </message>
-    <message>
-        <source>Import file into list</source>
-        <translation>Datei in die Liste importieren</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>Suchen</translation>
-    </message>
-    <message>
-        <source>Search file</source>
-        <translation>Datei durchsuchen</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Info</translation>
-    </message>
-    <message>
-        <source>Recent lists</source>
-        <translation>Zuletzt geöffnete Listen</translation>
-    </message>
-    <message>
         <source>Program</source>
         <translation>Programm</translation>
     </message>
@@ -544,52 +774,8 @@ Datei: %2</translation>
         <translation>%1: %2 (%3)</translation>
     </message>
     <message>
-        <source>Apply the changes to entry %1?</source>
-        <translation>Änderungen an Eintrag %1 übernehmen?</translation>
-    </message>
-    <message>
-        <source>%1 was changed on disk since it was opened. Overwrite it?</source>
-        <translation>%1 wurde seit dem Öffnen auf dem Datenträger geändert. Überschreiben?</translation>
-    </message>
-    <message>
-        <source>Not saved: %1 was changed on disk</source>
-        <translation>Nicht gespeichert: %1 wurde auf dem Datenträger geändert</translation>
-    </message>
-    <message>
         <source>%1[*] — %2</source>
         <translation>%1[*] — %2</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>Saving failed</source>
-        <translation>Speichern fehlgeschlagen</translation>
-    </message>
-    <message>
-        <source>The list was not saved.
-
-</source>
-        <translation>Die Liste wurde nicht gespeichert.
-
-</translation>
-    </message>
-    <message>
-        <source>Serial</source>
-        <translation>Seriennummer</translation>
-    </message>
-    <message>
-        <source>Company</source>
-        <translation>Firma</translation>
-    </message>
-    <message>
-        <source>OS</source>
-        <translation>Betriebssystem</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>Version</translation>
     </message>
     <message>
         <source>Cannot read the read-me file (%1)
@@ -600,133 +786,8 @@ File: %2</source>
 Datei: %2</translation>
     </message>
     <message>
-        <source>Programs</source>
-        <translation>Programme</translation>
-    </message>
-    <message>
-        <source>Search results</source>
-        <translation>Suchergebnisse</translation>
-    </message>
-    <message>
-        <source>Clearing program list...</source>
-        <translation>Programmliste wird geleert …</translation>
-    </message>
-    <message>
-        <source>Error loading file - not NRQ file format</source>
-        <translation>Fehler beim Laden – keine Datei im NRQ-Format</translation>
-    </message>
-    <message>
-        <source>Sorting list...</source>
-        <translation>Liste wird sortiert …</translation>
-    </message>
-    <message>
-        <source>%1 program entries found in %2</source>
-        <translation>%1 Programmeinträge in %2 gefunden</translation>
-    </message>
-    <message>
-        <source>%1 program added from %2, now totally %3 entries</source>
-        <translation>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge</translation>
-    </message>
-    <message>
         <source>Removed %1 entries. %2 entries remaining.</source>
         <translation>%1 Einträge entfernt. %2 Einträge verbleiben.</translation>
-    </message>
-    <message>
-        <source>Found %1 matching item(s)</source>
-        <translation>%1 passende Einträge gefunden</translation>
-    </message>
-    <message>
-        <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;All Files (*)</source>
-        <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>CSV Files (*.csv);;JSON Files (*.json)</source>
-        <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json)</translation>
-    </message>
-    <message>
-        <source>Export</source>
-        <translation>Exportieren</translation>
-    </message>
-    <message>
-        <source>Export list to CSV or JSON</source>
-        <translation>Liste als CSV oder JSON exportieren</translation>
-    </message>
-    <message>
-        <source>Importing and adding entries from %1</source>
-        <translation>Einträge aus %1 werden importiert und hinzugefügt</translation>
-    </message>
-    <message>
-        <source>Nothing was imported.
-
-</source>
-        <translation>Es wurde nichts importiert.
-
-</translation>
-    </message>
-    <message>
-        <source>File %1 already exists! Overwrite?</source>
-        <translation>Die Datei %1 existiert bereits! Überschreiben?</translation>
-    </message>
-    <message>
-        <source>Exporting entries to %1</source>
-        <translation>Einträge werden nach %1 exportiert</translation>
-    </message>
-    <message>
-        <source>Exported %1 entries to %2</source>
-        <translation>%1 Einträge nach %2 exportiert</translation>
-    </message>
-    <message numerus="yes">
-        <source>Import %n entries into the open list?</source>
-        <translation>
-            <numerusform>%n Eintrag in die geöffnete Liste importieren?</numerusform>
-            <numerusform>%n Einträge in die geöffnete Liste importieren?</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 has been edited.
-Save changes?</source>
-        <translation>%1 wurde geändert.
-Änderungen speichern?</translation>
-    </message>
-    <message>
-        <source>Reading entries from list %1</source>
-        <translation>Einträge werden aus der Liste %1 gelesen</translation>
-    </message>
-    <message>
-        <source>Identifier %1 is no NRQ file!</source>
-        <translation>Die Kennung %1 ist keine NRQ-Datei!</translation>
-    </message>
-    <message>
-        <source>Created new file %1</source>
-        <translation>Neue Datei %1 angelegt</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t find file %1</source>
-        <translation>Die Datei %1 wurde nicht gefunden</translation>
-    </message>
-    <message>
-        <source>Saving changes in file %1</source>
-        <translation>Änderungen werden in der Datei %1 gespeichert</translation>
-    </message>
-    <message>
-        <source>Saved file as %1</source>
-        <translation>Datei gespeichert als %1</translation>
-    </message>
-    <message>
-        <source>Successfully added program %1 to list.</source>
-        <translation>Das Programm %1 wurde der Liste hinzugefügt.</translation>
-    </message>
-    <message>
-        <source>Importing and adding entries from list %1</source>
-        <translation>Einträge aus der Liste %1 werden importiert und hinzugefügt</translation>
-    </message>
-    <message>
-        <source>Identifier %1is no NRQ file!</source>
-        <translation>Die Kennung %1 ist keine NRQ-Datei!</translation>
-    </message>
-    <message>
-        <source>Stored information on entry %1</source>
-        <translation>Angaben zum Eintrag %1 gespeichert</translation>
     </message>
     <message>
         <source>Copy serial</source>
@@ -739,57 +800,6 @@ Save changes?</source>
     <message>
         <source>No entries yet. Press %1 to add one or %2 to open a list.</source>
         <translation>Noch keine Einträge. %1 fügt einen hinzu, %2 öffnet eine Liste.</translation>
-    </message>
-    <message>
-        <source>The entry has no serial to copy.</source>
-        <translation>Der Eintrag hat keine Seriennummer zum Kopieren.</translation>
-    </message>
-    <message numerus="yes">
-        <source>Serial copied. The clipboard is cleared in %n second(s).</source>
-        <translation>
-            <numerusform>Seriennummer kopiert. Die Zwischenablage wird in %n Sekunde geleert.</numerusform>
-            <numerusform>Seriennummer kopiert. Die Zwischenablage wird in %n Sekunden geleert.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Serial copied.</source>
-        <translation>Seriennummer kopiert.</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Cancel opening</source>
-        <translation>Öffnen abbrechen</translation>
-    </message>
-    <message>
-        <source>Stop opening the list (Esc)</source>
-        <translation>Das Öffnen der Liste abbrechen (Esc)</translation>
-    </message>
-    <message>
-        <source>There is no file %1</source>
-        <translation>Die Datei %1 gibt es nicht</translation>
-    </message>
-    <message>
-        <source>Copying list %1</source>
-        <translation>Liste %1 wird kopiert</translation>
-    </message>
-    <message>
-        <source>Opening %1 cancelled</source>
-        <translation>Öffnen von %1 abgebrochen</translation>
-    </message>
-    <message>
-        <source>A field of %1 is too long to show whole: it is shown cut, and changes to this entry cannot be applied</source>
-        <translation>Ein Feld von %1 ist zu lang, um ganz angezeigt zu werden: Es wird gekürzt angezeigt, und Änderungen an diesem Eintrag können nicht übernommen werden</translation>
-    </message>
-    <message>
-        <source>%1 was shown cut: its changes cannot be applied without losing the rest of its long field</source>
-        <translation>%1 wurde gekürzt angezeigt: Die Änderungen können nicht übernommen werden, ohne den Rest des langen Feldes zu verlieren</translation>
-    </message>
-    <message>
-        <source>Field %1</source>
-        <translation>Feld %1</translation>
     </message>
 </context>
 <context>

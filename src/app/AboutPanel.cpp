@@ -1,6 +1,8 @@
 #include "app/AboutPanel.h"
 
 #include "app/AppIcon.h"
+#include "app/EntryPanel.h"
+#include "settings/ReadMeFile.h"
 
 #include "NumiraVersion.h"
 
@@ -98,4 +100,16 @@ bool AboutPanel::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void AboutPanel::showIn(EntryPanel& panel, const QString& readMe)
+{
+    panel.setProgram(QStringLiteral("Numira"));
+    if (!readMe.isEmpty()) {
+        panel.setSerialScrolls(true);
+        panel.showLongText(ReadMeFile::read(readMe));
+    }
+    panel.setCompany(QStringLiteral("Quarvel AB"));
+    panel.setOS(QStringLiteral("Win 95/98/ME"));
+    panel.setVersion(QString::fromLatin1(Numira::Version));
 }

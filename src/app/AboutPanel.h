@@ -3,11 +3,12 @@
 #include <QFrame>
 #include <QString>
 
+class EntryPanel;
 class QLabel;
 
 // The About panel beside the entry panel: the program's icon, name and version,
 // the maker, and the home page, which opens when clicked. The entry panel shows
-// the read-me text meanwhile; the window fills it.
+// the read-me text meanwhile.
 class AboutPanel : public QFrame
 {
     Q_OBJECT
@@ -18,6 +19,11 @@ public:
     // a longer translation), so that none of them is cut.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+
+    // Fills the emptied entry panel with the program's own details and the read-me at
+    // `readMe` (none when empty). Throws FileError when the read-me cannot be read; the
+    // panel then shows the name alone.
+    static void showIn(EntryPanel& panel, const QString& readMe);
 
     // The home page's address.
     QString url() const;

@@ -1,10 +1,13 @@
 #include "app/EntryPanel.h"
 
+#include "format/Cp1252.h"
+#include "storage/ListDocument.h"
+
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -192,7 +195,82 @@ void EntryPanel::clear()
     EditVersion->clear();
     // Nothing of the list is shown any more, so there is nothing to apply to.
     setEntry(NoEntry);
+    shownCut_ = false;
+    shownExtraFields_ = 0;
+    shownFromResults_ = false;
     setApplyEnabled(false);
+}
+
+void EntryPanel::showEntry(ListDocument& document, EntryId id, bool fromResultList)
+{
+    clear();
+    setEntry(id);
+    setProgram(Cp1252::decode(document.entries().name(id)));
+    bool cut = false;
+    const QList<QByteArray> fields = document.readEntry(id, fieldShowLimit_, &cut).fields();
+    shownExtraFields_ = std::max<qsizetype>(0, fields.size() - 4);
+    shownFromResults_ = fromResultList;
+    const QString mark = QStringLiteral("???");
+    for (qsizetype n = 0; n < fields.size(); ++n) {
+        const QString text = Cp1252::decode(fields[n]);
+        switch (n) {
+        case 0:
+            appendSerialLine(text);
+            break;
+        case 1:
+            setCompany(text);
+            break;
+        case 2:
+            setOS(text);
+            break;
+        case 3:
+            setVersion(text);
+            break;
+        default:
+            appendSerialLine(mark + text + (fromResultList ? mark : QString()));
+        }
+    }
+    shownCut_ = cut;
+    // The fields show what is stored: a cursor key alone is no change to ask about.
+    markUnchanged();
+}
+
+std::optional<EntryRecord> EntryPanel::typedRecord(Refusal& refusal) const
+{
+    QString typedSerial = serial();
+    // The showing put one line break after the serial; an unchanged serial stays unchanged.
+    if (typedSerial.endsWith(QStringLiteral("\r\n")))
+        typedSerial.chop(2);
+    const QString mark = QStringLiteral("???");
+    QStringList serialLines;
+    QStringList extras;
+    for (const QString& line : typedSerial.split(QStringLiteral("\r\n"))) {
+        if (extras.size() < shownExtraFields_ && line.startsWith(mark)) {
+            QString field = line.mid(mark.size());
+            if (shownFromResults_ && field.endsWith(mark))
+                field.chop(mark.size());
+            extras << field;
+        } else {
+            serialLines << line;
+        }
+    }
+    std::vector<std::pair<QString, QString>> fields = {{tr("Serial"), serialLines.join("\r\n")},
+                                                       {tr("Company"), company()},
+                                                       {tr("OS"), os()},
+                                                       {tr("Version"), version()}};
+    for (const QString& extra : extras)
+        fields.emplace_back(tr("Field %1").arg(fields.size() + 1), extra);
+    QList<QByteArray> encoded;
+    for (const auto& [name, text] : fields) {
+        QString refused;
+        const auto field = Cp1252::encodeListText(text, &refused);
+        if (!field) {
+            refusal = {refused, name};
+            return std::nullopt;
+        }
+        encoded << *field;
+    }
+    return EntryRecord(encoded[0], encoded[1], encoded[2], encoded[3], encoded.mid(4));
 }
 
 void EntryPanel::markUnchanged()

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "entries/EntryTable.h"
+#include "format/EntryRecord.h"
 
 #include <QFrame>
 #include <QString>
 
+#include <optional>
+
+class ListDocument;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -14,8 +18,14 @@ class QPushButton;
 // Undo. It tracks the user's changes itself: while an entry is shown, a key released
 // in a field whose text the user changed, or any change the user makes (pasting with
 // the mouse too), enables Apply and Undo; Ctrl+Return anywhere in the panel applies.
-// Apply enabled means the panel holds typing that is not stored yet. It knows nothing
-// of list files; the window hands it texts and takes texts back.
+// Apply enabled means the panel holds typing that is not stored yet. It shows an entry
+// as ListDocument::readEntry gives it and turns its typing back into fields; it knows
+// no separator byte.
+//
+// The serial memo holds the serial and, after it, each field beyond the fourth as a line
+// "???" + text ("???" + text + "???" when shown from the result list). Typed back, those
+// lines, the first of them up to as many as were shown, become fields of their own; any
+// other line is serial text.
 class EntryPanel : public QFrame
 {
     Q_OBJECT
@@ -45,6 +55,27 @@ public:
     QString version() const;
     void setVersion(const QString& text);
 
+    // Shows an entry of `document`: its name, then its fields, each cut to the field show
+    // limit; the fields then count as unchanged. When the working copy cannot be read
+    // the FileError goes to the caller, and the panel keeps what it has filled so far.
+    void showEntry(ListDocument& document, EntryId id, bool fromResultList);
+    // The most a field is shown of (16 MiB).
+    void setFieldShowLimit(qsizetype bytes) { fieldShowLimit_ = bytes; }
+    // The shown entry has a field longer than the limit: it is shown cut, so Apply would
+    // lose the rest of it.
+    bool shownCut() const { return shownCut_; }
+
+    // Text a field cannot hold: its character and the field's name.
+    struct Refusal
+    {
+        QString character;
+        QString field;
+    };
+    // The fields as typed, as the entry's record: the serial without the line break the
+    // showing put after it, company, OS, version and the extra-field lines. Nothing when
+    // a field holds text a list cannot, told by `refusal`.
+    std::optional<EntryRecord> typedRecord(Refusal& refusal) const;
+
     // Empties the five fields, forgets the entry and disables Apply and Undo.
     void clear();
     // The fields now show what is stored: their changed flags are cleared and
@@ -69,6 +100,12 @@ private:
     void userChanged();
 
     EntryId entry_ = NoEntry;
+    qsizetype fieldShowLimit_ = qsizetype(16) << 20;
+    bool shownCut_ = false;
+    // How many fields beyond the fourth the memo shows as "???" lines, and whether they
+    // were shown from the result list (whose lines end with "???" too).
+    qsizetype shownExtraFields_ = 0;
+    bool shownFromResults_ = false;
     bool filling_ = false; // the window is setting texts, the user is not typing
     QLineEdit* EditProgram = nullptr;
     QPlainTextEdit* MemoSerial = nullptr;

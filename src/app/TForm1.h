@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/AppEnvironment.h"
+#include "app/EntryEdits.h"
+#include "app/ListController.h"
+#include "app/ListSearch.h"
 #include "entries/EntryHandOver.h"
 #include "entries/EntryTable.h"
-#include "exchange/EntryWriter.h"
-#include "storage/ListDocument.h"
 
-#include <QItemSelection>
 #include <QMainWindow>
-#include <QPersistentModelIndex>
 
 #include <functional>
 #include <memory>
@@ -16,12 +15,12 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QProgressBar;
-class QPushButton;
-class QShortcut;
 class QSplitter;
 class QToolBar;
 class AboutPanel;
+class BusyBar;
+class MainToolBar;
+class EntryLists;
 class EntryListView;
 class EntryPanel;
 class FindPanel;
@@ -29,9 +28,11 @@ class SerialClipboard;
 class TForm3;
 class UserPrompts;
 
-// The main window: a shell over the list document. It wires the toolbar, the
-// lists and the panels (EntryPanel, FindPanel, AboutPanel) and holds the handlers
-// the program's behaviour is described by; the panels do their own work.
+// The main window: a shell over the list controller. It wires the toolbar, the lists,
+// the panels (EntryPanel, FindPanel, AboutPanel) and the busy bar and holds the handlers
+// the program's behaviour is described by; the list's life is the ListController's
+// (opening, saving, importing, the questions about them) and the panels do their own
+// work.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -39,79 +40,91 @@ public:
     TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    ListDocument& document() { return *document_; }
+    ListDocument& document() { return controller_->document(); }
+    ListController& controller() { return *controller_; }
     QString statusText() const;
-    bool isBusy() const { return busyDepth_ > 0; }
+    bool isBusy() const { return controller_->isBusy(); }
     // Lowers the most a field is shown of (16 MiB), for tests of long fields.
-    void setFieldShowLimit(qsizetype bytes) { fieldShowLimit_ = bytes; }
-    bool SearchMode() const { return searchMode_; }
+    void setFieldShowLimit(qsizetype bytes);
+    bool SearchMode() const { return search_->on(); }
     bool aboutShown() const { return aboutShown_; }
-    const EntryHandOver& handOver() const { return handOver_; }
+    const EntryHandOver& handOver() const { return controller_->handOver(); }
     TForm3& Form3() { return *form3_; }
     // The entry the entry panel shows, or NoEntry.
     EntryId shownEntry() const;
     // The entry panel holds typing that Apply has not stored.
-    bool hasUnappliedEdits() const;
+    bool hasUnappliedEdits() const { return edits_->hasUnapplied(); }
     // The one question about the entry panel's unapplied typing: "Apply the changes to
     // entry NAME?". Every action that would drop or bypass that typing calls it first.
     // Returns whether the action may go on: at once when there is no such typing; after
     // Yes once the typing is stored; after No once the panel shows the stored fields
     // again. Cancel, and Yes meeting text that cannot be stored (the refusal is shown),
     // return false and change nothing.
-    bool AskToApplyChanges();
+    bool AskToApplyChanges() { return edits_->askToApply(); }
 
+    // The handlers the behaviour is described by. Those of the list's life, the search
+    // and the entry edits hand over to the class that does the work.
 public slots:
     void FormActivate();
-    void btnNewClick();
-    void btnLoadClick();
-    void btnSaveClick();
-    bool btnSaveAsClick();
+    void btnNewClick() { controller_->newList(); }
+    void btnLoadClick() { controller_->load(); }
+    void btnSaveClick() { controller_->save(); }
+    bool btnSaveAsClick() { return controller_->saveAs(); }
     void btnAddClick();
-    void btnImportClick();
-    void btnExportClick();
-    void btnSearchClick();
+    void btnImportClick() { controller_->import(); }
+    void btnExportClick() { controller_->exportRows(); }
+    void btnSearchClick() { search_->toggle(); }
     void btnAboutClick();
-    void PathComboBoxClick();
+    void PathComboBoxClick() { controller_->openFromPathBox(); }
 
-    void ListView1Click();
-    void ListView1ColumnClick(int column);
-    void ListView2Click();
-    void ListView2ColumnClick(int column);
-    void SpeedButton1Click();
+    void ListView1Click() { showEntry(0); }
+    void ListView1ColumnClick(int /*column: the lists have one*/) { controller_->toggleSort(0); }
+    void ListView2Click() { showEntry(1); }
+    void ListView2ColumnClick(int /*column*/) { controller_->toggleSort(1); }
+    void SpeedButton1Click() { search_->searchNow(); }
     // A pause in typing in the find box, or another choice of fields: the results follow
     // the text without keeping it in the history.
-    void searchAsYouType();
+    void searchAsYouType() { search_->searchAsYouType(); }
     // Ctrl+F: search mode, with the cursor in the find box.
-    void showFindBox();
-    void leaveSearchMode();
+    void showFindBox() { search_->showFindBox(); }
+    void leaveSearchMode() { search_->leave(); }
     // Puts the shown entry's serial on the clipboard (Copy serial, Ctrl+Shift+C).
-    void copySerial();
+    void copySerial() { edits_->copySerial(); }
     // Returns whether the fields were stored; text that cannot be stored is refused.
-    bool BitBtnApplyClick();
+    bool BitBtnApplyClick() { return edits_->apply(); }
     void BitBtnUndoClick();
     void UrlLabelClick();
 
     // The name order of two rows of a list, negated while the list's sort flag is
     // clear (descending): negative when row1 belongs before row2.
-    int ListView1Compare(int row1, int row2) const;
-    int ListView2Compare(int row1, int row2) const;
+    int ListView1Compare(int row1, int row2) const
+    {
+        return controller_->compareRows(0, row1, row2);
+    }
+    int ListView2Compare(int row1, int row2) const
+    {
+        return controller_->compareRows(1, row1, row2);
+    }
 
-    bool OpenList(const QString& path);
+    bool OpenList(const QString& path) { return controller_->openList(path); }
     // Asks first when the list file was changed on disk since it was opened or saved,
     // unless the caller has already asked about overwriting it.
-    bool SaveList(bool askIfChangedOnDisk = true);
-    void SortEntriesAscending();
+    bool SaveList(bool askIfChangedOnDisk = true)
+    {
+        return controller_->saveList(askIfChangedOnDisk);
+    }
+    void SortEntriesAscending() { controller_->sortEntriesAscending(); }
     void ShowAbout();
     void HideAbout();
 
     void LoadSettings();
-    void SaveSettings();
+    void SaveSettings() { controller_->saveSettings(); }
     // Writes the settings and removes the working copies; runs once, at the latest
     // when the window is destroyed.
     void FormDestroy();
 
-    void BeginBusy();
-    void EndBusy();
+    void BeginBusy() { controller_->beginBusy(); }
+    void EndBusy() { controller_->endBusy(); }
     void ClearEntryPanel();
 
 protected:
@@ -122,87 +135,45 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    class BusyScope;
-
     void FormCreate();
-    // What a save-changes question came to: go on (after saving or without), or stay.
-    enum class SaveAnswer { Cancelled, Saved, NotSaved };
-    // Why the list is being left: for another list (New, Load, the path box), or
-    // because the window closes.
-    enum class Leaving { ForAnotherList, ForClosing };
-
     void buildToolBar();
     void buildLists();
     void wireModels();
+    void wireController();
 
     void setStatus(const QString& text);
-    void setProgress(int percent);
-    ListDocument::Progress progressWithEvents();
-    // Runs an operation; a caught error is shown by showError with the given leads.
-    bool guarded(const std::function<void()>& operation, const QString& statusLead,
-                 const QString& messageLead = QString());
     // The one place a caught error is shown: "lead: reason (file)" in the status
     // line when a lead is given, and a message box with `messageLead` before the
     // sentence naming the file and the reason.
     void showError(const QString& reason, const QString& file, const QString& sentence,
                    const QString& statusLead, const QString& messageLead);
-    // The one save-changes question. For another list it is asked when the list is
-    // edited, and Yes saves it where it is; for closing also when the list is
-    // untitled, and Yes saves an untitled list through Save as.
-    SaveAnswer askToSaveChanges(Leaving leaving);
-    QString settingsPath() const;
-    void addRecentPath(const QString& path);
+    // The busy state began or ended: everything that reads the working copy is off
+    // while it lasts.
+    void busyChanged(bool busy);
 
     // The hint the empty entry list shows, with the window's own keys.
     QString emptyListHint() const;
-    void runSearch(bool keepInHistory);
     void deleteSelectedRows();
-    void renameSelectedRow();
-    void showEntry(EntryListView* view, bool fromResultList);
-    // Fills the entry panel with an entry's stored fields: from the overlay when it holds
-    // them, else from the working copy.
-    void fillPanel(EntryId id, bool fromResultList);
+    // Shows the entry selected in a list (0 entries, 1 results) in the entry panel.
+    void showEntry(int list);
     // Names the open list and marks unsaved changes and unapplied typing.
     void updateTitle();
-    void refuseText(const QString& character, const QString& field);
-    // Imports a CSV or JSON file into the open list, with the busy state and the status.
-    void importEntries(const QString& path, EntryWriter::Format format);
-    void importDone(qint64 added, const QString& from, qint64 total);
-    // A file dropped on the window: a list opens, a CSV or JSON file is imported after
-    // a question.
-    void dropFile(const QString& path);
 
     AppEnvironment env_;
     UserPrompts& prompts_;
-    std::unique_ptr<ListDocument> document_;
+    std::unique_ptr<ListController> controller_;
     TForm3* form3_ = nullptr;
-    EntryHandOver handOver_;
 
-    // Whether the latest sort of the entry list [0] and the result list [1] was
-    // ascending; a header click sorts the other way.
-    bool sortAscending_[2] = {};
-    bool searchMode_ = false;
     bool aboutShown_ = false;
     bool startupQueued_ = false;
     bool startupDone_ = false;
-    // Where the panel's entry was shown from, and the selection and current row of each
-    // list at that moment, put back when the question about unapplied typing is cancelled.
-    bool panelFromResults_ = false;
-    QItemSelection shownSelection_[2];
-    QPersistentModelIndex shownCurrent_[2];
-    int busyDepth_ = 0;
     bool closePending_ = false;
     bool destroyed_ = false;
 
-    // Toolbar: each action's tool button carries the action's object name.
-    QToolBar* ToolBar1 = nullptr;
-    QAction* btnNew = nullptr;
+    // Toolbar: the actions the window reads or checks.
+    MainToolBar* ToolBar1 = nullptr;
     QAction* btnLoad = nullptr;
-    QAction* btnSave = nullptr;
-    QAction* btnSaveAs = nullptr;
     QAction* btnAdd = nullptr;
-    QAction* btnImport = nullptr;
-    QAction* btnExport = nullptr;
     QAction* btnSearch = nullptr;
     QAction* btnAbout = nullptr;
     QComboBox* PathComboBox = nullptr;
@@ -210,22 +181,15 @@ private:
     FindPanel* Panel3 = nullptr;
     // Lists
     QSplitter* Splitter1 = nullptr;
+    EntryLists* lists_ = nullptr;
     EntryListView* ListView1 = nullptr;
     EntryListView* ListView2 = nullptr;
     EntryPanel* PanelProgram = nullptr;
+    EntryEdits* edits_ = nullptr;
+    ListSearch* search_ = nullptr;
     AboutPanel* AboutPanel1 = nullptr;
     // Bottom
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* btnCancel = nullptr; // shown while an open copies its list
-    QShortcut* cancelShortcut_ = nullptr;
-    bool cancelRequested_ = false;
-    // The most a field is shown of; an entry shown cut cannot be applied.
-    qsizetype fieldShowLimit_ = qsizetype(16) << 20;
-    EntryId cutEntry_ = NoEntry;
-    // How many fields beyond the fourth the panel shows as "???" lines, and whether it
-    // was filled from the result list (whose lines end with "???" too).
-    qsizetype shownExtraFields_ = 0;
-    bool shownFromResults_ = false;
+    BusyBar* busyBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     SerialClipboard* serialClipboard_ = nullptr;
 };

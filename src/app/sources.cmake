@@ -7,9 +7,15 @@ target_sources(numira_app PRIVATE
   app/EntryListAccessible.h app/EntryListAccessible.cpp
   app/SerialClipboard.h app/SerialClipboard.cpp
   app/NamedComboBox.h app/NamedComboBox.cpp
+  app/EntryEdits.h app/EntryEdits.cpp
+  app/EntryLists.h app/EntryLists.cpp
   app/EntryPanel.h app/EntryPanel.cpp
   app/FindPanel.h app/FindPanel.cpp
   app/AboutPanel.h app/AboutPanel.cpp
+  app/BusyBar.h app/BusyBar.cpp
+  app/MainToolBar.h app/MainToolBar.cpp
+  app/ListController.h app/ListController.cpp
+  app/ListSearch.h app/ListSearch.cpp
   app/TForm1.h app/TForm1.cpp
   app/icons/icons.qrc
 )

@@ -2,6 +2,8 @@
 
 #include "format/ListFormat.h"
 
+#include <algorithm>
+
 EntryRecord::EntryRecord(QByteArray serial, QByteArray company, QByteArray os, QByteArray version,
                          QList<QByteArray> beyondFourth)
 {
@@ -23,14 +25,19 @@ void EntryRecord::splitInto(QByteArrayView fieldsText, std::vector<QByteArrayVie
     }
 }
 
-EntryRecord EntryRecord::split(QByteArrayView fieldsText)
+EntryRecord EntryRecord::split(QByteArrayView fieldsText, qsizetype limit, bool* cut)
 {
+    if (cut)
+        *cut = false;
     std::vector<QByteArrayView> views;
     splitInto(fieldsText, views);
     EntryRecord record;
     record.fields_.reserve(qsizetype(views.size()));
-    for (QByteArrayView view : views)
-        record.fields_.append(view.toByteArray());
+    for (QByteArrayView view : views) {
+        if (view.size() > limit && cut)
+            *cut = true;
+        record.fields_.append(view.first(std::min(view.size(), limit)).toByteArray());
+    }
     return record;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <limits>
 #include <vector>
 
 // An entry's fields as raw bytes of the list's code page, in file order: serial, company,
@@ -21,8 +22,11 @@ public:
 
     // The fields of an entry as they stand in a list: the bytes from its first field's
     // first byte up to, not including, the separator that ends the entry. Every field
-    // separator starts a new field, so the result always has at least one field.
-    static EntryRecord split(QByteArrayView fieldsText);
+    // separator starts a new field, so the result always has at least one field. Each
+    // field is cut to at most `limit` bytes; `cut` tells whether any was.
+    static EntryRecord split(QByteArrayView fieldsText,
+                             qsizetype limit = std::numeric_limits<qsizetype>::max(),
+                             bool* cut = nullptr);
     // The same split as views into fieldsText, for readers that only pass fields on.
     static void splitInto(QByteArrayView fieldsText, std::vector<QByteArrayView>& fields);
 

@@ -1,6 +1,10 @@
 #include "settings/ReadMeFile.h"
 
+#include "format/Cp1252.h"
+#include "format/FileError.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace ReadMeFile {
@@ -35,6 +39,18 @@ QString locate(const QString& programDir)
 {
     const QString beside = find(programDir);
     return beside.isEmpty() ? find(installedDocDir(programDir)) : beside;
+}
+
+QString read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = Cp1252::decode(bytes);
+    return text;
 }
 
 } // namespace ReadMeFile

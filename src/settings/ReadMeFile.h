@@ -17,4 +17,8 @@ QString installedDocDir(const QString& programDir);
 // The read-me found beside the program, else in installedDocDir(programDir); empty when
 // there is none.
 QString locate(const QString& programDir);
+
+// The read-me's text: UTF-8, or Windows-1252 when it is no valid UTF-8 (an older file).
+// Throws FileError naming the file and the reason when it cannot be read.
+QString read(const QString& path);
 } // namespace ReadMeFile

@@ -322,8 +322,10 @@ void ListDocument::NewList()
     emit stateChanged();
 }
 
-EntryRecord ListDocument::readEntry(EntryId id)
+EntryRecord ListDocument::readEntry(EntryId id, qsizetype limit, bool* cut)
 {
+    if (cut)
+        *cut = false;
     if (const EntryRecord* record = overlay_.find(id))
         return *record;
     const qint64 tag = entries_.tag(id);
@@ -332,7 +334,7 @@ EntryRecord ListDocument::readEntry(EntryId id)
     const qint64 end = work_.entryEnd(tag);
     const QByteArrayView bytes = work_.bytes();
     const qint64 from = std::min<qint64>(tag, bytes.size());
-    return EntryRecord::split(bytes.sliced(from, end - from));
+    return EntryRecord::split(bytes.sliced(from, end - from), limit, cut);
 }
 
 void ListDocument::storeEntry(EntryId id, EntryRecord record)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -100,10 +101,13 @@ public:
     const EditOverlay& overlay() const { return overlay_; }
 
     // The fields of an entry: those Apply stored for it, else those at its tag in the
-    // working copy, every one however many (none for an entry read without fields).
-    // Reads through the map: no read or write position moves. Throws FileError when the
-    // working copy cannot be read.
-    EntryRecord readEntry(EntryId id);
+    // working copy, every one however many (none for an entry read without fields), each
+    // read from the working copy cut to at most `limit` bytes (`cut` tells whether any
+    // was): a field of gigabytes costs no more than the limit to show. Reads through the
+    // map: no read or write position moves. Throws FileError when the working copy cannot
+    // be read.
+    EntryRecord readEntry(EntryId id, qsizetype limit = std::numeric_limits<qsizetype>::max(),
+                          bool* cut = nullptr);
     // Apply: keeps the fields for the entry until the list is saved; the list is edited.
     void storeEntry(EntryId id, EntryRecord record);
 

@@ -20,6 +20,7 @@ private slots:
     void typingEnablesApplyAndUndo();
     void applyStoresPerEntryAndUndoShowsIt();
     void unchangedSerialStaysUnchanged();
+    void extraFieldLinesBelongToTheShownEntry();
     void equalNamesKeepSeparateEdits();
     void renamedEntryKeepsAppliedFields();
     void applyRefusesSeparators_data();
@@ -271,6 +272,19 @@ void TestEntryPanel::unchangedSerialStaysUnchanged()
     w.BitBtnApplyClick();
     QCOMPARE(w.document().overlay().find(w.document().entryList().entryAt(0))->joined(),
              QByteArray("l1\r\nl2\r\nl3~c~o~v"));
+}
+
+void TestEntryPanel::extraFieldLinesBelongToTheShownEntry()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", "NRQ^a~s~c~o~v~x5^p\xA8")});
+    f.click(f.rowOf("a"));
+    // An entry without fields shows no "???" line, so one typed there is serial text.
+    f.click(f.rowOf("p"));
+    typeInto(f.child<QPlainTextEdit>("MemoSerial"), "???typed");
+    QVERIFY(w.BitBtnApplyClick());
+    const EntryId p = w.document().entryList().entryAt(f.rowOf("p"));
+    QCOMPARE(w.document().overlay().find(p)->joined(), QByteArray("???typed~~~"));
 }
 
 void TestEntryPanel::equalNamesKeepSeparateEdits()

@@ -1,0 +1,151 @@
+#include "app/EntryLists.h"
+
+#include "app/EntryListView.h"
+#include "entries/EntryListModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <vector>
+
+EntryLists::EntryLists(QWidget* parent) : QWidget(parent)
+{
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    const auto makeList = [this](const char* name) {
+        auto* v = new EntryListView(this);
+        v->setObjectName(QString::fromLatin1(name));
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->header()->setStretchLastSection(true);
+        v->header()->setSectionsClickable(true);
+        v->header()->setSortIndicatorShown(false);
+        v->installEventFilter(this);
+        return v;
+    };
+    ListView1 = makeList("ListView1");
+    ListView1->setAccessibleName(tr("Programs"));
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setEditTriggers(QAbstractItemView::SelectedClicked);
+    ListView2 = makeList("ListView2");
+    ListView2->setAccessibleName(tr("Search results"));
+    ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView2->hide();
+    stack->addWidget(ListView1);
+    stack->addWidget(ListView2);
+}
+
+void EntryLists::setModels(EntryListModel& entries, EntryListModel& results)
+{
+    ListView1->setModel(&entries);
+    ListView2->setModel(&results);
+}
+
+void EntryLists::showResults(bool results)
+{
+    ListView1->setVisible(!results);
+    ListView2->setVisible(results);
+}
+
+bool EntryLists::holdsFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == ListView1 || focus == ListView1->header() || focus == ListView2 ||
+                     focus == ListView2->header());
+}
+
+int EntryLists::firstSelectedRow(int list) const
+{
+    int first = -1;
+    const QItemSelection selection = view(list)->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection)
+        if (first < 0 || range.top() < first)
+            first = range.top();
+    return first;
+}
+
+bool EntryLists::hasSelection(int list) const
+{
+    return firstSelectedRow(list) >= 0;
+}
+
+EntryId EntryLists::selectedEntry(int list) const
+{
+    const int row = firstSelectedRow(list);
+    if (row < 0)
+        return NoEntry;
+    return static_cast<const EntryListModel&>(*view(list)->model()).entryAt(row);
+}
+
+void EntryLists::rememberSelection(int list)
+{
+    shownSelection_[list] = view(list)->selectionModel()->selection();
+    shownCurrent_[list] = view(list)->currentIndex();
+}
+
+void EntryLists::restoreSelection(int list)
+{
+    QItemSelectionModel* selection = view(list)->selectionModel();
+    selection->select(shownSelection_[list], QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(shownCurrent_[list], QItemSelectionModel::NoUpdate);
+}
+
+std::size_t EntryLists::removeSelectedRows()
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : ListView1->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r);
+    const std::size_t n = rows.size();
+    static_cast<EntryListModel&>(*ListView1->model()).removeRowsAt(std::move(rows));
+    const QModelIndex focused = ListView1->currentIndex();
+    if (focused.isValid())
+        ListView1->selectionModel()->select(focused, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    else
+        ListView1->selectionModel()->clearSelection();
+    return n;
+}
+
+void EntryLists::renameSelectedRow()
+{
+    const int row = firstSelectedRow(0);
+    if (row < 0)
+        return;
+    const QModelIndex index = ListView1->model()->index(row, 0);
+    ListView1->setCurrentIndex(index);
+    ListView1->edit(index);
+}
+
+bool EntryLists::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool release = event->type() == QEvent::KeyRelease;
+    if (watched == ListView1 && (press || release)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // An open caption editor holds the focus inside the list.
+        const QWidget* focus = QApplication::focusWidget();
+        const bool editing = focus && focus != ListView1 && ListView1->isAncestorOf(focus);
+        if (press && key == Qt::Key_Delete) {
+            if (!editing)
+                emit deletePressed();
+            return true;
+        }
+        if (press && key == Qt::Key_F2) {
+            if (!editing)
+                renameSelectedRow();
+            return true;
+        }
+        if (release && key != Qt::Key_Delete && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            emit keyReleased(0);
+        return false;
+    }
+    // The results are shown from the keyboard as the entries are: nothing needs the mouse.
+    if (watched == ListView2 && release && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        emit keyReleased(1);
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,565 @@
+#include "app/ListController.h"
+
+#include "entries/NameOrder.h"
+#include "exchange/DocumentExchange.h"
+#include "exchange/ExchangeFormat.h"
+#include "format/Cp1252.h"
+#include "format/FileError.h"
+#include "format/FilePaths.h"
+#include "format/RegularFile.h"
+#include "settings/SettingsFile.h"
+#include "storage/WorkingCopySweep.h"
+#include "storage/EntryAppender.h"
+#include "storage/ListImporter.h"
+#include "storage/ListSaver.h"
+#include "ui/UserPrompts.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+QString openFilter()
+{
+    return ListController::tr("Numira Files (*.NRQ *.nrq);;All Files (*)");
+}
+
+// Lists and the open formats; the filter picked decides the format, else the extension.
+QString importFilter()
+{
+    return ListController::tr("Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;"
+                              "JSON Files (*.json);;All Files (*)");
+}
+
+QString exportFilter()
+{
+    return ListController::tr("CSV Files (*.csv);;JSON Files (*.json)");
+}
+
+QString saveFilter()
+{
+    return ListController::tr("Numira File (*.NRQ *.nrq);;All Files (*)");
+}
+
+// The open format a picked filter entry stands for, from the extension it names.
+std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
+{
+    if (filter.contains(QLatin1String("*.csv")))
+        return EntryWriter::Format::Csv;
+    if (filter.contains(QLatin1String("*.json")))
+        return EntryWriter::Format::Json;
+    return std::nullopt;
+}
+} // namespace
+
+// Keeps the busy state for the length of one operation, also when it fails.
+class ListController::BusyScope
+{
+public:
+    explicit BusyScope(ListController& c) : c_(c) { c_.beginBusy(); }
+    ~BusyScope() { c_.endBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    ListController& c_;
+};
+
+ListController::ListController(QString programDir, UserPrompts& prompts, QObject* parent)
+    : QObject(parent), prompts_(prompts),
+      document_(std::make_unique<ListDocument>(std::move(programDir))),
+      recentPaths_(new QStringListModel(this))
+{
+}
+
+ListController::~ListController()
+{
+    finish();
+}
+
+void ListController::setPathText(const QString& text)
+{
+    pathText_ = text;
+}
+
+void ListController::showPath(const QString& text)
+{
+    pathText_ = text;
+    emit pathTextShown(text);
+}
+
+void ListController::beginBusy()
+{
+    ++busyDepth_;
+    emit busyChanged(true);
+}
+
+void ListController::endBusy()
+{
+    --busyDepth_;
+    emit busyChanged(false);
+}
+
+bool ListController::run(const std::function<void()>& operation, const QString& statusLead,
+                         const QString& messageLead)
+{
+    try {
+        operation();
+        return true;
+    } catch (const FileError& e) {
+        emit failed(e.reason(), e.file(), e.message(), statusLead, messageLead);
+    } catch (const std::exception& e) {
+        // Anything else that fails (memory, for one) has no file to name.
+        const QString reason = QString::fromLocal8Bit(e.what());
+        emit failed(reason, QString(), reason, statusLead, messageLead);
+    }
+    return false;
+}
+
+ListDocument::Progress ListController::progressWithEvents()
+{
+    return [this](int percent) {
+        emit progressChanged(percent);
+        QCoreApplication::processEvents();
+    };
+}
+
+// ---------------------------------------------------------------- start-up, opening, New
+
+void ListController::openAtStart(const QStringList& arguments)
+{
+    if (!arguments.isEmpty()) {
+        const QString& first = arguments.constFirst();
+        if (RegularFile::exists(first))
+            openList(QFileInfo(first).absoluteFilePath());
+        else
+            setStatus(tr("There is no file %1").arg(first));
+        return;
+    }
+    if (FilePaths::namesFile(pathText_)) {
+        openList(pathText_);
+        return;
+    }
+    const QString defaultList = document_->ProgramDir() + QStringLiteral("Numira.nrq");
+    if (FilePaths::namesFile(defaultList)) {
+        recentPaths_->insertRows(0, 1);
+        recentPaths_->setData(recentPaths_->index(0), defaultList);
+        showPath(defaultList);
+        openList(defaultList);
+        return;
+    }
+    newList();
+}
+
+ListController::SaveAnswer ListController::askToSaveChanges(Leaving leaving)
+{
+    if (!document_->FileOpen())
+        return SaveAnswer::NotSaved;
+    const bool closing = leaving == Leaving::ForClosing;
+    // A list never saved under a name of the user's choice is offered at closing.
+    if (!document_->Edited() && !(closing && document_->Untitled()))
+        return SaveAnswer::NotSaved;
+    const auto answer = prompts_.askYesNoCancel(
+        tr("%1 has been edited.\nSave changes?").arg(document_->CurrentPath()));
+    if (answer == UserPrompts::Answer::Cancel)
+        return SaveAnswer::Cancelled;
+    if (answer == UserPrompts::Answer::No)
+        return SaveAnswer::NotSaved;
+    const bool saved = closing && document_->Untitled() ? saveAs() : saveList();
+    // Nothing may be lost: a failed save keeps the list as it is.
+    return saved ? SaveAnswer::Saved : SaveAnswer::Cancelled;
+}
+
+bool ListController::openList(const QString& path)
+{
+    if (isBusy() || !askToApply() ||
+        askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
+        return false;
+    bool opened = false;
+    bool identifierOk = false;
+    {
+        BusyScope busy(*this);
+        cancelRequested_ = false;
+        emit cancellableChanged(true);
+        const auto copying = [this](int percent) {
+            emit progressChanged(percent);
+            QCoreApplication::processEvents();
+            return !cancelRequested_;
+        };
+        emit rowsRebuilding(true);
+        opened = run(
+            [&] {
+                setStatus(tr("Copying list %1").arg(path));
+                identifierOk = document_->OpenList(path, copying);
+                emit cancellableChanged(false);
+                emit panelOutdated();
+                // A cancelled copy leaves the open list as it was.
+                if (!identifierOk && cancelRequested_ && document_->CurrentPath() != path) {
+                    setStatus(tr("Opening %1 cancelled").arg(path));
+                    return;
+                }
+                setStatus(tr("Clearing program list..."));
+                if (!identifierOk) {
+                    // Not read as a list: it is not opened, so nothing is written over it.
+                    setStatus(tr("Error loading file - not NRQ file format"));
+                    prompts_.showInformation(tr("Identifier %1 is no NRQ file!")
+                                                 .arg(Cp1252::decode(document_->Identifier())));
+                    return;
+                }
+                setStatus(tr("Reading entries from list %1").arg(path));
+                document_->Scan(progressWithEvents());
+                const auto& rows = document_->entryList().rows();
+                if (!rows.empty())
+                    handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
+                setStatus(tr("Sorting list..."));
+                sortEntriesAscending();
+            },
+            tr("Error"));
+        emit cancellableChanged(false);
+        emit rowsRebuilding(false);
+    }
+    if (!opened || !identifierOk)
+        return false;
+    emit progressChanged(100);
+    setStatus(tr("%1 program entries found in %2")
+                  .arg(document_->EntryCount())
+                  .arg(document_->CurrentPath()));
+    return true;
+}
+
+void ListController::newList()
+{
+    if (isBusy() || !askToApply() ||
+        askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
+        return;
+    BusyScope busy(*this);
+    emit panelOutdated();
+    run(
+        [&] {
+            document_->NewList();
+            showPath(document_->CurrentPath());
+            setStatus(tr("Clearing program list..."));
+            setStatus(tr("Created new file %1").arg(document_->CurrentPath()));
+        },
+        tr("Error"));
+}
+
+void ListController::load()
+{
+    if (!askToApply())
+        return;
+    const QString chosen = prompts_.chooseOpenFile(openFilter());
+    if (chosen.isEmpty())
+        return;
+    showPath(chosen);
+    // A folder, a FIFO or a dangling link is refused by the opening, which says why.
+    if (RegularFile::exists(chosen))
+        openList(chosen);
+    else
+        prompts_.showError(tr("Couldn't find file %1").arg(chosen));
+}
+
+void ListController::openFromPathBox()
+{
+    const QString path = pathText_;
+    if (!FilePaths::namesFile(path))
+        return;
+    if (!askToApply()) {
+        // Staying with the open list: the box names it again.
+        showPath(document_->CurrentPath());
+        return;
+    }
+    openList(path);
+}
+
+// ---------------------------------------------------------------- saving
+
+void ListController::addRecentPath(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    for (const QString& known : recentPaths_->stringList())
+        if (known.compare(path, Qt::CaseInsensitive) == 0)
+            return;
+    const QString text = pathText_;
+    recentPaths_->insertRows(0, 1);
+    recentPaths_->setData(recentPaths_->index(0), path);
+    showPath(text);
+}
+
+bool ListController::saveList(bool askIfChangedOnDisk)
+{
+    const QString path = document_->CurrentPath();
+    // Another window or program wrote the file since this one read it: its work would
+    // be lost without a word.
+    if (askIfChangedOnDisk && document_->listChangedOnDisk() &&
+        !prompts_.askYesNo(
+            tr("%1 was changed on disk since it was opened. Overwrite it?").arg(path))) {
+        setStatus(tr("Not saved: %1 was changed on disk").arg(path));
+        return false;
+    }
+    addRecentPath(path);
+    setStatus(tr("Saving changes in file %1").arg(path));
+    const bool saved = run(
+        [&] {
+            ListSaver(*document_).Save(path, [this](int percent) {
+                emit progressChanged(percent);
+            });
+        },
+        tr("Saving failed"), tr("The list was not saved.\n\n"));
+    if (!saved)
+        return false;
+    document_->rememberListFile();
+    document_->setEdited(false);
+    return true;
+}
+
+void ListController::save()
+{
+    if (!document_->FileOpen() || isBusy() || !askToApply())
+        return;
+    if (document_->Untitled()) {
+        saveAs();
+        return;
+    }
+    BusyScope busy(*this);
+    saveList();
+}
+
+bool ListController::saveAs()
+{
+    if (!document_->FileOpen() || isBusy() || !askToApply())
+        return false;
+    const QString chosen = prompts_.chooseSaveFile(saveFilter());
+    if (chosen.isEmpty())
+        return false;
+    if (QFileInfo::exists(chosen) &&
+        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
+        return false;
+    const QString oldPath = document_->CurrentPath();
+    addRecentPath(oldPath);
+    document_->setCurrentPath(chosen);
+    // The overwrite question above is the one about this file.
+    if (!saveList(false)) {
+        // Nothing was written there: the list stays where it was.
+        document_->setCurrentPath(oldPath);
+        return false;
+    }
+    showPath(chosen);
+    document_->setUntitled(false);
+    document_->setEdited(false);
+    emit progressChanged(100);
+    setStatus(tr("Saved file as %1").arg(chosen));
+    return true;
+}
+
+// ---------------------------------------------------------------- adding and importing
+
+bool ListController::addHandedOver()
+{
+    return run(
+        [&] {
+            EntryAppender(*document_).AddEntry(handOver_);
+            sortEntriesAscending();
+            setStatus(tr("Successfully added program %1 to list.")
+                          .arg(Cp1252::decode(handOver_.EntryProgram)));
+        },
+        tr("Error"));
+}
+
+void ListController::import()
+{
+    if (!document_->FileOpen() || isBusy() || !askToApply())
+        return;
+    QString pickedFilter;
+    const QString chosen = prompts_.chooseImportFile(importFilter(), pickedFilter);
+    if (!RegularFile::exists(chosen))
+        return;
+    const auto format = formatOfFilter(pickedFilter) ? formatOfFilter(pickedFilter)
+                                                     : ExchangeFormat::ofPath(chosen);
+    if (format) {
+        importEntries(chosen, *format);
+        return;
+    }
+    BusyScope busy(*this);
+    emit rowsRebuilding(true);
+    run(
+        [&] {
+            setStatus(tr("Importing and adding entries from list %1").arg(chosen));
+            const ListImporter::Result result =
+                ListImporter(*document_).Import(chosen, progressWithEvents());
+            if (!result.identifierRight) {
+                setStatus(tr("Error loading file - not NRQ file format"));
+                prompts_.showInformation(
+                    tr("Identifier %1is no NRQ file!").arg(Cp1252::decode(result.identifier)));
+                return;
+            }
+            importDone(result.added, chosen, result.total);
+        },
+        tr("Error"));
+    emit rowsRebuilding(false);
+}
+
+// What every import ends with: the last new name is handed to the add dialog, the
+// status tells the counts and the rows are sorted again.
+void ListController::importDone(qint64 added, const QString& from, qint64 total)
+{
+    const auto& rows = document_->entryList().rows();
+    if (added > 0 && !rows.empty())
+        handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
+    emit progressChanged(100);
+    setStatus(
+        tr("%1 program added from %2, now totally %3 entries").arg(added).arg(from).arg(total));
+    sortEntriesAscending();
+}
+
+void ListController::importEntries(const QString& path, EntryWriter::Format format)
+{
+    BusyScope busy(*this);
+    emit rowsRebuilding(true);
+    run(
+        [&] {
+            setStatus(tr("Importing and adding entries from %1").arg(path));
+            const auto result =
+                DocumentExchange::importEntries(*document_, path, format, progressWithEvents());
+            importDone(result.added, path, result.total);
+        },
+        tr("Error"), tr("Nothing was imported.\n\n"));
+    emit rowsRebuilding(false);
+}
+
+void ListController::exportRows()
+{
+    if (!document_->FileOpen() || isBusy() || !askToApply())
+        return;
+    QString pickedFilter;
+    QString chosen = prompts_.chooseExportFile(exportFilter(), pickedFilter);
+    if (chosen.isEmpty())
+        return;
+    auto format = formatOfFilter(pickedFilter);
+    if (!format)
+        format = ExchangeFormat::ofPath(chosen);
+    if (!format)
+        format = EntryWriter::Format::Csv;
+    // A name typed without an extension gets the one of its format.
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen +=
+            *format == EntryWriter::Format::Csv ? QLatin1String(".csv") : QLatin1String(".json");
+    if (QFileInfo::exists(chosen) &&
+        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
+        return;
+    run(
+        [&] {
+            setStatus(tr("Exporting entries to %1").arg(chosen));
+            DocumentExchange::exportRows(*document_, chosen, *format, progressWithEvents());
+            emit progressChanged(100);
+            setStatus(tr("Exported %1 entries to %2")
+                          .arg(document_->entryList().rows().size())
+                          .arg(chosen));
+        },
+        tr("Error"));
+}
+
+void ListController::dropFile(const QString& path)
+{
+    if (isBusy() || !FilePaths::namesFile(path) || !askToApply())
+        return;
+    const auto format = ExchangeFormat::ofPath(path);
+    if (!format) {
+        showPath(path);
+        openList(path);
+        return;
+    }
+    if (!document_->FileOpen())
+        return;
+    qint64 count = 0;
+    // The file is read once to count its entries, which also finds any text it holds
+    // that a list cannot: then nothing is asked.
+    if (!run([&] { count = DocumentExchange::countEntries(path, *format); }, tr("Error"),
+             tr("Nothing was imported.\n\n")))
+        return;
+    if (prompts_.askYesNo(tr("Import %n entries into the open list?", nullptr, int(count))))
+        importEntries(path, *format);
+}
+
+// ---------------------------------------------------------------- sorting
+
+void ListController::toggleSort(int list)
+{
+    sortAscending_[list] = !sortAscending_[list];
+    (list == 0 ? document_->entryList() : document_->resultList()).sortByName(sortAscending_[list]);
+}
+
+void ListController::sortEntriesAscending()
+{
+    sortAscending_[0] = false;
+    toggleSort(0);
+}
+
+int ListController::compareRows(int list, int row1, int row2) const
+{
+    const EntryListModel& rows = list == 0 ? document_->entryList() : document_->resultList();
+    const auto nameAt = [&](int row) {
+        const EntryId id = rows.entryAt(row);
+        return id == NoEntry ? QByteArrayView() : document_->entries().name(id);
+    };
+    const int c = NameOrder::compare(nameAt(row1), nameAt(row2));
+    return sortAscending_[list] ? c : -c;
+}
+
+// ---------------------------------------------------------------- settings and closing
+
+QString ListController::settingsPath() const
+{
+    return document_->ProgramDir() + QStringLiteral("Numira.ini");
+}
+
+void ListController::loadSettings(const std::function<void(const StoredSettings&)>& alsoApply)
+{
+    SettingsFile settings(settingsPath());
+    run(
+        [&] {
+            const StoredSettings stored = settings.load();
+            recentPaths_->setStringList(SettingsFile::recentPaths(stored));
+            showPath(stored.lastFile);
+            if (alsoApply)
+                alsoApply(stored);
+        },
+        QString());
+}
+
+void ListController::saveSettings()
+{
+    SettingsFile(settingsPath()).save(pathText_, recentPaths_->stringList());
+}
+
+bool ListController::mayClose()
+{
+    if (!askToApply())
+        return false;
+    const SaveAnswer answer = askToSaveChanges(Leaving::ForClosing);
+    // Cancelled, or the save failed: the window stays open with the list as it is.
+    if (answer == SaveAnswer::Cancelled)
+        return false;
+    if (answer == SaveAnswer::NotSaved)
+        document_->DiscardWorkingCopy();
+    return true;
+}
+
+void ListController::sweepOrphans() noexcept
+{
+    WorkingCopySweep::run(document_->ProgramDir());
+}
+
+void ListController::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    run([this] { saveSettings(); }, QString());
+    // The list was saved or its changes dropped by the user's answer: this window's
+    // working copy goes whatever the list's extension, then those nobody holds.
+    document_->DiscardWorkingCopy();
+    WorkingCopySweep::run(document_->ProgramDir());
+}

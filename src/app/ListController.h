@@ -1,0 +1,148 @@
+#pragma once
+
+#include "entries/EntryHandOver.h"
+#include "exchange/EntryWriter.h"
+#include "settings/StoredSettings.h"
+#include "storage/ListDocument.h"
+
+#include <QObject>
+#include <QStringListModel>
+
+#include <functional>
+#include <memory>
+
+class UserPrompts;
+
+// The open list's life between the window and ListDocument: New, opening (the start-up
+// choice too), saving, Save as, the save-changes question, importing, exporting,
+// dropped files, the recent paths, the check for a list changed on disk, the settings
+// the list keeps and closing with the sweep of working copies. It knows no widget: it
+// asks through UserPrompts and reports its status line, progress, busy state and
+// errors by signals, which the window shows. Every operation catches what fails and
+// reports it by `failed`; none throws.
+class ListController : public QObject
+{
+    Q_OBJECT
+public:
+    // Asked before anything that would drop or bypass typing in the entry panel that
+    // Apply has not stored; false stops the action.
+    using ApplyQuestion = std::function<bool()>;
+
+    ListController(QString programDir, UserPrompts& prompts, QObject* parent = nullptr);
+    ~ListController() override;
+
+    ListDocument& document() { return *document_; }
+    const ListDocument& document() const { return *document_; }
+    void setApplyQuestion(ApplyQuestion ask) { askToApply_ = std::move(ask); }
+    // Asks the question set above; true when there is none.
+    bool askToApply() const { return !askToApply_ || askToApply_(); }
+    EntryHandOver& handOver() { return handOver_; }
+    const EntryHandOver& handOver() const { return handOver_; }
+
+    // The lists opened and saved before, newest first: the items of the path box.
+    QStringListModel& recentPaths() { return *recentPaths_; }
+    // The text of the path box: the list named there; the window passes the user's typing.
+    const QString& pathText() const { return pathText_; }
+    void setPathText(const QString& text);
+
+    bool isBusy() const { return busyDepth_ > 0; }
+    void beginBusy();
+    void endBusy();
+    // Asks the open under way to stop after its current block.
+    void requestCancel() { cancelRequested_ = true; }
+
+    // Runs an operation; a caught error is reported by `failed` with the given leads.
+    bool run(const std::function<void()>& operation, const QString& statusLead,
+             const QString& messageLead = QString());
+
+    // The list the program starts with: the first argument, else the list named in the
+    // path box, else Numira.nrq in the program folder, else a new list.
+    void openAtStart(const QStringList& arguments);
+    bool openList(const QString& path);
+    void newList();
+    // Asks for a list to open.
+    void load();
+    // The path box's list, chosen by the user.
+    void openFromPathBox();
+    // Asks first when the list file was changed on disk since it was opened or saved,
+    // unless the caller has already asked about overwriting it.
+    bool saveList(bool askIfChangedOnDisk = true);
+    void save();
+    bool saveAs();
+    // Adds the entry the add dialog handed over; false when that failed (reported).
+    bool addHandedOver();
+    void import();
+    void exportRows();
+    // A file dropped on the window: a list opens, a CSV or JSON file is imported after
+    // a question.
+    void dropFile(const QString& path);
+
+    // The sort of the entry list [0] and the result list [1]: a header click sorts the
+    // other way than the latest sort; the name order of two rows follows it.
+    void toggleSort(int list);
+    void sortEntriesAscending();
+    void noteResultsAscending() { sortAscending_[1] = true; }
+    int compareRows(int list, int row1, int row2) const;
+
+    QString settingsPath() const;
+    void loadSettings(const std::function<void(const StoredSettings&)>& alsoApply);
+    void saveSettings();
+    // The question before the window closes; true when it may close (saved, or its
+    // changes dropped by the user's answer).
+    bool mayClose();
+    // Removes the working copies nobody holds (left by a program that crashed).
+    void sweepOrphans() noexcept;
+    // Writes the settings and removes the working copies; runs once.
+    void finish();
+
+signals:
+    void statusChanged(const QString& text);
+    void progressChanged(int percent);
+    void busyChanged(bool busy);
+    // An open that can be cancelled started (true) or ended (false).
+    void cancellableChanged(bool cancellable);
+    // The rows are about to be rebuilt (true) or were rebuilt (false): the list view
+    // need not draw in between.
+    void rowsRebuilding(bool rebuilding);
+    // The entry the panel shows no longer stands for what is open.
+    void panelOutdated();
+    // The path box shows this text.
+    void pathTextShown(const QString& text);
+    // An error to show: `sentence` names the file and the reason; the status line gets
+    // "lead: reason (file)" when a status lead is given, the message box `messageLead`
+    // before the sentence.
+    void failed(const QString& reason, const QString& file, const QString& sentence,
+                const QString& statusLead, const QString& messageLead);
+
+private:
+    class BusyScope;
+    enum class SaveAnswer { Cancelled, Saved, NotSaved };
+    // Why the list is being left: for another list (New, Load, the path box), or
+    // because the window closes.
+    enum class Leaving { ForAnotherList, ForClosing };
+
+    // The one save-changes question. For another list it is asked when the list is
+    // edited, and Yes saves it where it is; for closing also when the list is
+    // untitled, and Yes saves an untitled list through Save as.
+    SaveAnswer askToSaveChanges(Leaving leaving);
+    void showPath(const QString& text);
+    void addRecentPath(const QString& path);
+    ListDocument::Progress progressWithEvents();
+    void setStatus(const QString& text) { emit statusChanged(text); }
+    // Imports a CSV or JSON file into the open list, with the busy state and the status.
+    void importEntries(const QString& path, EntryWriter::Format format);
+    void importDone(qint64 added, const QString& from, qint64 total);
+
+    UserPrompts& prompts_;
+    std::unique_ptr<ListDocument> document_;
+    ApplyQuestion askToApply_;
+    EntryHandOver handOver_;
+    // A child, so that it goes after the connections to this controller: the path box
+    // reacts to its model going.
+    QStringListModel* recentPaths_ = nullptr;
+    QString pathText_;
+    bool sortAscending_[2] = {};
+    int busyDepth_ = 0;
+    bool cancelRequested_ = false;
+    bool finished_ = false;
+};

@@ -1,0 +1,75 @@
+#include "app/MainToolBar.h"
+
+#include "app/NamedComboBox.h"
+
+#include <QAction>
+#include <QStyle>
+
+MainToolBar::MainToolBar(QWidget* parent) : QToolBar(parent)
+{
+    setObjectName(QStringLiteral("ToolBar1"));
+    setMovable(false);
+    setFloatable(false);
+    setMinimumHeight(41);
+    setIconSize(QSize(16, 16));
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QFont captionFont = font();
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
+    setFont(captionFont);
+
+    const auto icon = [this](const char* themeName, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QString::fromLatin1(themeName), style()->standardIcon(fallback));
+    };
+    // The actions belong to the window, so that their keys work wherever the focus is.
+    const auto action = [this, parent](const char* name, const QString& caption,
+                                       const QString& hint, const QIcon& picture,
+                                       const QKeySequence& shortcut) {
+        auto* a = new QAction(picture, caption, parent);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint);
+        a->setShortcut(shortcut);
+        QToolBar::addAction(a);
+        QWidget* b = widgetForAction(a);
+        b->setObjectName(a->objectName());
+        b->setAccessibleName(caption);
+        return a;
+    };
+    btnNew = action("btnNew", tr("New"), tr("Create New File"),
+                    icon("document-new", QStyle::SP_FileIcon), QKeySequence::New);
+    btnLoad = action("btnLoad", tr("Load"), tr("Load File"),
+                     icon("document-open", QStyle::SP_DialogOpenButton), QKeySequence::Open);
+    btnSave = action("btnSave", tr("Save"), tr("Save current file"),
+                     icon("document-save", QStyle::SP_DialogSaveButton), QKeySequence::Save);
+    btnSaveAs = action("btnSaveAs", tr("Save as"), tr("Save file as..."),
+                       icon("document-save-as", QStyle::SP_DriveFDIcon),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addSeparator();
+    btnAdd = action("btnAdd", tr("Add"), tr("Add entry to file"),
+                    icon("list-add", QStyle::SP_FileDialogNewFolder), QKeySequence(Qt::Key_Insert));
+    btnImport =
+        action("btnImport", tr("Import"), tr("Import file into list"),
+               icon("document-import", QStyle::SP_ArrowDown), QKeySequence(Qt::CTRL | Qt::Key_I));
+    btnExport =
+        action("btnExport", tr("Export"), tr("Export list to CSV or JSON"),
+               icon("document-export", QStyle::SP_ArrowUp), QKeySequence(Qt::CTRL | Qt::Key_E));
+    addSeparator();
+    btnSearch = action("btnSearch", tr("Search"), tr("Search file"),
+                       icon("edit-find", QStyle::SP_FileDialogContentsView), QKeySequence::Find);
+    btnSearch->setCheckable(true);
+    addSeparator();
+    btnAbout =
+        action("btnAbout", tr("About"), tr("About"),
+               icon("help-about", QStyle::SP_MessageBoxInformation), QKeySequence(Qt::Key_F1));
+    btnAbout->setCheckable(true);
+    addSeparator();
+    PathComboBox = new NamedComboBox(this);
+    PathComboBox->setObjectName(QStringLiteral("PathComboBox"));
+    PathComboBox->setAccessibleName(tr("Recent lists"));
+    PathComboBox->setEditable(true);
+    PathComboBox->setInsertPolicy(QComboBox::NoInsert);
+    PathComboBox->setMinimumWidth(160);
+    PathComboBox->setMaximumWidth(321);
+    PathComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    addWidget(PathComboBox);
+    addSeparator();
+}
