@@ -2,6 +2,7 @@
 #include "exchange/CsvDialect.h"
 #include "exchange/CsvRowSource.h"
 #include "exchange/EntryReader.h"
+#include "exchange/ExchangeError.h"
 #include "format/FileError.h"
 
 #include <QCoreApplication>
@@ -37,10 +38,22 @@ void readCsvAsGuessed(QIODevice& in, const QString& fileName, const Sink& sink,
     // Our own export, and a file without a single row, which it refuses with its reason.
     const bool plain = dialect.separator == ',' && dialect.encoding == CsvDialect::Encoding::Utf8;
     if (plain && (first.isEmpty() || (dialect.header && ColumnMap::isOwnExport(first))))
-        readCsv(in, fileName, sink, progress);
-    else
-        readCsv(in, fileName, dialect, ColumnMap::guessed(dialect.header ? first : QStringList()),
-                sink, progress);
+        return readCsv(in, fileName, sink, progress);
+    const ColumnMap map = ColumnMap::guessed(dialect.header ? first : QStringList());
+    if (!map.hasProgram()) {
+        QStringList quoted;
+        for (const QString& cell : first)
+            quoted << QStringLiteral("\"%1\"").arg(cell.trimmed());
+        ExchangeError::Place p;
+        p.unit = ExchangeError::Place::Unit::Line;
+        p.number = 1;
+        throw ExchangeError(fileName, p,
+                            QCoreApplication::translate("CsvReader",
+                                                        "no column is taken as the program name; "
+                                                        "the first line holds %1")
+                                .arg(quoted.join(QStringLiteral(", "))));
+    }
+    readCsv(in, fileName, dialect, map, sink, progress);
 }
 
 } // namespace EntryReader

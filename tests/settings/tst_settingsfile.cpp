@@ -31,6 +31,7 @@ private slots:
     void saveLeavesOutWhatALineCannotCarry_data();
     void saveLeavesOutWhatALineCannotCarry();
     void registrationFlagIsAddedToTheFile();
+    void columnMapIsRememberedPerHeadingSet();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void fileThatCannotBeReadIsNotOverwritten_data();
@@ -241,6 +242,32 @@ void TestSettingsFile::registrationFlagIsAddedToTheFile()
     QCOMPARE(stored.reggedFileTypes, 0);
     QCOMPARE(stored.lastFile, "/l.nrq");
     QCOMPARE(stored.history, QStringList{"/a.nrq"});
+}
+
+void TestSettingsFile::columnMapIsRememberedPerHeadingSet()
+{
+    using F = ColumnMap::Field;
+    TempDir dir;
+    SettingsFile settings(dir.file("Numira.ini"));
+    const QStringList vault{"Group", "Title", "Pass=word", "[Notes]"};
+    const QStringList sheet{"Title", "Key"};
+    QVERIFY(!settings.columnMap(vault));
+
+    settings.save("/l.nrq", {"/a.nrq"});
+    const ColumnMap vaultMap({F::Extra, F::Program, F::Serial, F::Skip});
+    settings.setColumnMap(vault, vaultMap);
+    settings.setColumnMap(sheet, ColumnMap({F::Program, F::Serial}));
+    settings.setColumnMap(sheet, ColumnMap({F::Serial, F::Program}));
+    QVERIFY(settings.columnMap(vault) == vaultMap);
+    QVERIFY(settings.columnMap(sheet) == ColumnMap({F::Serial, F::Program}));
+    QVERIFY(!settings.columnMap({"Title"}));
+    QCOMPARE(settings.load().history, QStringList{"/a.nrq"}); // the other keys stay
+
+    // A stored map that is no map is as none.
+    QByteArray ini = TempDir::read(settings.path());
+    ini.replace("extra,program,serial,skip", "extra,prgram,serial,skip");
+    dir.write("Numira.ini", ini);
+    QVERIFY(!settings.columnMap(vault));
 }
 
 void TestSettingsFile::failedWriteKeepsTheOldFile_data()
