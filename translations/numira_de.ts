@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>CsvPreview</name>
+    <message>
+        <source>Column %1</source>
+        <translation>Spalte %1</translation>
+    </message>
+</context>
+<context>
     <name>CsvReader</name>
     <message>
         <source>the column %1 appears twice</source>
@@ -49,6 +56,34 @@
     <message>
         <source>the file is empty: its first line must name the columns (Program, Serial, Company, OS, Version, Extra)</source>
         <translation>die Datei ist leer: ihre erste Zeile muss die Spalten nennen (Program, Serial, Company, OS, Version, Extra)</translation>
+    </message>
+    <message>
+        <source>no column is chosen as the program name</source>
+        <translation>keine Spalte ist als Programmname gewählt</translation>
+    </message>
+    <message>
+        <source>no column is chosen as the program name; the headings are %1</source>
+        <translation>keine Spalte ist als Programmname gewählt; die Überschriften sind %1</translation>
+    </message>
+    <message>
+        <source>the line has %1 fields, the first line %2</source>
+        <translation>die Zeile hat %1 Felder, die erste Zeile %2</translation>
+    </message>
+    <message>
+        <source>the line has no program name</source>
+        <translation>die Zeile hat keinen Programmnamen</translation>
+    </message>
+    <message>
+        <source>the text is not valid UTF-8 (is the file in another encoding?)</source>
+        <translation>der Text ist kein gültiges UTF-8 (ist die Datei anders codiert?)</translation>
+    </message>
+    <message>
+        <source>the text is not valid UTF-16 (is the file in another encoding?)</source>
+        <translation>der Text ist kein gültiges UTF-16 (ist die Datei anders codiert?)</translation>
+    </message>
+    <message>
+        <source>no column is taken as the program name; the first line holds %1</source>
+        <translation>keine Spalte wird als Programmname erkannt; die erste Zeile enthält %1</translation>
     </message>
 </context>
 <context>
@@ -632,10 +667,6 @@ Datei: %2</translation>
         <translation>%1 Einträge entfernt. %2 Einträge verbleiben.</translation>
     </message>
     <message>
-        <source>Found %1 matching item(s)</source>
-        <translation>%1 passende Einträge gefunden</translation>
-    </message>
-    <message>
         <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;All Files (*)</source>
         <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Alle Dateien (*)</translation>
     </message>
@@ -790,6 +821,13 @@ Save changes?</source>
     <message>
         <source>Field %1</source>
         <translation>Feld %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n matching item(s)</source>
+        <translation>
+            <numerusform>%n passender Eintrag gefunden</numerusform>
+            <numerusform>%n passende Einträge gefunden</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1282,7 +1282,7 @@ void TForm1::runSearch(bool keepInHistory)
     sortAscending_[1] = true;
     if (!document_->entryList().rows().empty())
         setProgress(100);
-    setStatus(tr("Found %1 matching item(s)").arg(matches));
+    setStatus(tr("Found %n matching item(s)", nullptr, int(matches)));
 }
 
 // ---------------------------------------------------------------- copying the serial
