@@ -32,6 +32,13 @@
     </message>
 </context>
 <context>
+    <name>CsvPreview</name>
+    <message>
+        <source>Column %1</source>
+        <translation>Spalte %1</translation>
+    </message>
+</context>
+<context>
     <name>CsvReader</name>
     <message>
         <source>the column %1 appears twice</source>
@@ -64,6 +71,34 @@
     <message>
         <source>the file is empty: its first line must name the columns (Program, Serial, Company, OS, Version, Extra)</source>
         <translation>die Datei ist leer: ihre erste Zeile muss die Spalten nennen (Program, Serial, Company, OS, Version, Extra)</translation>
+    </message>
+    <message>
+        <source>no column is chosen as the program name</source>
+        <translation>keine Spalte ist als Programmname gewählt</translation>
+    </message>
+    <message>
+        <source>no column is chosen as the program name; the headings are %1</source>
+        <translation>keine Spalte ist als Programmname gewählt; die Überschriften sind %1</translation>
+    </message>
+    <message>
+        <source>the line has %1 fields, the first line %2</source>
+        <translation>die Zeile hat %1 Felder, die erste Zeile %2</translation>
+    </message>
+    <message>
+        <source>the line has no program name</source>
+        <translation>die Zeile hat keinen Programmnamen</translation>
+    </message>
+    <message>
+        <source>the text is not valid UTF-8 (is the file in another encoding?)</source>
+        <translation>der Text ist kein gültiges UTF-8 (ist die Datei anders codiert?)</translation>
+    </message>
+    <message>
+        <source>the text is not valid UTF-16 (is the file in another encoding?)</source>
+        <translation>der Text ist kein gültiges UTF-16 (ist die Datei anders codiert?)</translation>
+    </message>
+    <message>
+        <source>no column is taken as the program name; the first line holds %1</source>
+        <translation>keine Spalte wird als Programmname erkannt; die erste Zeile enthält %1</translation>
     </message>
 </context>
 <context>
@@ -611,9 +646,12 @@ Save changes?</source>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
-    <message>
-        <source>Found %1 matching item(s)</source>
-        <translation>%1 passende Einträge gefunden</translation>
+    <message numerus="yes">
+        <source>Found %n matching item(s)</source>
+        <translation>
+            <numerusform>%n passender Eintrag gefunden</numerusform>
+            <numerusform>%n passende Einträge gefunden</numerusform>
+        </translation>
     </message>
 </context>
 <context>

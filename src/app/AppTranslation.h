@@ -4,7 +4,8 @@ class QCoreApplication;
 
 // The program speaks the user's language where a translation of it ships: its own,
 // embedded in the program, and Qt's for the standard buttons and dialogs when the
-// system has it. English, the language of the sources, needs none.
+// system has it. English, the language of the sources, needs only its plural forms,
+// which are installed under every language.
 namespace AppTranslation {
 
 // Installs into `app` the translations for the default locale (QLocale()), which

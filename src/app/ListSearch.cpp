@@ -83,5 +83,5 @@ void ListSearch::run(bool keepInHistory)
     controller_.noteResultsAscending();
     if (!document.entryList().rows().empty())
         emit progressChanged(100);
-    emit statusChanged(tr("Found %1 matching item(s)").arg(matches));
+    emit statusChanged(tr("Found %n matching item(s)", nullptr, int(matches)));
 }

@@ -3,6 +3,8 @@
 #include "NumiraVersion.h"
 #include "entries/EntrySearch.h"
 #include "entries/NameOrder.h"
+#include "exchange/ColumnMap.h"
+#include "exchange/CsvPreview.h"
 #include "exchange/EntryReader.h"
 #include "exchange/EntryWriter.h"
 #include "exchange/ExchangeError.h"
@@ -12,6 +14,7 @@
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
+#include "format/RegularFile.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -19,6 +22,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -131,12 +135,27 @@ std::optional<QByteArray> listTextOf(const QString& text)
     return Cp1252::encode(text);
 }
 
-// The names in the window's order, one a line.
+// "1 entry", "2 entries": a count as English reads it.
+QString counted(qint64 count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+// The names in the window's order, one a line: a line break in a name is printed as "\n"
+// (and a CR as "\r"), so that each name keeps to its line.
 void printNames(Printer& out, std::vector<QByteArrayView>& names)
 {
     std::stable_sort(names.begin(), names.end(), nameOrder);
     for (const QByteArrayView name : names) {
-        out.listText(name);
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i] != '\n' && name[i] != '\r')
+                continue;
+            out.listText(name.sliced(from, i - from));
+            out << QByteArrayView(name[i] == '\n' ? "\\n" : "\\r");
+            from = i + 1;
+        }
+        out.listText(name.sliced(from));
         out << '\n';
     }
     out.flush();
@@ -240,18 +259,25 @@ int runCheck(Context& c)
     ListFileReader list(c.args[0]);
     qint64 entries = 0;
     list.forEach([&](const ListFileReader::Entry&) { ++entries; });
-    const auto damage = list.damage();
-    for (const auto& d : damage)
-        c.out << QStringLiteral("%1: %2\n").arg(d.offset).arg(d.text);
-    if (damage.empty())
-        c.out << QStringLiteral("%1: sound, %2 entries\n").arg(c.args[0]).arg(entries);
-    else
-        c.out << QStringLiteral("%1: damaged, %2 entries, %3 problems\n")
-                     .arg(c.args[0])
-                     .arg(entries)
-                     .arg(damage.size());
+    qint64 problems = 0;
+    qint64 notes = 0;
+    for (const auto& d : list.damage()) {
+        ++(d.note ? notes : problems);
+        c.out << QStringLiteral("%1: %2%3\n")
+                     .arg(d.offset)
+                     .arg(d.note ? QStringLiteral("note: ") : QString(), d.text);
+    }
+    QString summary =
+        QStringLiteral("%1: %2, %3")
+            .arg(c.args[0], problems == 0 ? QStringLiteral("sound") : QStringLiteral("damaged"),
+                 counted(entries, "entry", "entries"));
+    if (problems > 0)
+        summary += QStringLiteral(", ") + counted(problems, "problem", "problems");
+    if (notes > 0)
+        summary += QStringLiteral(", ") + counted(notes, "note", "notes");
+    c.out << summary + QLatin1Char('\n');
     c.out.flush();
-    return damage.empty() ? Done : Damaged;
+    return problems == 0 ? Done : Damaged;
 }
 
 std::optional<EntryWriter::Format> formatOption(Context& c, const QString& fallbackPath)
@@ -304,6 +330,115 @@ int runExport(Context& c)
     return Done;
 }
 
+const std::array<const char*, 4> TableOptions{"map", "delimiter", "encoding", "no-header"};
+
+// The column of a --map item: a heading (letter case and surrounding spaces aside), or a
+// column number from 1.
+qsizetype columnNamed(const CsvPreview& preview, const QString& name, const QString& source)
+{
+    const QStringList& headings = preview.headings();
+    for (qsizetype i = 0; i < headings.size(); ++i)
+        if (headings[i].trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    bool number = false;
+    const qsizetype column = name.trimmed().toLongLong(&number);
+    if (number && column >= 1 && (column <= preview.columnCount() || preview.rows().isEmpty()))
+        return column - 1;
+    QStringList quoted;
+    for (const QString& h : headings)
+        quoted << QStringLiteral("\"%1\"").arg(h.trimmed());
+    throw FileError(source,
+                    headings.isEmpty()
+                        ? QStringLiteral("--map: no column %1: without a header, columns are "
+                                         "named by their number, from 1 to %2")
+                              .arg(name)
+                              .arg(preview.columnCount())
+                        : QStringLiteral("--map: no column is headed \"%1\"; the headings are %2")
+                              .arg(name, quoted.join(QStringLiteral(", "))));
+}
+
+// The dialect and column map a CSV file is read with: detected and guessed, or as the
+// options say. Leaves `map` empty for our own export read as it stands. Throws FileError
+// naming the file when the options or the guesses name no program column.
+void readingOf(Context& c, const QString& source, std::optional<CsvDialect>& dialect,
+               std::optional<ColumnMap>& map)
+{
+    CsvPreview preview(source);
+    CsvDialect d = preview.dialect();
+    if (c.parser.isSet(QStringLiteral("delimiter"))) {
+        const auto separator =
+            CsvDialect::separatorNamed(c.parser.value(QStringLiteral("delimiter")));
+        if (!separator)
+            throw FileError(source, QStringLiteral("--delimiter: one character, or \"tab\""));
+        d.separator = *separator;
+    }
+    if (c.parser.isSet(QStringLiteral("encoding"))) {
+        const auto encoding = CsvDialect::encodingNamed(c.parser.value(QStringLiteral("encoding")));
+        if (!encoding)
+            throw FileError(source, QStringLiteral("--encoding: utf-8, utf-16 or cp1252"));
+        d.encoding = *encoding;
+    }
+    const QStringList items = c.parser.values(QStringLiteral("map"))
+                                  .join(QLatin1Char(','))
+                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // A map that names headings says the file has them; one of column numbers says nothing.
+    const bool namesHeadings = std::any_of(items.begin(), items.end(), [](const QString& item) {
+        bool number = false;
+        item.left(item.lastIndexOf(QLatin1Char('='))).trimmed().toUInt(&number);
+        return !number;
+    });
+    if (c.parser.isSet(QStringLiteral("no-header")) || namesHeadings) {
+        d.header = !c.parser.isSet(QStringLiteral("no-header"));
+        if (!(d == preview.dialect()))
+            preview.reread(d);
+    } else if (!(d == preview.dialect())) {
+        // Another separator or encoding: the headings are told again from the first line.
+        d.header = true;
+        preview.reread(d);
+        const QStringList first = preview.headings();
+        if (std::none_of(first.begin(), first.end(), [](const QString& h) {
+                return ColumnMap::guess(h) != ColumnMap::Field::Skip;
+            })) {
+            d.header = false;
+            preview.reread(d);
+        }
+    }
+    dialect = d;
+
+    if (items.isEmpty() && preview.isOwnExport())
+        return;
+    ColumnMap m;
+    if (items.isEmpty()) {
+        m = preview.guessedMap();
+    } else {
+        for (const QString& item : items) {
+            const qsizetype at = item.lastIndexOf(QLatin1Char('='));
+            const auto field = at < 0 ? std::nullopt : ColumnMap::fieldNamed(item.mid(at + 1));
+            if (!field)
+                throw FileError(source,
+                                QStringLiteral("--map: \"%1\" is no HEADING=FIELD, FIELD one of "
+                                               "program, serial, company, os, version, extra, "
+                                               "skip")
+                                    .arg(item));
+            m.set(columnNamed(preview, item.left(at), source), *field);
+        }
+    }
+    if (!m.hasProgram()) {
+        QStringList first;
+        for (const QString& h : preview.headings().isEmpty() && !preview.rows().isEmpty()
+                                    ? preview.rows().first()
+                                    : preview.headings())
+            first << QStringLiteral("\"%1\"").arg(h.trimmed());
+        throw FileError(source,
+                        QStringLiteral("no column is taken as the program name (%1 %2); say "
+                                       "which with --map HEADING=program,...")
+                            .arg(preview.headings().isEmpty() ? QStringLiteral("the first line:")
+                                                              : QStringLiteral("the headings:"),
+                                 first.join(QStringLiteral(", "))));
+    }
+    map = m;
+}
+
 int runImport(Context& c)
 {
     const QString& target = c.args[0];
@@ -331,24 +466,37 @@ int runImport(Context& c)
             }
         }
     }
+    const bool csv = !listFile && *format == EntryWriter::Format::Csv;
+    const bool tableOptions = std::any_of(TableOptions.begin(), TableOptions.end(),
+                                          [&](const char* o) { return c.parser.isSet(o); });
+    if (tableOptions && !csv) {
+        c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding and "
+                                "--no-header are for CSV files\n");
+        return Failed;
+    }
+    // How a CSV file is read, before the list is touched: a wrong map writes nothing.
+    std::optional<CsvDialect> dialect;
+    std::optional<ColumnMap> map;
+    if (csv)
+        readingOf(c, source, dialect, map);
+
     ListFileAppender appender(target);
     if (listFile) {
         std::optional<ListFileReader> other;
         appender.addList(openList(other, source));
     } else {
         QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
-            throw FileError(
-                source,
-                QStringLiteral("Cannot open the file to import (%1)").arg(in.errorString()));
+        RegularFile::openForReading(in);
         const auto add = [&](const ExchangeEntry& e) { appender.add(e); };
-        if (*format == EntryWriter::Format::Csv)
+        if (map)
+            EntryReader::readCsv(in, source, *dialect, *map, add);
+        else if (csv)
             EntryReader::readCsv(in, source, add);
         else
             EntryReader::readJson(in, source, add);
     }
     const qint64 added = appender.commit();
-    c.out << QStringLiteral("%1 entries added to %2\n").arg(added).arg(target);
+    c.out << QStringLiteral("%1 added to %2\n").arg(counted(added, "entry", "entries"), target);
     c.out.flush();
     return Done;
 }
@@ -405,7 +553,8 @@ const std::vector<Command>& commands()
     static const std::vector<Command> all{
         {"list",
          "LIST",
-         "Print the names of a list in the window's order, one a line.",
+         "Print the names of a list in the window's order, one a line; a line break in a\n"
+         "name is printed as \\n.",
          [](QCommandLineParser&) {},
          {QStringLiteral("LIST")},
          runList},
@@ -420,7 +569,8 @@ const std::vector<Command>& commands()
          runShow},
         {"find",
          "LIST TEXT [--all-fields]",
-         "Print the names that contain TEXT (letter case aside), in the window's order.",
+         "Print the names that contain TEXT (letter case aside), in the window's order;\n"
+         "a line break in a name is printed as \\n.",
          [](QCommandLineParser& p) {
              p.addOption(
                  {QStringLiteral("all-fields"),
@@ -431,7 +581,8 @@ const std::vector<Command>& commands()
          runFind},
         {"check",
          "LIST",
-         "Report each kind of damage with its byte offset.\n"
+         "Report each kind of damage with its byte offset, and as a note what is no damage\n"
+         "(fields after the fourth, which Numira keeps as further fields).\n"
          "Exit status 0 when sound, 1 when damaged, 2 when unreadable.",
          [](QCommandLineParser&) {},
          {QStringLiteral("LIST")},
@@ -449,12 +600,36 @@ const std::vector<Command>& commands()
          {QStringLiteral("LIST")},
          runExport},
         {"import",
-         "LIST FILE [--format csv|json|list]",
+         "LIST FILE [--format csv|json|list] [--map HEADING=FIELD,...] [--delimiter C]\n"
+         "       [--encoding utf-8|utf-16|cp1252] [--no-header]",
          "Append the entries of a CSV, JSON or list file to LIST (created when missing).\n"
-         "Text a list cannot hold is refused, with its place, and nothing is written.",
+         "Text a list cannot hold is refused, with its place, and nothing is written.\n"
+         "A CSV file's separator, encoding and header are told from its start, and its\n"
+         "columns from their headings (Program, Name, Title, Serial, Key, Password,\n"
+         "Company, Vendor, OS, Version, ... in English or German); --map names them:\n"
+         "  numira-cli import keys.nrq vault.csv --map Title=program,Password=serial\n"
+         "  numira-cli import keys.nrq plain.csv --no-header --map 1=program,2=serial",
          [](QCommandLineParser& p) {
              p.addOption(formatOptionFor(QStringLiteral("csv, json or list (by default the "
                                                         "file's extension, or its first bytes)")));
+             p.addOption({QStringLiteral("map"),
+                          QStringLiteral("The CSV columns to take: HEADING=FIELD, comma-separated. "
+                                         "HEADING is a heading, or a column number from 1; FIELD "
+                                         "is program, serial, company, os, version, extra or "
+                                         "skip. Columns not named are skipped. Several serial "
+                                         "columns become the serial's lines, \"Heading: "
+                                         "value\"; each extra column a further field, "
+                                         "\"Heading: value\"."),
+                          QStringLiteral("map")});
+             p.addOption({QStringLiteral("delimiter"),
+                          QStringLiteral("The CSV separator: a character (, ; |) or \"tab\"."),
+                          QStringLiteral("C")});
+             p.addOption({QStringLiteral("encoding"),
+                          QStringLiteral("The CSV text encoding: utf-8, utf-16 (the byte-order "
+                                         "mark tells the order) or cp1252."),
+                          QStringLiteral("encoding")});
+             p.addOption({QStringLiteral("no-header"),
+                          QStringLiteral("The CSV file's first line is an entry, not headings.")});
          },
          {QStringLiteral("LIST"), QStringLiteral("FILE")},
          runImport},

@@ -24,17 +24,9 @@ constexpr std::array<QLatin1StringView, 6> Headings = {
     QLatin1StringView("Program"), QLatin1StringView("Serial"),  QLatin1StringView("Company"),
     QLatin1StringView("OS"),      QLatin1StringView("Version"), QLatin1StringView("Extra")};
 
-// Line breaks in a text: CR LF, LF and a lone CR each count once.
 qint64 countBreaks(const char* p, std::size_t n)
 {
-    // Nearly every text has no CR: its LFs are counted by a vectorised loop.
-    if (!std::memchr(p, '\r', n))
-        return std::count(p, p + n, '\n');
-    qint64 breaks = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n')))
-            ++breaks;
-    return breaks;
+    return Utf8Text::countLineBreaks(QByteArrayView(p, qsizetype(n)));
 }
 
 class CsvParse

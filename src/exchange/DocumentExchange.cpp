@@ -1,5 +1,7 @@
 #include "exchange/DocumentExchange.h"
 
+#include "exchange/ColumnMap.h"
+#include "exchange/CsvDialect.h"
 #include "exchange/EntryReader.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -24,7 +27,7 @@ void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sin
                  const EntryReader::Progress& progress)
 {
     if (format == EntryWriter::Format::Csv)
-        EntryReader::readCsv(file, file.fileName(), sink, progress);
+        EntryReader::readCsvAsGuessed(file, file.fileName(), sink, progress);
     else
         EntryReader::readJson(file, file.fileName(), sink, progress);
 }
@@ -109,8 +112,13 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
         progress(100);
 }
 
-ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
-                           const ListDocument::Progress& progress)
+namespace {
+// Appends what `read` hands over from the file at path: the one way entries of an open
+// format come into the open list.
+ImportResult importFrom(ListDocument& doc, const QString& path,
+                        const std::function<void(QFile&, const EntryReader::Sink&,
+                                                 const EntryReader::Progress&)>& readAll,
+                        const ListDocument::Progress& progress)
 {
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
@@ -139,7 +147,7 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
                 clock.restart();
             }
         };
-        readEntries(file, format, sink, read);
+        readAll(file, sink, read);
     });
 
     std::vector<EntryId> ids;
@@ -154,6 +162,30 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
     if (progress)
         progress(100);
     return {qint64(names.size()), doc.EntryCount()};
+}
+
+} // namespace
+
+ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
+                           const ListDocument::Progress& progress)
+{
+    return importFrom(
+        doc, path,
+        [&](QFile& file, const EntryReader::Sink& sink, const EntryReader::Progress& read) {
+            readEntries(file, format, sink, read);
+        },
+        progress);
+}
+
+ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect& dialect,
+                       const ColumnMap& map, const ListDocument::Progress& progress)
+{
+    return importFrom(
+        doc, path,
+        [&](QFile& file, const EntryReader::Sink& sink, const EntryReader::Progress& read) {
+            EntryReader::readCsv(file, path, dialect, map, sink, read);
+        },
+        progress);
 }
 
 qint64 countEntries(const QString& path, EntryWriter::Format format)

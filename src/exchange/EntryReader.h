@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class ColumnMap;
+struct CsvDialect;
+
 // Reads the entries of a file in an open format as a stream, block by block, handing each
 // to `sink` as list text as soon as it is complete: a file of any size needs no more
 // memory than its largest entry. Text the list format cannot hold (characters outside
@@ -27,6 +30,18 @@ using Progress = std::function<void(qint64 bytesRead)>;
 // header is refused, one with fewer has the rest empty.
 void readCsv(QIODevice& in, const QString& fileName, const Sink& sink,
              const Progress& progress = {});
+
+// A CSV file in any dialect, read through a column map (CsvRowSource's rows, the first
+// taken as the headings when the dialect has a header, entries as ColumnMap::read gives
+// them). A map without a Program column is refused, naming the headings.
+void readCsv(QIODevice& in, const QString& fileName, const CsvDialect& dialect,
+             const ColumnMap& map, const Sink& sink, const Progress& progress = {});
+
+// A CSV file whose dialect and columns are told from its start: our own export (UTF-8,
+// commas, our headings) as the first readCsv reads it, any other file through the guessed
+// columns. `in` must be able to go back to its start.
+void readCsvAsGuessed(QIODevice& in, const QString& fileName, const Sink& sink,
+                      const Progress& progress = {});
 
 // An array of objects with the keys "program", "serial", "company", "os", "version" (texts;
 // numbers and true/false are taken as written, null as empty) and "extra" (an array of

@@ -60,11 +60,14 @@ struct DamageCollector : ListScanEvents
     qint64 nameOffset = -1;
     qint64 fields = 0;
 
-    void add(qint64 offset, QString text) { found.push_back({offset, std::move(text)}); }
+    void add(qint64 offset, QString text, bool note = false)
+    {
+        found.push_back({offset, std::move(text), note});
+    }
     QString nameText() const
     {
-        return QString::fromUtf8(Utf8Text::fromList(
-            bytes.sliced(nameOffset, textEnd(bytes, nameOffset) - nameOffset)));
+        return QString::fromUtf8(
+            Utf8Text::fromList(bytes.sliced(nameOffset, textEnd(bytes, nameOffset) - nameOffset)));
     }
     void entryDone()
     {
@@ -76,10 +79,12 @@ struct DamageCollector : ListScanEvents
                 QCoreApplication::translate("ListFile", "entry \"%1\" has no fields")
                     .arg(nameText()));
         else if (fields > NamedFields)
-            add(nameOffset - 1, QCoreApplication::translate(
-                                    "ListFile", "entry \"%1\" has %2 fields, more than four")
-                                    .arg(nameText())
-                                    .arg(fields));
+            add(nameOffset - 1,
+                QCoreApplication::translate("ListFile",
+                                            "entry \"%1\" has %2 fields, more than four")
+                    .arg(nameText())
+                    .arg(fields),
+                true);
         nameOffset = -1;
     }
 

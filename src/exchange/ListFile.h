@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exchange/ExchangeEntry.h"
 #include "exchange/EntryReader.h"
+#include "exchange/ExchangeEntry.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,7 +27,10 @@ public:
     const QString& path() const { return path_; }
     QByteArrayView bytes() const { return bytes_; }
     // The first three bytes (fewer in a shorter file).
-    QByteArrayView identifier() const { return bytes_.first(std::min<qsizetype>(3, bytes_.size())); }
+    QByteArrayView identifier() const
+    {
+        return bytes_.first(std::min<qsizetype>(3, bytes_.size()));
+    }
     bool identifierRight() const;
 
     struct Entry
@@ -39,11 +42,14 @@ public:
     // Every entry in file order; the views are valid while the reader lives.
     void forEach(const std::function<void(const Entry&)>& visit) const;
 
-    // Damage the window reads past: one line each, with the offset where it begins.
+    // Damage the window reads past: one line each, with the offset where it begins. A
+    // note is no damage but worth knowing: fields after the fourth, which the window,
+    // import and export carry as they are.
     struct Damage
     {
         qint64 offset;
         QString text;
+        bool note = false;
     };
     std::vector<Damage> damage() const;
 

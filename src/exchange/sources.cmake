@@ -11,6 +11,12 @@ target_sources(numira_exchange PRIVATE
   exchange/Utf8Text.h exchange/Utf8Text.cpp
   exchange/EntryWriter.h exchange/EntryWriter.cpp
   exchange/EntryReader.h exchange/CsvReader.cpp exchange/JsonReader.cpp
+  exchange/RowSource.h
+  exchange/CsvDialect.h exchange/CsvDialect.cpp
+  exchange/CsvRowSource.h exchange/CsvRowSource.cpp
+  exchange/ColumnMap.h exchange/ColumnMap.cpp
+  exchange/MappedCsvReader.cpp
+  exchange/CsvPreview.h exchange/CsvPreview.cpp
   exchange/ExchangeFormat.h exchange/ExchangeFormat.cpp
   exchange/DocumentExchange.h exchange/DocumentExchange.cpp
   exchange/ListFile.h exchange/ListFile.cpp

@@ -8,6 +8,7 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QStringDecoder>
 
 #include <SimpleIni.h>
@@ -17,12 +18,22 @@
 namespace {
 constexpr const char* MainSection = "Main";
 constexpr const char* HistorySection = "History";
+constexpr const char* ColumnMapsSection = "ColumnMaps";
 constexpr const char* LastFileKey = "LastFile";
 constexpr const char* ReggedKey = "ReggedFileTypes";
 constexpr const char* ClearClipboardKey = "ClearClipboardSeconds";
 // Longer than anyone leaves a serial on the clipboard on purpose.
 constexpr int MaxClearClipboardSeconds = 24 * 60 * 60;
 const QString MissingMark = QStringLiteral("ERROR");
+
+// A heading set's key: headings may hold anything, a key only what an INI line carries.
+QByteArray columnMapKey(const QStringList& headings)
+{
+    QByteArray joined;
+    for (const QString& h : headings)
+        joined += h.trimmed().toUtf8() + '\n';
+    return "Map" + QCryptographicHash::hash(joined, QCryptographicHash::Sha1).toHex().left(20);
+}
 
 QByteArray itemKey(int number)
 {
@@ -141,6 +152,26 @@ void SettingsFile::setReggedFileTypes(int value)
     CSimpleIniA ini;
     loadInto(ini, path_);
     ini.SetLongValue(MainSection, ReggedKey, value);
+    store(ini, path_);
+}
+
+std::optional<QString> SettingsFile::columnMapWords(const QStringList& headings) const
+{
+    CSimpleIniA ini;
+    loadInto(ini, path_);
+    const char* value =
+        ini.GetValue(ColumnMapsSection, columnMapKey(headings).constData(), nullptr);
+    if (value == nullptr)
+        return std::nullopt;
+    return QString::fromUtf8(value);
+}
+
+void SettingsFile::setColumnMapWords(const QStringList& headings, const QString& words)
+{
+    CSimpleIniA ini;
+    loadInto(ini, path_);
+    ini.SetValue(ColumnMapsSection, columnMapKey(headings).constData(),
+                 words.toUtf8().constData());
     store(ini, path_);
 }
 

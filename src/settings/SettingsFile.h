@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The settings file "Numira.ini": the last list, the recent paths, the registration
 // flag and how long a copied serial stays on the clipboard, in sections Main (LastFile,
-// ReggedFileTypes, ClearClipboardSeconds) and History (Item1, Item2, ...),
+// ReggedFileTypes, ClearClipboardSeconds), History (Item1, Item2, ...) and ColumnMaps,
 // stored as UTF-8. Each call reads the file anew; each write replaces the whole file
 // atomically and keeps every key it does not own. Failures raise FileError.
 class SettingsFile
@@ -32,6 +34,12 @@ public:
     void save(const QString& lastFile, const QStringList& items);
 
     void setReggedFileTypes(int value);
+
+    // The column map last chosen for a table with exactly these headings (ColumnMaps, a
+    // key per heading set), in the words ColumnMap reads and writes: the settings hold
+    // the text, the exchange layer gives it its meaning. Nothing when none is stored.
+    std::optional<QString> columnMapWords(const QStringList& headings) const;
+    void setColumnMapWords(const QStringList& headings, const QString& words);
 
     // The path box's item list, top first: Item1, Item2, ..., then LastFile. A path met
     // again without regard to letter case keeps its first place; empty paths are dropped.

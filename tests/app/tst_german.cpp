@@ -2,6 +2,7 @@
 #include "dialogs/TForm3.h"
 #include "support/WindowFixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,8 @@ private slots:
     void addDialogSpeaksGerman();
     void messageInGerman();
     void coreMessageInGerman();
+    void searchCount_data();
+    void searchCount();
 };
 
 void TestGerman::initTestCase()
@@ -32,12 +35,18 @@ void TestGerman::windowSpeaksGerman_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("New") << "btnNew" << "Neu";
-    QTest::newRow("Add") << "btnAdd" << "Hinzufügen";
-    QTest::newRow("Search") << "btnSearch" << "Suchen";
-    QTest::newRow("About label") << "Label4" << "Copyright © Quarvel AB";
-    QTest::newRow("entry panel") << "BitBtnApply" << "Übernehmen";
-    QTest::newRow("find panel") << "Label3" << "Suchen:";
+    QTest::newRow("New") << "btnNew"
+                         << "Neu";
+    QTest::newRow("Add") << "btnAdd"
+                         << "Hinzufügen";
+    QTest::newRow("Search") << "btnSearch"
+                            << "Suchen";
+    QTest::newRow("About label") << "Label4"
+                                 << "Copyright © Quarvel AB";
+    QTest::newRow("entry panel") << "BitBtnApply"
+                                 << "Übernehmen";
+    QTest::newRow("find panel") << "Label3"
+                                << "Suchen:";
 }
 
 void TestGerman::windowSpeaksGerman()
@@ -59,11 +68,16 @@ void TestGerman::addDialogSpeaksGerman_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("program") << "LabelProgram" << "Programm:";
-    QTest::newRow("company") << "LabelCompany" << "Firma:";
-    QTest::newRow("OS") << "LabelOS" << "Betriebssystem:";
-    QTest::newRow("Bounce") << "BitBtnBounce" << "Weiter";
-    QTest::newRow("Cancel") << "BitBtnCancel" << "Abbrechen";
+    QTest::newRow("program") << "LabelProgram"
+                             << "Programm:";
+    QTest::newRow("company") << "LabelCompany"
+                             << "Firma:";
+    QTest::newRow("OS") << "LabelOS"
+                        << "Betriebssystem:";
+    QTest::newRow("Bounce") << "BitBtnBounce"
+                            << "Weiter";
+    QTest::newRow("Cancel") << "BitBtnCancel"
+                            << "Abbrechen";
 }
 
 void TestGerman::addDialogSpeaksGerman()
@@ -109,6 +123,30 @@ void TestGerman::coreMessageInGerman()
     QVERIFY2(errors[0].contains(QStringLiteral("Die neue Listendatei kann nicht angelegt werden")),
              qPrintable(errors[0]));
     QVERIFY2(errors[0].contains(QStringLiteral("Datei: ")), qPrintable(errors[0]));
+}
+
+void TestGerman::searchCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("one") << "gam"
+                         << "1 passender Eintrag gefunden";
+    QTest::newRow("two") << "zip"
+                         << "2 passende Einträge gefunden";
+    QTest::newRow("none") << "xyz"
+                          << "0 passende Einträge gefunden";
+}
+
+void TestGerman::searchCount()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", "NRQ^WinZip~w^zip~z^gamma~g\xA8")});
+    w.btnSearchClick();
+    f.child<QComboBox>("ComboBox1")->setEditText(text);
+    QTest::keyClick(f.child<QComboBox>("ComboBox1"), Qt::Key_Return);
+    QCOMPARE(w.statusText(), status);
 }
 
 QTEST_MAIN(TestGerman)

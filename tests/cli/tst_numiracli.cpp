@@ -49,6 +49,7 @@ private slots:
     void roundTrips_data();
     void roundTrips();
     void programRunsWithoutDisplay();
+    void shippedSampleIsSound();
 };
 
 void TestNumiraCli::commands_data()
@@ -87,6 +88,10 @@ void TestNumiraCli::commands_data()
     QTest::newRow("find: a field after the fourth is searched too")
         << QStringList{"find", list, "6", "--all-fields"} << 0 << QByteArray("zip\n") << "";
     QTest::newRow("find: nothing") << QStringList{"find", list, "acme"} << 1 << QByteArray() << "";
+    QTest::newRow("list: a name's line breaks printed as \\n and \\r, one name a line")
+        << QStringList{"list", "{dir}/breaks.nrq"} << 0 << QByteArray("a\\r\\nb\nc\\nd\n") << "";
+    QTest::newRow("find: the same for a name found")
+        << QStringList{"find", "{dir}/breaks.nrq", "d"} << 0 << QByteArray("c\\nd\n") << "";
     QTest::newRow("find: empty text finds nothing")
         << QStringList{"find", list, ""} << 1 << QByteArray() << "";
     QTest::newRow("export csv to standard output")
@@ -126,6 +131,7 @@ void TestNumiraCli::commands()
     TempDir dir;
     dir.write("list.nrq", Sample);
     dir.write("other.txt", "NRX^a\xA8");
+    dir.write("breaks.nrq", "NRQ^c\nd~2^a\r\nb~1\xA8");
     const Outcome o = cli(dir, args);
     QCOMPARE(o.out, out);
     QCOMPARE(o.status, status);
@@ -143,12 +149,19 @@ void TestNumiraCli::check_data()
 
     QTest::newRow("sound") << QByteArray("NRQ^a~1~2~3~4^b~\r\n~~~\xA8") << 0
                            << QByteArray("{dir}/l.nrq: sound, 2 entries\n");
+    QTest::newRow("one entry") << QByteArray("NRQ^a~1~2~3~4\xA8") << 0
+                               << QByteArray("{dir}/l.nrq: sound, 1 entry\n");
+    QTest::newRow("fields after the fourth are a note, not damage")
+        << QByteArray("NRQ^a~1~2~3~4^six~1~2~3~4~5~6^b~1~2~3~4~5\xA8") << 0
+        << QByteArray("13: note: entry \"six\" has 6 fields, more than four\n29: note: entry "
+                      "\"b\" has 5 fields, more than four\n{dir}/l.nrq: sound, 3 entries, 2 "
+                      "notes\n");
     QTest::newRow("empty list") << QByteArray("NRQ\xA8") << 0
                                 << QByteArray("{dir}/l.nrq: sound, 0 entries\n");
     QTest::newRow("wrong identifier")
         << QByteArray("nrq^a~1\xA8") << 1
         << QByteArray(
-               "0: wrong identifier: not \"NRQ\"\n{dir}/l.nrq: damaged, 1 entries, 1 problems\n");
+               "0: wrong identifier: not \"NRQ\"\n{dir}/l.nrq: damaged, 1 entry, 1 problem\n");
     QTest::newRow("short identifier")
         << QByteArray("NR") << 1
         << QByteArray(
@@ -157,20 +170,19 @@ void TestNumiraCli::check_data()
     QTest::newRow("bytes and a field before the first name")
         << QByteArray("NRQab~f^x~1\xA8") << 1
         << QByteArray("3: 2 bytes before the first name\n5: field before the first name\n"
-                      "{dir}/l.nrq: damaged, 1 entries, 2 problems\n");
+                      "{dir}/l.nrq: damaged, 1 entry, 2 problems\n");
     QTest::newRow("entries without fields or with more than four")
         << QByteArray("NRQ^a~1^none^six~1~2~3~4~5~6^last\xA8") << 1
-        << QByteArray("7: entry \"none\" has no fields\n12: entry \"six\" has 6 fields, more than "
-                      "four\n28: entry \"last\" has no fields\n{dir}/l.nrq: damaged, 4 entries, 3 "
-                      "problems\n");
+        << QByteArray("7: entry \"none\" has no fields\n12: note: entry \"six\" has 6 fields, "
+                      "more than four\n28: entry \"last\" has no fields\n{dir}/l.nrq: damaged, 4 "
+                      "entries, 2 problems, 1 note\n");
     QTest::newRow("missing end byte")
         << QByteArray("NRQ^a~1") << 1
         << QByteArray("7: no end byte: the list stops at the end of the file\n{dir}/l.nrq: "
-                      "damaged, 1 entries, 1 problems\n");
+                      "damaged, 1 entry, 1 problem\n");
     QTest::newRow("bytes after the end byte")
         << QByteArray("NRQ^a~1\xA8^b~2") << 1
-        << QByteArray(
-               "8: 4 bytes after the end byte\n{dir}/l.nrq: damaged, 1 entries, 1 problems\n");
+        << QByteArray("8: 4 bytes after the end byte\n{dir}/l.nrq: damaged, 1 entry, 1 problem\n");
 }
 
 void TestNumiraCli::check()
@@ -207,7 +219,7 @@ void TestNumiraCli::changes_data()
                       "\"x, y\",\"l1\r\nl2\",\"say \"\"hi\"\"\",Linux,2,\"e\r\nf\"\r\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 0
         << QByteArray("NRQ^a~1~2~3~4^x, y~l1\r\nl2~say \"hi\"~Linux~2~e~f\xA8")
-        << "1 entries added to {dir}/l.nrq";
+        << "1 entry added to {dir}/l.nrq";
     QTest::newRow("import json: missing and extra keys, creates the list")
         << QByteArray() << "in.json"
         << QByteArray("[{\"program\":\"p\",\"os\":\"L\",\"rating\":5},{\"serial\":\"s\"}]")
@@ -219,11 +231,11 @@ void TestNumiraCli::changes_data()
         << QByteArray("NRQ^a~1^b^c~1~2~3~4~5\xA8") << "2 entries added";
     QTest::newRow("import: a list known by its first bytes")
         << list << "in" << QByteArray("NRQ^b~2\xA8") << import << 0
-        << QByteArray("NRQ^a~1~2~3~4^b~2\xA8") << "1 entries added";
+        << QByteArray("NRQ^a~1~2~3~4^b~2\xA8") << "1 entry added";
     QTest::newRow("import: --format over the extension")
         << list << "in" << QByteArray("Program\nq\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in", "--format", "csv"} << 0
-        << QByteArray("NRQ^a~1~2~3~4^q~~~~\xA8") << "1 entries added";
+        << QByteArray("NRQ^a~1~2~3~4^q~~~~\xA8") << "1 entry added";
     QTest::newRow("import refused: line and column, nothing written")
         << list << "in.csv" << QByteArray("Program,Serial\r\nok,1\r\nbad,\"2\r\n\xE2\x9C\x93\"\r\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
@@ -242,6 +254,91 @@ void TestNumiraCli::changes_data()
         << "cannot tell the format";
     QTest::newRow("import of a missing file")
         << list << "other" << QByteArray() << import << 2 << QByteArray() << "Cannot open";
+
+    // Tables from spreadsheets and other programs, read through the column map.
+    QTest::newRow("import: a German spreadsheet's CSV, semicolons, Windows-1252")
+        << list << "in.csv"
+        << QByteArray("Programm;Seriennummer;Hersteller;Betriebssystem;Version\r\n"
+                      "B\xFCrowelt;AB-12;M\xFCller GmbH;Windows 10;2.0\r\n;;;;\r\n"
+                      "Z\xE4hler;\"Z;1\";;;\r\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^B\xFCrowelt~AB-12~M\xFCller GmbH~Windows 10~2.0^"
+                      "Z\xE4hler~Z;1~~~\xA8")
+        << "2 entries added";
+    QTest::newRow("import: a password manager's CSV with a map, extra and two serials")
+        << list << "in.csv"
+        << QByteArray("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\r\n"
+                      "\"Work\",\"Photo Pro\",\"me\",\"PP-1\",\"http://x\",\"paid\"\r\n"
+                      "\"Home\",\"Tax\",\"\",\"T-2\",\"\",\"\"\r\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--map",
+                       "title=program,Username=serial,Password=serial,Notes=extra,Group=extra"}
+        << 0
+        << QByteArray("NRQ^a~1~2~3~4^Photo Pro~Username: me\r\nPassword: PP-1~~~~Group: Work~"
+                      "Notes: paid^Tax~Password: T-2~~~~Group: Home\xA8")
+        << "2 entries added";
+    QTest::newRow("import: a password manager's CSV guessed: Title and Password")
+        << list << "in.csv"
+        << QByteArray("Group,Title,Username,Password,URL,Notes\nWork,Photo Pro,me,PP-1,u,n\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^Photo Pro~PP-1~~~\xA8") << "1 entry added";
+    QTest::newRow("import: no header, columns by number")
+        << list << "in.csv" << QByteArray("Zip,ZZ-1\nRar,RR-2,x\n")
+        << QStringList{"import",      "{dir}/l.nrq", "{dir}/in.csv",
+                       "--no-header", "--map",       "1=program,2=serial"}
+        << 2 << QByteArray() << "Line 2, column 3: the line has 3 fields, the first line 2";
+    QTest::newRow("import: no header, --no-header --map 1=program,2=serial")
+        << list << "in.csv" << QByteArray("Zip,ZZ-1\nRar,RR-2\n")
+        << QStringList{"import",      "{dir}/l.nrq", "{dir}/in.csv",
+                       "--no-header", "--map",       "1=program,2=serial"}
+        << 0 << QByteArray("NRQ^a~1~2~3~4^Zip~ZZ-1~~~^Rar~RR-2~~~\xA8") << "2 entries added";
+    QTest::newRow("import: UTF-16 LE with a byte-order mark, tabs")
+        << list << "in.csv"
+        << QByteArray("\xFF\xFEP\0r\0o\0g\0r\0a\0m\0\t\0K\0e\0y\0\r\0\n\0C\0a\0f\0\xE9\0\t\0"
+                      "K\0-\0\x31\0\r\0\n\0",
+                      46)
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^Caf\xE9~K-1~~~\xA8") << "1 entry added";
+    QTest::newRow("import: Windows-1252 accents, said on the command line")
+        << list << "in.csv" << QByteArray("Name|Licence\n\xC9t\xE9 \x80|\xDC-1\n")
+        << QStringList{"import",     "{dir}/l.nrq", "{dir}/in.csv",
+                       "--encoding", "cp1252",      "--delimiter",
+                       "|"}
+        << 0 << QByteArray("NRQ^a~1~2~3~4^\xC9t\xE9 \x80~\xDC-1~~~\xA8") << "1 entry added";
+    QTest::newRow("import refused: no column guessed as the program, headings named")
+        << list << "in.csv" << QByteArray("Group,User,Secret\nw,me,s\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
+        << "no column is taken as the program name (the first line: \"Group\", \"User\", "
+           "\"Secret\"); say which with --map";
+    QTest::newRow("import refused: a map naming no program column")
+        << list << "in.csv" << QByteArray("Title,Password\nw,s\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--map", "Password=serial"} << 2
+        << QByteArray() << "no column is taken as the program name (the headings: \"Title\"";
+    QTest::newRow("import refused: an unknown heading in --map")
+        << list << "in.csv" << QByteArray("Title,Password\nw,s\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--map", "Name=program"} << 2
+        << QByteArray()
+        << "--map: no column is headed \"Name\"; the headings are \"Title\", "
+           "\"Password\"";
+    QTest::newRow("import refused: an unknown field in --map")
+        << list << "in.csv" << QByteArray("Title,Password\nw,s\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--map", "Title=name"} << 2
+        << QByteArray() << "\"Title=name\" is no HEADING=FIELD";
+    QTest::newRow("import refused: the wrong encoding")
+        << list << "in.csv" << QByteArray("Program;Serial\nok;1\nB\xFCro;2\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--encoding", "utf-8"} << 2
+        << QByteArray() << "Line 3, column 1: the text is not valid UTF-8";
+    QTest::newRow("import refused: a ragged row")
+        << list << "in.csv" << QByteArray("Title;Key\nA;1\nB;2;3\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
+        << "Line 3, column 3: the line has 3 fields, the header 2";
+    QTest::newRow("import refused: a row without a program name")
+        << list << "in.csv" << QByteArray("Title;Key\nA;1\n ;2\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
+        << "Line 3: the line has no program name";
+    QTest::newRow("import refused: table options for a JSON file")
+        << list << "in.json" << QByteArray("[]")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.json", "--no-header"} << 2 << QByteArray()
+        << "are for CSV files";
 
     QTest::newRow("add: every field, serial lines end in CR LF")
         << list << "" << QByteArray()
@@ -364,6 +461,14 @@ void TestNumiraCli::programRunsWithoutDisplay()
     QVERIFY(p.waitForFinished());
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(p.readAllStandardError().contains("no entry named"));
+}
+
+void TestNumiraCli::shippedSampleIsSound()
+{
+    TempDir dir;
+    const Outcome o = cli(dir, {"check", NUMIRA_SAMPLE_LIST});
+    QCOMPARE(o.status, 0);
+    QVERIFY2(o.out.contains(": sound, ") && o.out.contains("note: "), o.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestNumiraCli)

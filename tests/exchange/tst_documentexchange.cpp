@@ -1,4 +1,6 @@
 #include "StoredEntries.h"
+#include "exchange/ColumnMap.h"
+#include "exchange/CsvDialect.h"
 #include "exchange/DocumentExchange.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeFormat.h"
@@ -44,6 +46,7 @@ private slots:
     void exportWritesShownRowsAndAppliedFields_data() { formats_data(); }
     void exportWritesShownRowsAndAppliedFields();
     void importAppendsNumberedEntries();
+    void importTakesOtherTablesThroughAColumnMap();
     void refusedImportLeavesEverything_data();
     void refusedImportLeavesEverything();
     void failedExportLeavesTheOldFile();
@@ -129,17 +132,50 @@ void TestDocumentExchange::importAppendsNumberedEntries()
     QCOMPARE(doc->EntryOffsets().back(), 23);
 }
 
+void TestDocumentExchange::importTakesOtherTablesThroughAColumnMap()
+{
+    Folders dir;
+    auto doc = opened(dir, "NRQ^a~1\xA8");
+    // Import as the window has it: a German spreadsheet's file through the guesses.
+    const QString sheet = dir.write("sheet.csv", "Programm;Seriennummer;Hersteller\r\n"
+                                                 "B\xFCro;S-1;M\xFCller\r\n;;\r\n");
+    QCOMPARE(DocumentExchange::importEntries(*doc, sheet, EntryWriter::Format::Csv).added, 1);
+    // A chosen map and dialect, as the column choice gives them.
+    const QString vault = dir.write("vault.csv", "x|Title|Pass\nw|Mail|pw\n");
+    CsvDialect dialect;
+    dialect.separator = '|';
+    const auto result = DocumentExchange::importCsv(*doc, vault, dialect,
+                                                    *ColumnMap::fromWords("extra,program,serial"));
+    QCOMPARE(result.added, 1);
+    QCOMPARE(result.total, 3);
+    QVERIFY(doc->Edited());
+    QCOMPARE(rowEntries(*doc),
+             (QStringList{"a~1", "B\u00FCro~S-1~M\u00FCller~~", "Mail~pw~~~~x: w"}));
+}
+
 void TestDocumentExchange::refusedImportLeavesEverything_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("map"); // a chosen map, in its words; empty: none
     QTest::newRow("csv")
         << "in.csv"
         << QByteArray("Program,OS\r\nx,1\r\ny,2\r\nz,\xE2\x82\xAC \xE2\x84\xA2 \xE2\x98\x83\r\n")
-        << "line 4, column 2 (OS)";
+        << "line 4, column 2 (OS)"
+        << "";
     QTest::newRow("json") << "in.json" << QByteArray("[{\"program\":\"x\"},{\"program\":\"y~\"}]")
-                          << "entry 2, \"program\"";
+                          << "entry 2, \"program\""
+                          << "";
+    QTest::newRow("csv guessed: no program column")
+        << "in.csv" << QByteArray("Group;User\nw;me\n") << "line 1"
+        << "";
+    QTest::newRow("csv, chosen map: a ragged row")
+        << "in.csv" << QByteArray("Title;Key\nA;1\nB;2;3\n") << "line 3, column 3"
+        << "program,serial";
+    QTest::newRow("csv, chosen map: no program column")
+        << "in.csv" << QByteArray("Title;Key\nA;1\n") << ""
+        << "skip,serial";
 }
 
 void TestDocumentExchange::refusedImportLeavesEverything()
@@ -147,12 +183,17 @@ void TestDocumentExchange::refusedImportLeavesEverything()
     QFETCH(QString, name);
     QFETCH(QByteArray, file);
     QFETCH(QString, place);
+    QFETCH(QString, map);
     Folders dir;
     const QByteArray list("NRQ^a~1\xA8");
     auto doc = opened(dir, list);
     const QString path = dir.write(name, file);
     try {
-        DocumentExchange::importEntries(*doc, path, *ExchangeFormat::ofPath(path));
+        if (map.isEmpty())
+            DocumentExchange::importEntries(*doc, path, *ExchangeFormat::ofPath(path));
+        else
+            DocumentExchange::importCsv(*doc, path, CsvDialect::detect(file, true),
+                                        *ColumnMap::fromWords(map));
         QFAIL("the file was imported");
     } catch (const ExchangeError& e) {
         QCOMPARE(e.place().text(), place);

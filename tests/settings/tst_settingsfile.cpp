@@ -1,3 +1,4 @@
+#include "exchange/ColumnMap.h"
 #include "format/FileError.h"
 #include "settings/SettingsFile.h"
 #include "support/FileSizeLimit.h"
@@ -31,6 +32,7 @@ private slots:
     void saveLeavesOutWhatALineCannotCarry_data();
     void saveLeavesOutWhatALineCannotCarry();
     void registrationFlagIsAddedToTheFile();
+    void columnMapIsRememberedPerHeadingSet();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void fileThatCannotBeReadIsNotOverwritten_data();
@@ -241,6 +243,39 @@ void TestSettingsFile::registrationFlagIsAddedToTheFile()
     QCOMPARE(stored.reggedFileTypes, 0);
     QCOMPARE(stored.lastFile, "/l.nrq");
     QCOMPARE(stored.history, QStringList{"/a.nrq"});
+}
+
+void TestSettingsFile::columnMapIsRememberedPerHeadingSet()
+{
+    using F = ColumnMap::Field;
+    TempDir dir;
+    SettingsFile settings(dir.file("Numira.ini"));
+    const QStringList vault{"Group", "Title", "Pass=word", "[Notes]"};
+    const QStringList sheet{"Title", "Key"};
+    const auto remembered = [&](const QStringList& headings) -> std::optional<ColumnMap> {
+        const auto words = settings.columnMapWords(headings);
+        return words ? ColumnMap::fromWords(*words) : std::nullopt;
+    };
+    const auto remember = [&](const QStringList& headings, const ColumnMap& map) {
+        settings.setColumnMapWords(headings, map.toWords());
+    };
+    QVERIFY(!remembered(vault));
+
+    settings.save("/l.nrq", {"/a.nrq"});
+    const ColumnMap vaultMap({F::Extra, F::Program, F::Serial, F::Skip});
+    remember(vault, vaultMap);
+    remember(sheet, ColumnMap({F::Program, F::Serial}));
+    remember(sheet, ColumnMap({F::Serial, F::Program}));
+    QVERIFY(remembered(vault) == vaultMap);
+    QVERIFY(remembered(sheet) == ColumnMap({F::Serial, F::Program}));
+    QVERIFY(!remembered({"Title"}));
+    QCOMPARE(settings.load().history, QStringList{"/a.nrq"}); // the other keys stay
+
+    // A stored map that is no map is as none.
+    QByteArray ini = TempDir::read(settings.path());
+    ini.replace("extra,program,serial,skip", "extra,prgram,serial,skip");
+    dir.write("Numira.ini", ini);
+    QVERIFY(!remembered(vault));
 }
 
 void TestSettingsFile::failedWriteKeepsTheOldFile_data()

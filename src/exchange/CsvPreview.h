@@ -1,0 +1,57 @@
+#pragma once
+
+#include "exchange/ColumnMap.h"
+#include "exchange/CsvDialect.h"
+#include "exchange/ExchangeError.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The start of a CSV file as a table, for choosing how it is read before it is imported:
+// the detected dialect, the headings, the first rows as cells and the guessed column map.
+// Reading again with another dialect (`reread`) follows a changed separator, encoding or
+// header flag. Only the first rows are read, so a file of any size is previewed at once.
+class CsvPreview
+{
+public:
+    static constexpr int PreviewRows = 20;
+
+    // Detects the dialect and reads the first rows. Throws FileError naming the file when
+    // it cannot be opened, is no regular file or cannot be read; damage in the rows read is
+    // no error here but `problem()`.
+    explicit CsvPreview(QString path);
+
+    // Reads the first rows again in another dialect. Throws as the constructor does.
+    void reread(const CsvDialect& dialect);
+
+    const QString& path() const { return path_; }
+    const CsvDialect& dialect() const { return dialect_; }
+    // The first line's cells when the dialect has a header, else empty.
+    const QStringList& headings() const { return headings_; }
+    // The rows after the headings, up to PreviewRows of them, blank lines left out.
+    const QList<QStringList>& rows() const { return rows_; }
+    // The widest of the headings and the rows.
+    qsizetype columnCount() const;
+    // A column's heading, or "Column 3" (from 1) without one.
+    QString columnName(qsizetype column) const;
+    // The damage met while reading the preview: a wrong encoding, broken quoting.
+    const std::optional<ExchangeError>& problem() const { return problem_; }
+
+    // The guesses for the headings (all Skip without headings).
+    ColumnMap guessedMap() const;
+    // Whether the file is our own export: UTF-8, commas, and our headings. It imports as
+    // it stands, without a choice of columns.
+    bool isOwnExport() const;
+
+private:
+    void load();
+
+    QString path_;
+    CsvDialect dialect_;
+    QStringList headings_;
+    QList<QStringList> rows_;
+    std::optional<ExchangeError> problem_;
+};

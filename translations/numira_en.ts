@@ -1,0 +1,34 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB" sourcelanguage="en">
+<context>
+    <name>EntryEdits</name>
+    <message numerus="yes">
+        <source>Serial copied. The clipboard is cleared in %n second(s).</source>
+        <translation>
+            <numerusform>Serial copied. The clipboard is cleared in %n second.</numerusform>
+            <numerusform>Serial copied. The clipboard is cleared in %n seconds.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ListController</name>
+    <message numerus="yes">
+        <source>Import %n entries into the open list?</source>
+        <translation>
+            <numerusform>Import %n entry into the open list?</numerusform>
+            <numerusform>Import %n entries into the open list?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ListSearch</name>
+    <message numerus="yes">
+        <source>Found %n matching item(s)</source>
+        <translation>
+            <numerusform>Found %n matching item</numerusform>
+            <numerusform>Found %n matching items</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
