@@ -44,7 +44,7 @@ bool exists(const QString& path)
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-int openForReading(const QString& path)
+int openForReading(const QString& path, Pipes pipes)
 {
     const QByteArray name = QFile::encodeName(path);
     // Non-blocking, so that a FIFO without a writer does not hold the program here.
@@ -63,7 +63,7 @@ int openForReading(const QString& path)
         throw FileError(path,
                         QCoreApplication::translate("RegularFile", "Cannot open the file (%1)")
                             .arg(lastError()));
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) && !(pipes == Pipes::Allowed && S_ISFIFO(info.st_mode)))
         throw FileError(
             path, QCoreApplication::translate("RegularFile", "%1 is not a regular file").arg(path));
     const int flags = ::fcntl(file.fd, F_GETFL);
@@ -74,9 +74,9 @@ int openForReading(const QString& path)
     return file.release();
 }
 
-void openForReading(QFile& file)
+void openForReading(QFile& file, Pipes pipes)
 {
-    const int descriptor = openForReading(file.fileName());
+    const int descriptor = openForReading(file.fileName(), pipes);
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         throw FileError(file.fileName(),

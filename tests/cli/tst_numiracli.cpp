@@ -247,7 +247,7 @@ void TestNumiraCli::changes_data()
         << list << "" << QByteArray()
         << QStringList{"add",       "{dir}/l.nrq", "--program", "Zip Pro", "--serial",  "A\nB",
                        "--company", "Ütil",        "--os",      "Linux",   "--version", "2"}
-        << 0 << QByteArray("NRQ^a~1~2~3~4^Zip Pro~A\r\nB~\xDCtil~Linux~2\xA8")
+        << 0 << QByteArray("NRQ^a~1~2~3~4^Zip Pro~A\r\nB\r\n~\xDCtil~Linux~2\xA8")
         << "Added \"Zip Pro\"";
     QTest::newRow("add: creates the list, fields left out are empty")
         << QByteArray() << "" << QByteArray() << QStringList{"add", "{dir}/l.nrq", "--program", "p"}
