@@ -465,7 +465,8 @@ const std::vector<Command>& commands()
              p.addOption({QStringLiteral("program"), QStringLiteral("The program's name."),
                           QStringLiteral("P")});
              p.addOption({QStringLiteral("serial"),
-                          QStringLiteral("The serial; line breaks separate its lines."),
+                          QStringLiteral("The serial; line breaks separate its lines, each stored "
+                                         "followed by CR LF."),
                           QStringLiteral("S")});
              p.addOption(
                  {QStringLiteral("company"), QStringLiteral("The company."), QStringLiteral("C")});
@@ -496,7 +497,8 @@ QString generalHelp()
     QString text = QStringLiteral(
         "Usage: numira-cli COMMAND [OPTIONS] ARGUMENTS\n"
         "Reads, checks, exports and extends Numira lists (.nrq files). Names and fields are\n"
-        "printed as UTF-8; lists read exactly as the Numira window reads them.\n\nCommands:\n");
+        "printed as UTF-8; lists read exactly as the Numira window reads them. A list or a\n"
+        "file to import may be a regular file or a named pipe.\n\nCommands:\n");
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n      %3\n")
                     .arg(QLatin1String(c.name), QLatin1String(c.synopsis),

@@ -30,6 +30,10 @@ struct TypedEntry
     // lines counts ("A\n\n" gives "A\r\n\r\n"), and an empty serial stays empty. Lists
     // read keep their serials as they stand: this applies to what is typed.
     //
+    // The entry panel shows a serial followed by one line break of its own; Apply takes
+    // that one off before it hands the serial here, so that a serial the window stored
+    // and that is applied unchanged keeps its bytes.
+    //
     // A text that the code page cannot hold, or that holds one of the separators "^", "~"
     // and "\u00A8", is refused: nothing is returned, and `refusal` (when given) names the
     // first such field and character.

@@ -1,5 +1,6 @@
 #include "format/WriteAll.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileDevice>
 #include <QIODevice>
@@ -22,8 +23,9 @@ QString writeFailureReason(const QIODevice& device)
     const QString said = device.errorString();
     if (file && file->error() != QFileDevice::NoError)
         return said;
-    // A device that took nothing and said nothing is full, or at its size limit.
-    if (said.isEmpty() || said == QCoreApplication::translate("QIODevice", "Unknown error"))
+    // A device that took nothing and said nothing (its text is that of a fresh device) is
+    // full, or at its size limit.
+    if (said.isEmpty() || said == QBuffer().errorString())
         return QCoreApplication::translate("WriteAll", "the disk is full or the file is too large");
     return said;
 }
