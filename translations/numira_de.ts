@@ -410,6 +410,26 @@ Datei: %2</translation>
         <source>Cannot replace the file with its new content (%1)</source>
         <translation>Die Datei kann nicht durch ihren neuen Inhalt ersetzt werden (%1)</translation>
     </message>
+    <message>
+        <source>Cannot create the new list file (%1)</source>
+        <translation>Die neue Listendatei kann nicht angelegt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot protect the new list file (%1)</source>
+        <translation>Die neue Listendatei kann nicht geschützt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot write the list (%1)</source>
+        <translation>Die Liste kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot set the permissions of the new list file (%1)</source>
+        <translation>Die Zugriffsrechte der neuen Listendatei können nicht gesetzt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot replace the list with its new content (%1)</source>
+        <translation>Die Liste kann nicht durch ihren neuen Inhalt ersetzt werden (%1)</translation>
+    </message>
 </context>
 <context>
     <name>SettingsFile</name>

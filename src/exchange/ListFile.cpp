@@ -179,7 +179,7 @@ std::vector<ListFileReader::Damage> ListFileReader::damage() const
 struct ListFileAppender::State
 {
     explicit State(const QString& path, QFileDevice::Permissions newFileLimit)
-        : file(path, newFileLimit)
+        : file(path, newFileLimit, SafeFile::Kind::List)
     {
     }
     SafeFile file;

@@ -20,18 +20,18 @@ QFileDevice::Permissions SafeFile::anyPermissions()
            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 }
 
-SafeFile::SafeFile(const QString& path, QFileDevice::Permissions newFileLimit)
-    : path_(path), file_(std::make_unique<Temporary>(path))
+SafeFile::SafeFile(const QString& path, QFileDevice::Permissions newFileLimit, Kind kind)
+    : kind_(kind), path_(path), file_(std::make_unique<Temporary>(path))
 {
     const bool replacing = QFileInfo::exists(path);
     // Unbuffered, so that a short write shows at once: a buffer flushed only at commit
     // would let a cut file through.
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        failWith(QT_TRANSLATE_NOOP("SafeFile", "Cannot create the file (%1)"));
+        failAt(Create, file_->errorString());
     // The temporary file starts with the target's permissions, or the usual ones.
     finalPermissions_ = replacing ? file_->permissions() : file_->permissions() & newFileLimit;
     if (!file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        failWith(QT_TRANSLATE_NOOP("SafeFile", "Cannot protect the file (%1)"));
+        failAt(Protect, file_->errorString());
 }
 
 SafeFile::~SafeFile()
@@ -47,17 +47,15 @@ QIODevice& SafeFile::device()
 void SafeFile::write(QByteArrayView bytes)
 {
     if (!writeAll(*file_, bytes))
-        fail(QCoreApplication::translate("SafeFile", "Cannot write the file (%1)")
-                 .arg(writeFailureReason(*file_)));
+        failAt(Write, writeFailureReason(*file_));
 }
 
 void SafeFile::commit()
 {
     if (!file_->setPermissions(finalPermissions_))
-        failWith(QT_TRANSLATE_NOOP("SafeFile", "Cannot set the permissions of the file (%1)"));
+        failAt(SetPermissions, file_->errorString());
     if (!file_->commit())
-        failWith(
-            QT_TRANSLATE_NOOP("SafeFile", "Cannot replace the file with its new content (%1)"));
+        failAt(Replace, file_->errorString());
 }
 
 void SafeFile::fail(const QString& reason)
@@ -66,10 +64,22 @@ void SafeFile::fail(const QString& reason)
     throw FileError(path_, reason);
 }
 
-void SafeFile::failWith(const char* what)
+void SafeFile::failAt(Step step, const QString& reason)
 {
-    const QString reason = file_->errorString();
-    fail(QCoreApplication::translate("SafeFile", what).arg(reason));
+    static const char* const fileTexts[] = {
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot create the file (%1)"),
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot protect the file (%1)"),
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot write the file (%1)"),
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot set the permissions of the file (%1)"),
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot replace the file with its new content (%1)")};
+    static const char* const listTexts[] = {
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot create the new list file (%1)"),
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot protect the new list file (%1)"),
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot write the list (%1)"),
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot set the permissions of the new list file (%1)"),
+        QT_TRANSLATE_NOOP("SafeFile", "Cannot replace the list with its new content (%1)")};
+    const char* const text = (kind_ == Kind::List ? listTexts : fileTexts)[step];
+    fail(QCoreApplication::translate("SafeFile", text).arg(reason));
 }
 
 void SafeFile::writeWhole(const QString& path, QByteArrayView bytes,

@@ -25,10 +25,13 @@ public:
     // Every permission: no cut.
     static QFileDevice::Permissions anyPermissions();
 
+    // What the messages call the file: a file, or a list that is saved.
+    enum class Kind { File, List };
+
     // Opens the temporary file. Throws FileError when it cannot be made (a missing or
     // read-only folder, a folder that is a file) or protected.
-    explicit SafeFile(const QString& path,
-                      QFileDevice::Permissions newFileLimit = anyPermissions());
+    explicit SafeFile(const QString& path, QFileDevice::Permissions newFileLimit = anyPermissions(),
+                      Kind kind = Kind::File);
     ~SafeFile();
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
@@ -53,9 +56,11 @@ public:
                            QFileDevice::Permissions newFileLimit = anyPermissions());
 
 private:
-    [[noreturn]] void failWith(const char* what);
+    enum Step { Create, Protect, Write, SetPermissions, Replace };
+    [[noreturn]] void failAt(Step step, const QString& reason);
 
     struct Temporary;
+    Kind kind_;
     QString path_;
     std::unique_ptr<Temporary> file_;
     QFileDevice::Permissions finalPermissions_;

@@ -32,7 +32,7 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
 
     // Until commit the target is untouched; an unfinished file is dropped on the way out.
     // A new file is no more open than the list it was opened from.
-    SafeFile file(path, doc_.newFilePermissionLimit());
+    SafeFile file(path, doc_.newFilePermissionLimit(), SafeFile::Kind::List);
     const auto fail = [&](const QString& reason) { file.fail(reason); };
 
     QByteArray block;
