@@ -102,25 +102,6 @@
     </message>
 </context>
 <context>
-    <name>DocumentExchange</name>
-    <message>
-        <source>Cannot create the file</source>
-        <translation>Die Datei kann nicht angelegt werden</translation>
-    </message>
-    <message>
-        <source>Cannot protect the new file</source>
-        <translation>Die neue Datei kann nicht geschützt werden</translation>
-    </message>
-    <message>
-        <source>Cannot set the permissions of the new file</source>
-        <translation>Die Zugriffsrechte der neuen Datei können nicht gesetzt werden</translation>
-    </message>
-    <message>
-        <source>Cannot replace the file with its new content</source>
-        <translation>Die Datei kann nicht durch ihren neuen Inhalt ersetzt werden</translation>
-    </message>
-</context>
-<context>
     <name>EntryAppender</name>
     <message>
         <source>No list is open to add entries to</source>
@@ -582,20 +563,8 @@ Save changes?</source>
         <translation>Die Liste kann nicht gelesen werden (%1)</translation>
     </message>
     <message>
-        <source>Cannot write the list</source>
-        <translation>Die Liste kann nicht geschrieben werden</translation>
-    </message>
-    <message>
         <source>The file is no list: it does not begin with &quot;NRQ&quot;, and it is left as it is</source>
         <translation>Die Datei ist keine Liste: Sie beginnt nicht mit „NRQ“ und bleibt unverändert</translation>
-    </message>
-    <message>
-        <source>Cannot create the new list file</source>
-        <translation>Die neue Listendatei kann nicht angelegt werden</translation>
-    </message>
-    <message>
-        <source>Cannot replace the list with its new content</source>
-        <translation>Die Liste kann nicht durch ihren neuen Inhalt ersetzt werden</translation>
     </message>
 </context>
 <context>
@@ -608,18 +577,6 @@ Save changes?</source>
 <context>
     <name>ListSaver</name>
     <message>
-        <source>Cannot create the new list file</source>
-        <translation>Die neue Listendatei kann nicht angelegt werden</translation>
-    </message>
-    <message>
-        <source>Cannot protect the new list file</source>
-        <translation>Die neue Listendatei kann nicht geschützt werden</translation>
-    </message>
-    <message>
-        <source>Cannot write the list</source>
-        <translation>Die Liste kann nicht geschrieben werden</translation>
-    </message>
-    <message>
         <source>The name &quot;%1&quot; holds &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
         <translation>Der Name „%1“ enthält „^“, „~“ oder „¨“, die Namen und Felder trennen</translation>
     </message>
@@ -630,14 +587,6 @@ Save changes?</source>
     <message>
         <source>The working copy %1 does not hold the fields of &quot;%2&quot;</source>
         <translation>Die Arbeitskopie %1 enthält die Felder von „%2“ nicht</translation>
-    </message>
-    <message>
-        <source>Cannot set the permissions of the new list file</source>
-        <translation>Die Zugriffsrechte der neuen Listendatei können nicht gesetzt werden</translation>
-    </message>
-    <message>
-        <source>Cannot replace the list with its new content</source>
-        <translation>Die Liste kann nicht durch ihren neuen Inhalt ersetzt werden</translation>
     </message>
 </context>
 <context>
@@ -777,6 +726,49 @@ Save changes?</source>
     <message>
         <source>the disk is full</source>
         <translation>der Datenträger ist voll</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFile</name>
+    <message>
+        <source>Cannot create the file (%1)</source>
+        <translation>Die Datei kann nicht angelegt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot protect the file (%1)</source>
+        <translation>Die Datei kann nicht geschützt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot write the file (%1)</source>
+        <translation>Die Datei kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot set the permissions of the file (%1)</source>
+        <translation>Die Zugriffsrechte der Datei können nicht gesetzt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot replace the file with its new content (%1)</source>
+        <translation>Die Datei kann nicht durch ihren neuen Inhalt ersetzt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot create the new list file (%1)</source>
+        <translation>Die neue Listendatei kann nicht angelegt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot protect the new list file (%1)</source>
+        <translation>Die neue Listendatei kann nicht geschützt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot write the list (%1)</source>
+        <translation>Die Liste kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot set the permissions of the new list file (%1)</source>
+        <translation>Die Zugriffsrechte der neuen Listendatei können nicht gesetzt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot replace the list with its new content (%1)</source>
+        <translation>Die Liste kann nicht durch ihren neuen Inhalt ersetzt werden (%1)</translation>
     </message>
 </context>
 <context>
@@ -924,18 +916,6 @@ Datei: %2</translation>
         <source>Cannot create the folder %1</source>
         <translation>Der Ordner %1 kann nicht angelegt werden</translation>
     </message>
-    <message>
-        <source>Cannot write the file (%1)</source>
-        <translation>Die Datei kann nicht geschrieben werden (%1)</translation>
-    </message>
-    <message>
-        <source>the disk is full or the file is too large</source>
-        <translation>der Datenträger ist voll oder die Datei ist zu groß</translation>
-    </message>
-    <message>
-        <source>Cannot protect the file (%1)</source>
-        <translation>Die Datei kann nicht geschützt werden (%1)</translation>
-    </message>
 </context>
 <context>
     <name>WorkingCopy</name>
@@ -970,6 +950,13 @@ Datei: %2</translation>
     <message>
         <source>Cannot restore the working copy</source>
         <translation>Die Arbeitskopie kann nicht wiederhergestellt werden</translation>
+    </message>
+</context>
+<context>
+    <name>WriteAll</name>
+    <message>
+        <source>the disk is full or the file is too large</source>
+        <translation>der Datenträger ist voll oder die Datei ist zu groß</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,9 @@
 #include "cli/NumiraCli.h"
 
 #include "NumiraVersion.h"
+#include "entries/EditOverlay.h"
 #include "entries/EntrySearch.h"
+#include "entries/EntryTable.h"
 #include "entries/NameOrder.h"
 #include "exchange/ColumnMap.h"
 #include "exchange/CsvPreview.h"
@@ -15,14 +17,19 @@
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 #include "format/RegularFile.h"
+#include "format/SafeFile.h"
+#include "format/TypedEntry.h"
+#include "format/WriteAll.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -59,15 +66,10 @@ public:
     void listText(QByteArrayView text) { Utf8Text::appendFromList(text, block_); }
     void flush()
     {
-        qsizetype done = 0;
-        while (done < block_.size()) {
-            const qint64 n = device_.write(block_.constData() + done, block_.size() - done);
-            if (n <= 0) {
-                block_.clear();
-                throw FileError(StandardOutput,
-                                QStringLiteral("Cannot write (%1)").arg(device_.errorString()));
-            }
-            done += qsizetype(n);
+        if (!writeAll(device_, block_)) {
+            block_.clear();
+            throw FileError(StandardOutput,
+                            QStringLiteral("Cannot write (%1)").arg(writeFailureReason(device_)));
         }
         block_.resize(0);
     }
@@ -237,19 +239,23 @@ int runFind(Context& c)
     std::optional<ListFileReader> reader;
     ListFileReader& list = openList(reader, c.args[0]);
     const std::optional<QByteArray> text = listTextOf(c.args[1]);
-    const QByteArray needle = text ? Cp1252::toUpper(*text) : QByteArray();
-    const bool allFields = c.parser.isSet(QStringLiteral("all-fields"));
+    // The window's own search, over the entries as the list holds them: each entry's
+    // fields are found from its tag, every field after the fourth too.
+    EntryTable table;
+    std::vector<EntryId> rows;
+    list.forEach([&](const ListFileReader::Entry& e) {
+        const qint64 firstField = e.fields.empty() ? 0 : e.nameOffset + e.name.size() + 1;
+        rows.push_back(table.add(e.name, firstField));
+    });
+    std::vector<EntryId> found;
+    if (text && c.parser.isSet(QStringLiteral("all-fields")))
+        found = EntrySearch::findInAllFields(table, rows, EditOverlay(), list.bytes(), *text);
+    else if (text)
+        found = EntrySearch::find(table, rows, *text);
     std::vector<QByteArrayView> names;
-    if (!needle.isEmpty()) {
-        list.forEach([&](const ListFileReader::Entry& e) {
-            bool match = EntrySearch::contains(e.name, needle);
-            // Every field, those after the fourth too, as the window's "All fields" does.
-            for (std::size_t f = 0; allFields && !match && f < e.fields.size(); ++f)
-                match = EntrySearch::contains(e.fields[f], needle);
-            if (match)
-                names.push_back(e.name);
-        });
-    }
+    names.reserve(found.size());
+    for (const EntryId id : found)
+        names.push_back(table.name(id));
     printNames(c.out, names);
     return names.empty() ? NotFound : Done;
 }
@@ -280,6 +286,14 @@ int runCheck(Context& c)
     return problems == 0 ? Done : Damaged;
 }
 
+// How open a new file made from a list may be: no more than the list.
+QFileDevice::Permissions newFileLimitFrom(const ListFileReader& list)
+{
+    const QFileDevice::Permissions listPermissions = QFileInfo(list.path()).permissions();
+    return listPermissions == QFileDevice::Permissions() ? SafeFile::anyPermissions()
+                                                         : listPermissions;
+}
+
 std::optional<EntryWriter::Format> formatOption(Context& c, const QString& fallbackPath)
 {
     if (c.parser.isSet(QStringLiteral("format"))) {
@@ -303,30 +317,21 @@ int runExport(Context& c)
     }
     std::optional<ListFileReader> reader;
     ListFileReader& list = openList(reader, c.args[0]);
-    const auto writeAll = [&](QIODevice& device, const QString& name) {
+    const auto writeEntries = [&](QIODevice& device, const QString& name) {
         const auto writer = EntryWriter::create(*format, device, name);
         list.forEach([&](const ListFileReader::Entry& e) { writer->write(e.name, e.fields); });
         writer->finish();
     };
     if (!toFile) {
         PrinterDevice device(c.out);
-        writeAll(device, StandardOutput);
+        writeEntries(device, StandardOutput);
         c.out.flush();
         return Done;
     }
-    QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError(outPath,
-                        QStringLiteral("Cannot create the file (%1)").arg(file.errorString()));
-    try {
-        writeAll(file, outPath);
-    } catch (...) {
-        file.cancelWriting();
-        throw;
-    }
-    if (!file.commit())
-        throw FileError(outPath,
-                        QStringLiteral("Cannot replace the file (%1)").arg(file.errorString()));
+    // A new file is no more open than the list its serials come from.
+    SafeFile file(outPath, newFileLimitFrom(list));
+    writeEntries(file.device(), outPath);
+    file.commit();
     return Done;
 }
 
@@ -439,6 +444,15 @@ void readingOf(Context& c, const QString& source, std::optional<CsvDialect>& dia
     map = m;
 }
 
+// A file to import: a regular file, or a named pipe that the user feeds.
+void openToImport(QFile& file)
+{
+    if (!RegularFile::exists(file.fileName()))
+        throw FileError(file.fileName(), QStringLiteral("Cannot open the file to import (%1)")
+                                             .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    RegularFile::openForReading(file, RegularFile::Pipes::Allowed);
+}
+
 int runImport(Context& c)
 {
     const QString& target = c.args[0];
@@ -453,10 +467,7 @@ int runImport(Context& c)
         if (!format) {
             // No telling extension: a list file shows itself by its identifier.
             QFile probe(source);
-            if (!probe.open(QIODevice::ReadOnly))
-                throw FileError(
-                    source,
-                    QStringLiteral("Cannot open the file to import (%1)").arg(probe.errorString()));
+            openToImport(probe);
             listFile = probe.read(3) == ListFormat::Identifier;
             if (!listFile) {
                 c.err << QStringLiteral("numira-cli import: cannot tell the format of %1: name it "
@@ -486,7 +497,7 @@ int runImport(Context& c)
         appender.addList(openList(other, source));
     } else {
         QFile in(source);
-        RegularFile::openForReading(in);
+        openToImport(in);
         const auto add = [&](const ExchangeEntry& e) { appender.add(e); };
         if (map)
             EntryReader::readCsv(in, source, *dialect, *map, add);
@@ -503,40 +514,31 @@ int runImport(Context& c)
 
 int runAdd(Context& c)
 {
-    const QString optionNames[] = {QStringLiteral("program"), QStringLiteral("serial"),
-                                   QStringLiteral("company"), QStringLiteral("os"),
-                                   QStringLiteral("version")};
-    if (!c.parser.isSet(optionNames[0])) {
+    const auto value = [&](const char* option) { return c.parser.value(QLatin1String(option)); };
+    if (!c.parser.isSet(QStringLiteral("program"))) {
         c.err << QStringLiteral("numira-cli add: --program is required\n");
         return Failed;
     }
-    std::vector<QByteArray> texts;
-    for (const QString& option : optionNames) {
-        QString text = c.parser.value(option);
-        // Lines of a serial end in CR LF in a list, as the window writes them.
-        if (option == optionNames[1])
-            text.replace(QRegularExpression(QStringLiteral("\r?\n")), QStringLiteral("\r\n"));
-        QString refused;
-        const auto bytes = Cp1252::encodeListText(text, &refused);
-        if (!bytes) {
-            const auto asBytes = Cp1252::encode(refused);
-            const bool separator =
-                asBytes && asBytes->size() == 1 && ListFormat::isSeparator(asBytes->at(0));
-            c.err << QStringLiteral("numira-cli add: --%1: \"%2\" %3\n")
-                         .arg(option, refused,
-                              separator ? QStringLiteral("separates names and fields in a list "
-                                                         "and cannot be stored")
-                                        : QStringLiteral("cannot be stored in a list "
-                                                         "(Windows-1252 text)"));
-            return Failed;
-        }
-        texts.push_back(*bytes);
+    const TypedEntry typed{value("program"), value("serial"),  value("company"),
+                           value("os"),      value("version"), {}};
+    TypedEntry::Refusal refusal;
+    const auto entry = typed.encode(&refusal);
+    if (!entry) {
+        static const char* const options[] = {"program", "serial", "company", "os", "version"};
+        c.err << QStringLiteral("numira-cli add: --%1: \"%2\" %3\n")
+                     .arg(QLatin1String(options[refusal.field]), refusal.character,
+                          refusal.separator ? QStringLiteral("separates names and fields in a "
+                                                             "list and cannot be stored")
+                                            : QStringLiteral("cannot be stored in a list "
+                                                             "(Windows-1252 text)"));
+        return Failed;
     }
     ListFileAppender appender(c.args[0]);
-    const std::vector<QByteArrayView> fields(texts.begin() + 1, texts.end());
-    appender.add(texts[0], fields);
+    const std::vector<QByteArrayView> fields(entry->record.fields().cbegin(),
+                                             entry->record.fields().cend());
+    appender.add(entry->name, fields);
     appender.commit();
-    c.out << QStringLiteral("Added \"%1\" to %2\n").arg(c.parser.value(optionNames[0]), c.args[0]);
+    c.out << QStringLiteral("Added \"%1\" to %2\n").arg(typed.program, c.args[0]);
     c.out.flush();
     return Done;
 }
@@ -640,7 +642,8 @@ const std::vector<Command>& commands()
              p.addOption({QStringLiteral("program"), QStringLiteral("The program's name."),
                           QStringLiteral("P")});
              p.addOption({QStringLiteral("serial"),
-                          QStringLiteral("The serial; line breaks separate its lines."),
+                          QStringLiteral("The serial; line breaks separate its lines, each stored "
+                                         "followed by CR LF."),
                           QStringLiteral("S")});
              p.addOption(
                  {QStringLiteral("company"), QStringLiteral("The company."), QStringLiteral("C")});
@@ -671,7 +674,8 @@ QString generalHelp()
     QString text = QStringLiteral(
         "Usage: numira-cli COMMAND [OPTIONS] ARGUMENTS\n"
         "Reads, checks, exports and extends Numira lists (.nrq files). Names and fields are\n"
-        "printed as UTF-8; lists read exactly as the Numira window reads them.\n\nCommands:\n");
+        "printed as UTF-8; lists read exactly as the Numira window reads them. A list or a\n"
+        "file to import may be a regular file or a named pipe.\n\nCommands:\n");
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n      %3\n")
                     .arg(QLatin1String(c.name), QLatin1String(c.synopsis),

@@ -1,7 +1,7 @@
 #include "dialogs/TForm3.h"
 
 #include "entries/EntryHandOver.h"
-#include "format/Cp1252.h"
+#include "format/TypedEntry.h"
 #include "ui/StoreRefusal.h"
 #include "ui/UserPrompts.h"
 
@@ -18,7 +18,7 @@
 #include <QStyle>
 #include <QTextDocument>
 
-#include <optional>
+#include <utility>
 
 namespace {
 
@@ -67,19 +67,12 @@ QIcon bounceIcon()
 QString typedText(const QPlainTextEdit& memo)
 {
     QString text = memo.document()->toRawText();
+    // A pasted CR LF is one line break.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (QChar& c : text)
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\r')
             c = u'\n';
     return text;
-}
-
-QStringList typedLines(const QPlainTextEdit& memo)
-{
-    QStringList lines = typedText(memo).split(u'\n');
-    // A text that ends with a line break has no further line.
-    if (lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
@@ -151,8 +144,8 @@ TForm3::TForm3(EntryHandOver* handOver, UserPrompts* prompts, TForm3* shared, QW
     BitBtnBounce->setObjectName(QStringLiteral("BitBtnBounce"));
     BitBtnBounce->setIconSize(QSize(16, 16));
 
-    BitBtnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                   tr("Cancel"), this);
+    BitBtnCancel =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancel"), this);
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
 
     LabelProgram = addLabel(this, "LabelProgram", tr("Program:"), EditProgram);
@@ -271,41 +264,25 @@ bool TForm3::ReadFormInfo()
         return false;
     // Separator bytes would split the entry apart in the list file, so such a text
     // never leaves the dialog.
-    QString refused;
-    QString field;
-    QWidget* fieldWidget = nullptr;
-    auto encode = [&](const QString& text, const QString& name,
-                      QWidget* widget) -> std::optional<QByteArray> {
-        if (fieldWidget)
-            return std::nullopt;
-        auto bytes = Cp1252::encodeListText(text, &refused);
-        if (!bytes) {
-            field = name;
-            fieldWidget = widget;
-        }
-        return bytes;
-    };
-
-    EntryHandOver read;
-    if (auto bytes = encode(program(), tr("Program"), EditProgram))
-        read.EntryProgram = *bytes;
-    for (const QString& line : typedLines(*MemoSerial)) {
-        if (auto bytes = encode(line, tr("Serial"), MemoSerial))
-            read.EntrySerial += *bytes + "\r\n";
-    }
-    if (auto bytes = encode(company(), tr("Company"), EditCompany))
-        read.EntryCompany = *bytes;
-    if (auto bytes = encode(os(), tr("OS"), ComboBoxOS))
-        read.EntryOS = *bytes;
-    if (auto bytes = encode(version(), tr("Version"), EditVersion))
-        read.EntryVersion = *bytes;
-
-    if (fieldWidget) {
-        prompts_->showError(cannotBeStoredMessage(refused, field));
-        fieldWidget->setFocus();
+    const TypedEntry typed{program(), serial(), company(), os(), version(), {}};
+    TypedEntry::Refusal refusal;
+    const auto entry = typed.encode(&refusal);
+    if (!entry) {
+        const std::pair<QString, QWidget*> fields[] = {{tr("Program"), EditProgram},
+                                                       {tr("Serial"), MemoSerial},
+                                                       {tr("Company"), EditCompany},
+                                                       {tr("OS"), ComboBoxOS},
+                                                       {tr("Version"), EditVersion}};
+        const auto& [name, widget] = fields[refusal.field];
+        prompts_->showError(cannotBeStoredMessage(refusal.character, name));
+        widget->setFocus();
         return false;
     }
-    *handOver_ = std::move(read);
+    handOver_->EntryProgram = entry->name;
+    handOver_->EntrySerial = entry->record.serial();
+    handOver_->EntryCompany = entry->record.company();
+    handOver_->EntryOS = entry->record.os();
+    handOver_->EntryVersion = entry->record.version();
     return true;
 }
 

@@ -44,9 +44,9 @@ public:
     QString version() const;
     void setVersion(const QString& text);
 
-    // Copies the five fields into the hand-over, the serial as its typed lines each
-    // followed by CR LF. A field that a list file cannot hold is reported to the user
-    // and focused, and nothing is copied: returns false then.
+    // Copies the five fields into the hand-over as a list stores them (TypedEntry): the
+    // serial as its typed lines, each followed by CR LF. A field that a list file cannot
+    // hold is reported to the user and focused, and nothing is copied: returns false then.
     bool ReadFormInfo();
 
 public slots:

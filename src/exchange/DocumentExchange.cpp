@@ -4,15 +4,14 @@
 #include "exchange/CsvDialect.h"
 #include "exchange/EntryReader.h"
 #include "format/FileError.h"
-#include "format/ListFormat.h"
+#include "format/ListPieces.h"
 #include "format/RegularFile.h"
+#include "format/SafeFile.h"
 #include "storage/EntryAppender.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -45,68 +44,44 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
     const EditOverlay& overlay = doc.overlay();
     const std::vector<EntryId>& rows = doc.entryList().rows();
 
-    const bool targetExists = QFileInfo::exists(path);
-    QSaveFile file(path);
-    const auto fail = [&](const QString& what) {
-        file.cancelWriting();
-        throw FileError(path, what + QStringLiteral(" (") + file.errorString() + ')');
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(QCoreApplication::translate("DocumentExchange", "Cannot create the file"));
-    // A replaced file keeps its permissions; a new one gets the usual ones, no wider than
-    // those of the list its serials come from. While it is written it is the owner's only.
-    const QFileDevice::Permissions finalPermissions =
-        doc.permissionsForWritten(file.permissions(), targetExists);
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fail(QCoreApplication::translate("DocumentExchange", "Cannot protect the new file"));
-
-    try {
-        const auto writer = EntryWriter::create(format, file, path);
-        std::vector<QByteArrayView> fields;
-        QElapsedTimer clock;
-        clock.start();
-        // Sorted rows lie scattered over the entry table and the working copy, as for
-        // saving: a batch of rows is looked up and its entries' bytes asked for first, so
-        // that the waits for memory overlap, and then written.
-        std::array<QByteArrayView, Batch> names;
-        std::array<qint64, Batch> tags;
-        for (std::size_t base = 0; base < rows.size(); base += Batch) {
-            const std::size_t count = std::min(Batch, rows.size() - base);
-            for (std::size_t k = 0; k < count; ++k) {
-                names[k] = entries.name(rows[base + k]);
-                tags[k] = entries.tag(rows[base + k]);
-            }
-            for (std::size_t k = 0; k < count; ++k)
-                if (tags[k] > 0 && tags[k] < work.size())
-                    __builtin_prefetch(work.data() + tags[k]);
-            for (std::size_t k = 0; k < count; ++k) {
-                const EntryId id = rows[base + k];
-                const qint64 tag = tags[k];
-                if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id))
-                    fields.assign(record->fields().cbegin(), record->fields().cend());
-                else if (tag > 0 && tag <= work.size())
-                    EntryRecord::splitInto(work.sliced(tag, workingCopy.entryEnd(tag) - tag),
-                                           fields);
-                else
-                    fields.clear();
-                writer->write(names[k], fields);
-            }
-            if (progress && clock.elapsed() >= ProgressIntervalMs) {
-                progress(int(double(base + count) / double(rows.size()) * 100.0));
-                clock.restart();
-            }
+    // A new file is no more open than the list its serials come from.
+    SafeFile file(path, doc.newFilePermissionLimit());
+    const auto writer = EntryWriter::create(format, file.device(), path);
+    std::vector<QByteArrayView> fields;
+    QElapsedTimer clock;
+    clock.start();
+    // Sorted rows lie scattered over the entry table and the working copy, as for
+    // saving: a batch of rows is looked up and its entries' bytes asked for first, so
+    // that the waits for memory overlap, and then written.
+    std::array<QByteArrayView, Batch> names;
+    std::array<qint64, Batch> tags;
+    for (std::size_t base = 0; base < rows.size(); base += Batch) {
+        const std::size_t count = std::min(Batch, rows.size() - base);
+        for (std::size_t k = 0; k < count; ++k) {
+            names[k] = entries.name(rows[base + k]);
+            tags[k] = entries.tag(rows[base + k]);
         }
-        writer->finish();
-    } catch (...) {
-        file.cancelWriting();
-        throw;
+        for (std::size_t k = 0; k < count; ++k)
+            if (tags[k] > 0 && tags[k] < work.size())
+                __builtin_prefetch(work.data() + tags[k]);
+        for (std::size_t k = 0; k < count; ++k) {
+            const EntryId id = rows[base + k];
+            const qint64 tag = tags[k];
+            if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id))
+                fields.assign(record->fields().cbegin(), record->fields().cend());
+            else if (tag > 0 && tag <= work.size())
+                EntryRecord::splitInto(work.sliced(tag, workingCopy.entryEnd(tag) - tag), fields);
+            else
+                fields.clear();
+            writer->write(names[k], fields);
+        }
+        if (progress && clock.elapsed() >= ProgressIntervalMs) {
+            progress(int(double(base + count) / double(rows.size()) * 100.0));
+            clock.restart();
+        }
     }
-    if (!file.setPermissions(finalPermissions))
-        fail(QCoreApplication::translate("DocumentExchange",
-                                         "Cannot set the permissions of the new file"));
-    if (!file.commit())
-        fail(QCoreApplication::translate("DocumentExchange",
-                                         "Cannot replace the file with its new content"));
+    writer->finish();
+    file.commit();
     workingCopy.releaseMap();
     if (progress)
         progress(100);
@@ -134,10 +109,8 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
     EntryAppender(doc).Append([&] {
         const auto sink = [&](const ExchangeEntry& e) {
             piece.resize(0);
-            piece.append(ListFormat::NameSeparator);
-            piece.append(e.program);
-            const qint64 tag = work.AppendPos() + piece.size() + 1;
-            EntryRecord::appendFields(e.fields, piece);
+            const qint64 tag =
+                work.AppendPos() + ListPieces::appendEntry(piece, e.program, e.fields);
             work.WriteText(piece);
             names.add(e.program, tag);
         };

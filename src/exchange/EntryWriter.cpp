@@ -2,6 +2,7 @@
 
 #include "exchange/Utf8Text.h"
 #include "format/FileError.h"
+#include "format/WriteAll.h"
 
 #include <QCoreApplication>
 
@@ -38,15 +39,10 @@ void EntryWriter::write(const ExchangeEntry& entry)
 
 void EntryWriter::flush()
 {
-    qsizetype done = 0;
-    while (done < block_.size()) {
-        const qint64 n = out_.write(block_.constData() + done, block_.size() - done);
-        if (n <= 0)
-            throw FileError(fileName_,
-                            QCoreApplication::translate("EntryWriter", "Cannot write the file (%1)")
-                                .arg(out_.errorString()));
-        done += qsizetype(n);
-    }
+    if (!writeAll(out_, block_))
+        throw FileError(fileName_,
+                        QCoreApplication::translate("EntryWriter", "Cannot write the file (%1)")
+                            .arg(writeFailureReason(out_)));
     block_.resize(0);
 }
 

@@ -3,10 +3,16 @@
 #include "exchange/Utf8Text.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
+#include "format/ListPieces.h"
 #include "format/ListScanner.h"
+#include "format/RegularFile.h"
+#include "format/SafeFile.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 constexpr qsizetype BlockBytes = 1 << 20;
@@ -128,11 +134,13 @@ struct DamageCollector : ListScanEvents
 };
 } // namespace
 
-ListFileReader::ListFileReader(const QString& path) : path_(path), file_(path)
+ListFileReader::ListFileReader(const QString& path, RegularFile::Pipes pipes)
+    : path_(path), file_(path)
 {
-    if (!file_.open(QIODevice::ReadOnly))
+    if (!RegularFile::exists(path))
         throw FileError(path, QCoreApplication::translate("ListFile", "Cannot open the list (%1)")
-                                  .arg(file_.errorString()));
+                                  .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    RegularFile::openForReading(file_, pipes);
     const qint64 size = file_.size();
     if (size > 0) {
         if (uchar* map = file_.map(0, size)) {
@@ -175,30 +183,17 @@ std::vector<ListFileReader::Damage> ListFileReader::damage() const
 
 struct ListFileAppender::State
 {
-    explicit State(const QString& path) : file(path) {}
-    QSaveFile file;
+    explicit State(const QString& path, QFileDevice::Permissions newFileLimit)
+        : file(path, newFileLimit, SafeFile::Kind::List)
+    {
+    }
+    SafeFile file;
     QByteArray block;
     qint64 added = 0;
 
-    [[noreturn]] void fail(const QString& what)
-    {
-        const QString reason = what + QStringLiteral(" (") + file.errorString() + ')';
-        file.cancelWriting();
-        throw FileError(file.fileName(), reason);
-    }
-    void write(QByteArrayView bytes)
-    {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const qint64 n = file.write(bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                fail(QCoreApplication::translate("ListFile", "Cannot write the list"));
-            done += qsizetype(n);
-        }
-    }
     void flush()
     {
-        write(block);
+        file.write(block);
         block.resize(0);
     }
     void flushIfFull()
@@ -208,40 +203,32 @@ struct ListFileAppender::State
     }
 };
 
-ListFileAppender::ListFileAppender(const QString& path) : state_(std::make_unique<State>(path))
+ListFileAppender::ListFileAppender(const QString& path, QFileDevice::Permissions newFileLimit)
 {
     std::optional<ListFileReader> old;
     if (QFile::exists(path)) {
-        old.emplace(path);
+        // The list that is replaced: a regular file only.
+        old.emplace(path, RegularFile::Pipes::Refused);
         if (!old->identifierRight())
             throw FileError(path, QCoreApplication::translate(
                                       "ListFile", "The file is no list: it does not begin with "
                                                   "\"NRQ\", and it is left as it is"));
     }
-    if (!state_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        state_->fail(QCoreApplication::translate("ListFile", "Cannot create the new list file"));
+    state_ = std::make_unique<State>(path, newFileLimit);
     state_->block.reserve(BlockBytes + BlockBytes / 4);
-    state_->block.append(ListFormat::Identifier);
+    ListPieces::appendStart(state_->block);
     if (old)
         addList(*old);
     state_->added = 0;
 }
 
-ListFileAppender::~ListFileAppender()
-{
-    // Not committed: the old file stays.
-    state_->file.cancelWriting();
-}
+// Not committed: the old file stays.
+ListFileAppender::~ListFileAppender() = default;
 
 void ListFileAppender::add(QByteArrayView name, std::span<const QByteArrayView> fields)
 {
     State& s = *state_;
-    s.block.append(ListFormat::NameSeparator);
-    s.block.append(name);
-    for (const QByteArrayView f : fields) {
-        s.block.append(ListFormat::FieldSeparator);
-        s.block.append(f);
-    }
+    ListPieces::appendEntry(s.block, name, fields);
     ++s.added;
     s.flushIfFull();
 }
@@ -269,17 +256,15 @@ void ListFileAppender::addList(const ListFileReader& other)
     const qint64 end = scanner.ended() ? scanner.endByteOffset() : other.bytes().size();
     State& s = *state_;
     s.flush();
-    s.write(other.bytes().sliced(first, end - first));
+    s.file.write(other.bytes().sliced(first, end - first));
     s.added += bounds.names;
 }
 
 qint64 ListFileAppender::commit()
 {
     State& s = *state_;
-    s.block.append(ListFormat::EndByte);
+    ListPieces::appendEnd(s.block);
     s.flush();
-    if (!s.file.commit())
-        s.fail(QCoreApplication::translate("ListFile",
-                                           "Cannot replace the list with its new content"));
+    s.file.commit();
     return s.added;
 }

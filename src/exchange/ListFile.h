@@ -2,6 +2,8 @@
 
 #include "exchange/EntryReader.h"
 #include "exchange/ExchangeEntry.h"
+#include "format/RegularFile.h"
+#include "format/SafeFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,11 +17,13 @@
 // A list file read in place, without a working copy, by the reading every part of the
 // program follows (the list scanner): what the command line lists, shows, searches,
 // checks and exports. The file is mapped, not read into memory, so a large list costs
-// only the pages looked at. Throws FileError when the file cannot be opened or read.
+// only the pages looked at; a named pipe, where allowed, is read whole. Throws FileError
+// when the file cannot be opened or read, or is neither a regular file nor an allowed pipe.
 class ListFileReader
 {
 public:
-    explicit ListFileReader(const QString& path);
+    explicit ListFileReader(const QString& path,
+                            RegularFile::Pipes pipes = RegularFile::Pipes::Allowed);
     ~ListFileReader();
     ListFileReader(const ListFileReader&) = delete;
     ListFileReader& operator=(const ListFileReader&) = delete;
@@ -61,15 +65,17 @@ private:
 };
 
 // Writes a list file with entries added at its end, as Save does: to a temporary file
-// beside it that replaces it only when complete. The existing entries are kept byte for
-// byte, from the first name to the end byte (what stands before the first name or after
-// the end byte belongs to no entry and is not kept); a missing file becomes a new list.
-// Throws FileError when the existing file is no list or a write fails, ExchangeError when
-// the added text cannot be stored; the file is then as it was.
+// beside it, its owner's only while written, that replaces it only when complete. A
+// replaced list keeps its permissions; a new one gets the usual ones cut to newFileLimit. The
+// existing entries are kept byte for byte, from the first name to the end byte (what stands before
+// the first name or after the end byte belongs to no entry and is not kept); a missing file becomes
+// a new list. Throws FileError when the existing file is no list or a write fails, ExchangeError
+// when the added text cannot be stored; the file is then as it was.
 class ListFileAppender
 {
 public:
-    explicit ListFileAppender(const QString& path);
+    explicit ListFileAppender(const QString& path,
+                              QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions());
     ~ListFileAppender();
 
     // Adds one entry; its texts must hold no separator byte.

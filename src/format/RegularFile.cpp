@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ bool exists(const QString& path)
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-int openForReading(const QString& path)
+int openForReading(const QString& path, Pipes pipes)
 {
     const QByteArray name = QFile::encodeName(path);
     // Non-blocking, so that a FIFO without a writer does not hold the program here.
@@ -63,9 +64,20 @@ int openForReading(const QString& path)
         throw FileError(path,
                         QCoreApplication::translate("RegularFile", "Cannot open the file (%1)")
                             .arg(lastError()));
-    if (!S_ISREG(info.st_mode))
+    const bool pipe = S_ISFIFO(info.st_mode);
+    if (!S_ISREG(info.st_mode) && !(pipe && pipes == Pipes::Allowed))
         throw FileError(
             path, QCoreApplication::translate("RegularFile", "%1 is not a regular file").arg(path));
+    if (pipe) {
+        // Opened without waiting, a pipe whose writer has not come yet reads as empty: wait
+        // until it brings something, or has come and gone.
+        pollfd ready{file.fd, POLLIN, 0};
+        while (::poll(&ready, 1, -1) < 0)
+            if (errno != EINTR)
+                throw FileError(
+                    path, QCoreApplication::translate("RegularFile", "Cannot open the file (%1)")
+                              .arg(lastError()));
+    }
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw FileError(path,
@@ -74,9 +86,9 @@ int openForReading(const QString& path)
     return file.release();
 }
 
-void openForReading(QFile& file)
+void openForReading(QFile& file, Pipes pipes)
 {
-    const int descriptor = openForReading(file.fileName());
+    const int descriptor = openForReading(file.fileName(), pipes);
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         throw FileError(file.fileName(),

@@ -14,15 +14,20 @@ namespace RegularFile {
 // Whether anything at all is at path: a file, a folder, a FIFO, a link, a dangling one too.
 bool exists(const QString& path);
 
+// Whether a named pipe may be read too. The window never waits on one; the command line
+// reads one given to it (a shell's process substitution, a pipe made for it), since the
+// user who named it is there to feed it.
+enum class Pipes { Refused, Allowed };
+
 // A descriptor open for reading on the regular file at path, in blocking mode; the caller
 // closes it. Raises FileError naming the file when it cannot be opened or is no regular
-// file.
-int openForReading(const QString& path);
+// file (nor, when allowed, a named pipe).
+int openForReading(const QString& path, Pipes pipes = Pipes::Refused);
 
 // Opens file, by its name, for reading as openForReading does; the QFile then owns the
 // descriptor. Raises FileError naming the file when it cannot be opened or is no regular
-// file.
-void openForReading(QFile& file);
+// file (nor, when allowed, a named pipe).
+void openForReading(QFile& file, Pipes pipes = Pipes::Refused);
 
 // Copies the regular file at source to a new file at target that only its owner may read
 // or write, whatever the umask. goOn gets the share copied (0 to 100) after each block and

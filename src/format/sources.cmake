@@ -6,4 +6,8 @@ target_sources(numira_format PRIVATE
   format/FileError.h format/FileError.cpp
   format/FilePaths.h format/FilePaths.cpp
   format/WholeFile.h format/WholeFile.cpp
+  format/WriteAll.h format/WriteAll.cpp
+  format/SafeFile.h format/SafeFile.cpp
+  format/ListPieces.h
+  format/TypedEntry.h format/TypedEntry.cpp
 )

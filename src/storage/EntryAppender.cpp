@@ -2,6 +2,7 @@
 
 #include "format/FileError.h"
 #include "format/ListFormat.h"
+#include "format/ListPieces.h"
 #include "storage/ListDocument.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
 
     try {
         writePieces();
-        work.WriteText(QByteArrayView(&ListFormat::EndByte, 1));
+        work.WriteText(ListPieces::End);
         work.Flush();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
@@ -76,12 +77,10 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
     WorkingCopy& work = doc_.work();
     qint64 tag = 0;
     Append([&] {
-        work.WriteText(QByteArrayView(&ListFormat::NameSeparator, 1));
-        work.WriteText(entry.EntryProgram);
-        tag = work.AppendPos() + 1;
-        QByteArray fields;
-        entry.record().appendTo(fields);
-        work.WriteText(fields);
+        QByteArray piece;
+        tag = work.AppendPos() +
+              ListPieces::appendEntry(piece, entry.EntryProgram, entry.record().fields());
+        work.WriteText(piece);
     });
     const EntryId id = doc_.entries().add(entry.EntryProgram, tag);
     doc_.entryList().append(id);

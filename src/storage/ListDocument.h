@@ -3,6 +3,7 @@
 #include "entries/EditOverlay.h"
 #include "entries/EntryListModel.h"
 #include "entries/EntryTable.h"
+#include "format/SafeFile.h"
 #include "storage/FileStamp.h"
 #include "storage/WorkingCopy.h"
 
@@ -76,14 +77,13 @@ public:
     bool FileOpen() const { return work_.isOpen(); }
     // The permissions of the list file when it was opened; none for a new list.
     QFileDevice::Permissions listPermissions() const { return listPermissions_; }
-    // The permissions for a file written from this list, given those it gets as usual: a
-    // replaced file keeps them, a new one gets them no wider than the list's.
-    QFileDevice::Permissions permissionsForWritten(QFileDevice::Permissions usual,
-                                                   bool replacing) const
+    // How open a new file written from this list may be (a saved copy, an export): no
+    // more than the list it was opened from; a new list sets no limit. A replaced file
+    // keeps its own permissions whatever this says.
+    QFileDevice::Permissions newFilePermissionLimit() const
     {
-        return replacing || listPermissions_ == QFileDevice::Permissions()
-                   ? usual
-                   : usual & listPermissions_;
+        return listPermissions_ == QFileDevice::Permissions() ? SafeFile::anyPermissions()
+                                                              : listPermissions_;
     }
     bool Edited() const { return edited_; }
     void setEdited(bool edited);

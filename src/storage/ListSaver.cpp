@@ -3,11 +3,11 @@
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
+#include "format/ListPieces.h"
+#include "format/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -30,40 +30,19 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
     const EditOverlay& overlay = doc_.overlay();
     const std::vector<EntryId>& rows = doc_.entryList().rows();
 
-    const bool targetExists = QFileInfo::exists(path);
     // Until commit the target is untouched; an unfinished file is dropped on the way out.
-    QSaveFile file(path);
-    const auto fail = [&](const QString& reason) {
-        file.cancelWriting();
-        throw FileError(path, reason);
-    };
-    const auto failIo = [&](const QString& what) {
-        fail(what + QStringLiteral(" (") + file.errorString() + ')');
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        failIo(QCoreApplication::translate("ListSaver", "Cannot create the new list file"));
-    // A replaced file keeps its permissions and a new one gets the usual ones, no wider
-    // than those of the list it was opened from; the register is no one else's business
-    // while it is written.
-    const QFileDevice::Permissions finalPermissions =
-        doc_.permissionsForWritten(file.permissions(), targetExists);
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        failIo(QCoreApplication::translate("ListSaver", "Cannot protect the new list file"));
+    // A new file is no more open than the list it was opened from.
+    SafeFile file(path, doc_.newFilePermissionLimit(), SafeFile::Kind::List);
+    const auto fail = [&](const QString& reason) { file.fail(reason); };
 
     QByteArray block;
     block.reserve(BlockSize + BlockSize / 4);
     const auto writeBlock = [&] {
-        qsizetype done = 0;
-        while (done < block.size()) {
-            const qint64 n = file.write(block.constData() + done, block.size() - done);
-            if (n <= 0)
-                failIo(QCoreApplication::translate("ListSaver", "Cannot write the list"));
-            done += qsizetype(n);
-        }
+        file.write(block);
         block.clear();
     };
 
-    block.append(ListFormat::Identifier);
+    ListPieces::appendStart(block);
     const std::size_t n = rows.size();
     int copiedPercent = -1; // share of rows up to the last one copied from the working copy
     QElapsedTimer clock;
@@ -107,8 +86,7 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
                          "ListSaver", "The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which "
                                       "separate names and fields")
                          .arg(Cp1252::decode(name)));
-            block.append(ListFormat::NameSeparator);
-            block.append(name);
+            ListPieces::appendName(block, name);
 
             if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
                 if (record->fieldHoldingSeparator() >= 0)
@@ -137,17 +115,12 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
             }
         }
     }
-    block.append(ListFormat::EndByte);
+    ListPieces::appendEnd(block);
     writeBlock();
     if (progress && copiedPercent >= 0)
         progress(copiedPercent);
 
-    if (!file.setPermissions(finalPermissions))
-        failIo(QCoreApplication::translate("ListSaver",
-                                           "Cannot set the permissions of the new list file"));
-    if (!file.commit())
-        failIo(QCoreApplication::translate("ListSaver",
-                                           "Cannot replace the list with its new content"));
+    file.commit();
     // The copy read the whole working copy through its map; that memory is not needed now.
     workingCopy.releaseMap();
 }

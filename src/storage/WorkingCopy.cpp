@@ -2,6 +2,7 @@
 
 #include "format/FileError.h"
 #include "format/ListFormat.h"
+#include "format/WriteAll.h"
 
 #include <QCoreApplication>
 
@@ -222,18 +223,13 @@ void WorkingCopy::Flush()
     const qint64 start = pendingStart_;
     if (!file_->seek(start))
         fail(QCoreApplication::translate("WorkingCopy", "Cannot position in the working copy"));
-    qint64 done = 0;
-    while (done < block.size()) {
-        const qint64 n = file_->write(block.constData() + done, block.size() - done);
-        if (n <= 0) {
-            const QString reason = file_->errorString();
-            fileSize_ = file_->size();
-            mapStale_ = true;
-            throw FileError(path_, QCoreApplication::translate(
-                                       "WorkingCopy", "Cannot write to the working copy (%1)")
-                                       .arg(reason));
-        }
-        done += n;
+    if (!writeAll(*file_, block)) {
+        const QString reason = writeFailureReason(*file_);
+        fileSize_ = file_->size();
+        mapStale_ = true;
+        throw FileError(path_, QCoreApplication::translate("WorkingCopy",
+                                                           "Cannot write to the working copy (%1)")
+                                   .arg(reason));
     }
     fileSize_ = std::max(fileSize_, start + block.size());
     mapStale_ = true;

@@ -6,6 +6,12 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 struct Outcome
 {
@@ -48,6 +54,8 @@ private slots:
     void exportToFile();
     void roundTrips_data();
     void roundTrips();
+    void namedPipesAreRead_data();
+    void namedPipesAreRead();
     void programRunsWithoutDisplay();
     void shippedSampleIsSound();
 };
@@ -120,6 +128,11 @@ void TestNumiraCli::commands_data()
         << QStringList{"show", list} << 2 << QByteArray() << "expected LIST NAME, got 1";
     QTest::newRow("an argument too many")
         << QStringList{"check", list, list} << 2 << QByteArray() << "expected LIST, got 2";
+    QTest::newRow("a folder is no list")
+        << QStringList{"list", "{dir}"} << 2 << QByteArray() << "is not a regular file";
+    QTest::newRow("a folder is nothing to import")
+        << QStringList{"import", "{dir}/new.nrq", "{dir}", "-f", "csv"} << 2 << QByteArray()
+        << "is not a regular file";
 }
 
 void TestNumiraCli::commands()
@@ -344,7 +357,7 @@ void TestNumiraCli::changes_data()
         << list << "" << QByteArray()
         << QStringList{"add",       "{dir}/l.nrq", "--program", "Zip Pro", "--serial",  "A\nB",
                        "--company", "Ütil",        "--os",      "Linux",   "--version", "2"}
-        << 0 << QByteArray("NRQ^a~1~2~3~4^Zip Pro~A\r\nB~\xDCtil~Linux~2\xA8")
+        << 0 << QByteArray("NRQ^a~1~2~3~4^Zip Pro~A\r\nB\r\n~\xDCtil~Linux~2\xA8")
         << "Added \"Zip Pro\"";
     QTest::newRow("add: creates the list, fields left out are empty")
         << QByteArray() << "" << QByteArray() << QStringList{"add", "{dir}/l.nrq", "--program", "p"}
@@ -441,6 +454,44 @@ void TestNumiraCli::roundTrips()
     // JSON keeps every field apart, so the list comes back byte for byte.
     if (format == "json")
         QCOMPARE(TempDir::read(dir.file("new.nrq")), list);
+}
+
+void TestNumiraCli::namedPipesAreRead_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("fed");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("a list") << QStringList{"list", "{dir}/pipe"} << QByteArray("NRQ^b~1^a~2\xA8")
+                            << QByteArray("a\nb\n");
+    QTest::newRow("a file to import")
+        << QStringList{"import", "{dir}/new.nrq", "{dir}/pipe", "-f", "csv"}
+        << QByteArray("Program,Serial\r\nz,9\r\n")
+        << QByteArray("1 entries added to {dir}/new.nrq\n");
+}
+
+void TestNumiraCli::namedPipesAreRead()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, fed);
+    QFETCH(QByteArray, out);
+    TempDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.file("pipe"));
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+    // The writer waits until the command opens the pipe for reading.
+    std::thread feeder([&] {
+        QFile in(dir.file("pipe"));
+        if (in.open(QIODevice::WriteOnly))
+            in.write(fed);
+    });
+    const Outcome o = cli(dir, args);
+    // Should the command not have opened the pipe, this lets the writer go.
+    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+    feeder.join();
+    if (reader >= 0)
+        ::close(reader);
+    QCOMPARE(o.err, QByteArray());
+    QCOMPARE(o.status, 0);
+    QCOMPARE(o.out, QByteArray(out).replace("{dir}", dir.path().toUtf8()));
 }
 
 void TestNumiraCli::programRunsWithoutDisplay()
