@@ -1,6 +1,7 @@
 #include "app/EntryPanel.h"
 
 #include "format/Cp1252.h"
+#include "format/TypedEntry.h"
 #include "storage/ListDocument.h"
 
 #include <QEvent>
@@ -254,23 +255,38 @@ std::optional<EntryRecord> EntryPanel::typedRecord(Refusal& refusal) const
             serialLines << line;
         }
     }
-    std::vector<std::pair<QString, QString>> fields = {{tr("Serial"), serialLines.join("\r\n")},
-                                                       {tr("Company"), company()},
-                                                       {tr("OS"), os()},
-                                                       {tr("Version"), version()}};
-    for (const QString& extra : extras)
-        fields.emplace_back(tr("Field %1").arg(fields.size() + 1), extra);
-    QList<QByteArray> encoded;
-    for (const auto& [name, text] : fields) {
-        QString refused;
-        const auto field = Cp1252::encodeListText(text, &refused);
-        if (!field) {
-            refusal = {refused, name};
-            return std::nullopt;
+    TypedEntry typed;
+    typed.serial = serialLines.join(QStringLiteral("\r\n"));
+    typed.company = company();
+    typed.os = os();
+    typed.version = version();
+    typed.beyondFourth = extras;
+    TypedEntry::Refusal refused;
+    const auto stored = typed.encode(&refused);
+    if (!stored) {
+        QString field;
+        switch (refused.field) {
+        case TypedEntry::Refusal::Program: // the name is not Apply's to change
+        case TypedEntry::Refusal::Serial:
+            field = tr("Serial");
+            break;
+        case TypedEntry::Refusal::Company:
+            field = tr("Company");
+            break;
+        case TypedEntry::Refusal::OS:
+            field = tr("OS");
+            break;
+        case TypedEntry::Refusal::Version:
+            field = tr("Version");
+            break;
+        case TypedEntry::Refusal::BeyondFourth:
+            field = tr("Field %1").arg(5 + refused.beyondFourthIndex);
+            break;
         }
-        encoded << *field;
+        refusal = {refused.character, field};
+        return std::nullopt;
     }
-    return EntryRecord(encoded[0], encoded[1], encoded[2], encoded[3], encoded.mid(4));
+    return stored->record;
 }
 
 void EntryPanel::markUnchanged()

@@ -71,9 +71,10 @@ public:
         QString character;
         QString field;
     };
-    // The fields as typed, as the entry's record: the serial without the line break the
-    // showing put after it, company, OS, version and the extra-field lines. Nothing when
-    // a field holds text a list cannot, told by `refusal`.
+    // The fields as typed, as the entry's record, encoded as every typed entry is
+    // (TypedEntry): the serial without the line break the showing put after it, company,
+    // OS, version and the extra-field lines. Nothing when a field holds text a list
+    // cannot, told by `refusal`.
     std::optional<EntryRecord> typedRecord(Refusal& refusal) const;
 
     // Empties the five fields, forgets the entry and disables Apply and Undo.
