@@ -7,8 +7,10 @@
 #include "exchange/EntryWriter.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeFormat.h"
+#include "exchange/GarbledText.h"
 #include "exchange/ListFile.h"
 #include "exchange/Utf8Text.h"
+#include "exchange/XlsxWriter.h"
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
@@ -260,7 +262,7 @@ std::optional<EntryWriter::Format> formatOption(Context& c, const QString& fallb
         const QString name = c.parser.value(QStringLiteral("format"));
         const auto format = ExchangeFormat::named(name);
         if (!format)
-            throw FileError(name, QStringLiteral("Unknown format: use csv or json"));
+            throw FileError(name, QStringLiteral("Unknown format: use csv, json or xlsx"));
         return format;
     }
     return ExchangeFormat::ofPath(fallbackPath);
@@ -272,15 +274,27 @@ int runExport(Context& c)
     const bool toFile = !outPath.isEmpty() && outPath != QLatin1String("-");
     const auto format = formatOption(c, toFile ? outPath : QString());
     if (!format) {
-        c.err << QStringLiteral("numira-cli export: say --format csv or --format json\n");
+        c.err << QStringLiteral("numira-cli export: say --format csv, json or xlsx\n");
+        return Failed;
+    }
+    if (*format == EntryWriter::Format::Xlsx && !toFile) {
+        c.err << QStringLiteral(
+            "numira-cli export: an XLSX workbook goes to a file: say -o FILE\n");
         return Failed;
     }
     std::optional<ListFileReader> reader;
     ListFileReader& list = openList(reader, c.args[0]);
+    const auto writeEntries = [&](EntrySink& writer) {
+        list.forEach([&](const ListFileReader::Entry& e) { writer.write(e.name, e.fields); });
+        writer.finish();
+    };
+    if (*format == EntryWriter::Format::Xlsx) {
+        XlsxWriter::writeFile(outPath, {}, [&](XlsxWriter& writer) { writeEntries(writer); });
+        return Done;
+    }
+    const bool byteOrderMark = !c.parser.isSet(QStringLiteral("no-bom"));
     const auto writeAll = [&](QIODevice& device, const QString& name) {
-        const auto writer = EntryWriter::create(*format, device, name);
-        list.forEach([&](const ListFileReader::Entry& e) { writer->write(e.name, e.fields); });
-        writer->finish();
+        writeEntries(*EntryWriter::create(*format, device, name, byteOrderMark));
     };
     if (!toFile) {
         PrinterDevice device(c.out);
@@ -325,7 +339,7 @@ int runImport(Context& c)
             listFile = probe.read(3) == ListFormat::Identifier;
             if (!listFile) {
                 c.err << QStringLiteral("numira-cli import: cannot tell the format of %1: name it "
-                                        "*.csv or *.json, or say --format\n")
+                                        "*.csv, *.json or *.xlsx, or say --format\n")
                              .arg(source);
                 return Failed;
             }
@@ -341,11 +355,18 @@ int runImport(Context& c)
             throw FileError(
                 source,
                 QStringLiteral("Cannot open the file to import (%1)").arg(in.errorString()));
-        const auto add = [&](const ExchangeEntry& e) { appender.add(e); };
-        if (*format == EntryWriter::Format::Csv)
-            EntryReader::readCsv(in, source, add);
-        else
-            EntryReader::readJson(in, source, add);
+        const bool acceptGarbled = c.parser.isSet(QStringLiteral("accept-garbled"));
+        // Nothing is written before the whole file is read, so a refusal leaves LIST as it was.
+        const auto add = [&](const ExchangeEntry& e) {
+            if (!acceptGarbled)
+                if (const auto found = GarbledText::inEntry(e))
+                    throw ExchangeError(
+                        source, found->place,
+                        found->problem() +
+                            QStringLiteral(" (--accept-garbled imports it as it is)"));
+            appender.add(e);
+        };
+        EntryReader::read(in, *format, source, add);
     }
     const qint64 added = appender.commit();
     c.out << QStringLiteral("%1 entries added to %2\n").arg(added).arg(target);
@@ -437,24 +458,33 @@ const std::vector<Command>& commands()
          {QStringLiteral("LIST")},
          runCheck},
         {"export",
-         "LIST --format csv|json [-o OUT]",
-         "Write the entries as CSV or JSON (UTF-8), to standard output or a file.",
+         "LIST --format csv|json|xlsx [-o OUT] [--no-bom]",
+         "Write the entries as CSV or JSON (UTF-8), to standard output or a file, or as an\n"
+         "XLSX workbook (every cell text) to a file. CSV starts with a byte-order mark and\n"
+         "quotes every field, for spreadsheets.",
          [](QCommandLineParser& p) {
-             p.addOption(formatOptionFor(QStringLiteral("csv or json (by default the output "
+             p.addOption(formatOptionFor(QStringLiteral("csv, json or xlsx (by default the output "
                                                         "file's extension)")));
              p.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                           QStringLiteral("Write to this file, replacing it when complete."),
                           QStringLiteral("file")});
+             p.addOption({QStringLiteral("no-bom"),
+                          QStringLiteral("Write CSV without the UTF-8 byte-order mark.")});
          },
          {QStringLiteral("LIST")},
          runExport},
         {"import",
-         "LIST FILE [--format csv|json|list]",
-         "Append the entries of a CSV, JSON or list file to LIST (created when missing).\n"
-         "Text a list cannot hold is refused, with its place, and nothing is written.",
+         "LIST FILE [--format csv|json|xlsx|list] [--accept-garbled]",
+         "Append the entries of a CSV, JSON, XLSX or list file to LIST (created when missing).\n"
+         "Text a list cannot hold is refused, with its place, and nothing is written; so is\n"
+         "garbled text (UTF-8 once read as Windows-1252, such as \"BÃ¼cher\") unless\n"
+         "--accept-garbled is given.",
          [](QCommandLineParser& p) {
-             p.addOption(formatOptionFor(QStringLiteral("csv, json or list (by default the "
-                                                        "file's extension, or its first bytes)")));
+             p.addOption(formatOptionFor(QStringLiteral("csv, json, xlsx or list (by default "
+                                                        "the file's extension, or its first "
+                                                        "bytes)")));
+             p.addOption({QStringLiteral("accept-garbled"),
+                          QStringLiteral("Import text that looks garbled as it is.")});
          },
          {QStringLiteral("LIST"), QStringLiteral("FILE")},
          runImport},
@@ -488,7 +518,7 @@ QString positionalHelp(const QString& name)
         return QStringLiteral("A program name.");
     if (name == QLatin1String("TEXT"))
         return QStringLiteral("The text to look for.");
-    return QStringLiteral("A CSV, JSON or list file.");
+    return QStringLiteral("A CSV, JSON, XLSX or list file.");
 }
 
 QString generalHelp()

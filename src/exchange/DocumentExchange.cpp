@@ -1,6 +1,8 @@
 #include "exchange/DocumentExchange.h"
 
 #include "exchange/EntryReader.h"
+#include "exchange/ExchangeError.h"
+#include "exchange/XlsxWriter.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 #include "format/RegularFile.h"
@@ -23,10 +25,51 @@ constexpr std::size_t Batch = 64;
 void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sink& sink,
                  const EntryReader::Progress& progress)
 {
-    if (format == EntryWriter::Format::Csv)
-        EntryReader::readCsv(file, file.fileName(), sink, progress);
-    else
-        EntryReader::readJson(file, file.fileName(), sink, progress);
+    EntryReader::read(file, format, file.fileName(), sink, progress);
+}
+
+// Writes the rows of the entry list to sink, in their shown order.
+void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progress& progress)
+{
+    WorkingCopy& workingCopy = doc.work();
+    const QByteArrayView work = workingCopy.bytes();
+    const EntryTable& entries = doc.entries();
+    const EditOverlay& overlay = doc.overlay();
+    const std::vector<EntryId>& rows = doc.entryList().rows();
+    std::vector<QByteArrayView> fields;
+    QElapsedTimer clock;
+    clock.start();
+    // Sorted rows lie scattered over the entry table and the working copy, as for
+    // saving: a batch of rows is looked up and its entries' bytes asked for first, so
+    // that the waits for memory overlap, and then written.
+    std::array<QByteArrayView, Batch> names;
+    std::array<qint64, Batch> tags;
+    for (std::size_t base = 0; base < rows.size(); base += Batch) {
+        const std::size_t count = std::min(Batch, rows.size() - base);
+        for (std::size_t k = 0; k < count; ++k) {
+            names[k] = entries.name(rows[base + k]);
+            tags[k] = entries.tag(rows[base + k]);
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            if (tags[k] > 0 && tags[k] < work.size())
+                __builtin_prefetch(work.data() + tags[k]);
+        for (std::size_t k = 0; k < count; ++k) {
+            const EntryId id = rows[base + k];
+            const qint64 tag = tags[k];
+            if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id))
+                fields.assign(record->fields().cbegin(), record->fields().cend());
+            else if (tag > 0 && tag <= work.size())
+                EntryRecord::splitInto(work.sliced(tag, workingCopy.entryEnd(tag) - tag), fields);
+            else
+                fields.clear();
+            writer.write(names[k], fields);
+        }
+        if (progress && clock.elapsed() >= ProgressIntervalMs) {
+            progress(int(double(base + count) / double(rows.size()) * 100.0));
+            clock.restart();
+        }
+    }
+    writer.finish();
 }
 
 } // namespace
@@ -37,10 +80,18 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
                 const ListDocument::Progress& progress)
 {
     WorkingCopy& workingCopy = doc.work();
-    const QByteArrayView work = workingCopy.bytes();
-    const EntryTable& entries = doc.entries();
-    const EditOverlay& overlay = doc.overlay();
-    const std::vector<EntryId>& rows = doc.entryList().rows();
+    if (format == EntryWriter::Format::Xlsx) {
+        XlsxWriter::writeFile(
+            path,
+            [&](QFileDevice::Permissions usual, bool replacing) {
+                return doc.permissionsForWritten(usual, replacing);
+            },
+            [&](XlsxWriter& writer) { writeRows(doc, writer, progress); });
+        workingCopy.releaseMap();
+        if (progress)
+            progress(100);
+        return;
+    }
 
     const bool targetExists = QFileInfo::exists(path);
     QSaveFile file(path);
@@ -59,41 +110,7 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
 
     try {
         const auto writer = EntryWriter::create(format, file, path);
-        std::vector<QByteArrayView> fields;
-        QElapsedTimer clock;
-        clock.start();
-        // Sorted rows lie scattered over the entry table and the working copy, as for
-        // saving: a batch of rows is looked up and its entries' bytes asked for first, so
-        // that the waits for memory overlap, and then written.
-        std::array<QByteArrayView, Batch> names;
-        std::array<qint64, Batch> tags;
-        for (std::size_t base = 0; base < rows.size(); base += Batch) {
-            const std::size_t count = std::min(Batch, rows.size() - base);
-            for (std::size_t k = 0; k < count; ++k) {
-                names[k] = entries.name(rows[base + k]);
-                tags[k] = entries.tag(rows[base + k]);
-            }
-            for (std::size_t k = 0; k < count; ++k)
-                if (tags[k] > 0 && tags[k] < work.size())
-                    __builtin_prefetch(work.data() + tags[k]);
-            for (std::size_t k = 0; k < count; ++k) {
-                const EntryId id = rows[base + k];
-                const qint64 tag = tags[k];
-                if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id))
-                    fields.assign(record->fields().cbegin(), record->fields().cend());
-                else if (tag > 0 && tag <= work.size())
-                    EntryRecord::splitInto(work.sliced(tag, workingCopy.entryEnd(tag) - tag),
-                                           fields);
-                else
-                    fields.clear();
-                writer->write(names[k], fields);
-            }
-            if (progress && clock.elapsed() >= ProgressIntervalMs) {
-                progress(int(double(base + count) / double(rows.size()) * 100.0));
-                clock.restart();
-            }
-        }
-        writer->finish();
+        writeRows(doc, *writer, progress);
     } catch (...) {
         file.cancelWriting();
         throw;
@@ -110,7 +127,7 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
 }
 
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
-                           const ListDocument::Progress& progress)
+                           const ListDocument::Progress& progress, Garbled garbled)
 {
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
@@ -125,6 +142,9 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
     clock.start();
     EntryAppender(doc).Append([&] {
         const auto sink = [&](const ExchangeEntry& e) {
+            if (garbled == Garbled::Refuse)
+                if (const auto found = GarbledText::inEntry(e))
+                    throw ExchangeError(path, found->place, found->problem());
             piece.resize(0);
             piece.append(ListFormat::NameSeparator);
             piece.append(e.program);
@@ -156,14 +176,25 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
     return {qint64(names.size()), doc.EntryCount()};
 }
 
-qint64 countEntries(const QString& path, EntryWriter::Format format)
+Inspection inspect(const QString& path, EntryWriter::Format format)
 {
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
     RegularFile::openForReading(file);
-    qint64 count = 0;
-    readEntries(file, format, [&](const ExchangeEntry&) { ++count; }, {});
-    return count;
+    Inspection found;
+    readEntries(file, format,
+                [&](const ExchangeEntry& e) {
+                    ++found.entries;
+                    if (!found.garbled)
+                        found.garbled = GarbledText::inEntry(e);
+                },
+                {});
+    return found;
+}
+
+qint64 countEntries(const QString& path, EntryWriter::Format format)
+{
+    return inspect(path, format).entries;
 }
 
 } // namespace DocumentExchange

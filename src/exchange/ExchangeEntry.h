@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/ExchangeError.h"
+
 #include <QByteArray>
 
 #include <vector>
@@ -10,10 +12,19 @@ struct ExchangeEntry
 {
     QByteArray program;
     std::vector<QByteArray> fields;
+    // Where a reader found the entry: its line, sheet row or entry number (no column).
+    ExchangeError::Place place;
 
     // The field at index, or an empty text when the entry has fewer.
     QByteArray field(std::size_t index) const
     {
         return index < fields.size() ? fields[index] : QByteArray();
     }
+
+    // The line breaks of the serial and of the fields after the fourth as a list holds
+    // them: an LF or a lone CR becomes CR LF. Readers call it before handing an entry on.
+    void settleLineBreaks();
 };
+
+// Text with every line break as CR LF: an LF or a lone CR becomes CR LF.
+void toCrLf(QByteArray& text);

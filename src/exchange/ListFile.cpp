@@ -63,8 +63,8 @@ struct DamageCollector : ListScanEvents
     void add(qint64 offset, QString text) { found.push_back({offset, std::move(text)}); }
     QString nameText() const
     {
-        return QString::fromUtf8(Utf8Text::fromList(
-            bytes.sliced(nameOffset, textEnd(bytes, nameOffset) - nameOffset)));
+        return QString::fromUtf8(
+            Utf8Text::fromList(bytes.sliced(nameOffset, textEnd(bytes, nameOffset) - nameOffset)));
     }
     void entryDone()
     {

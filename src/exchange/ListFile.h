@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exchange/ExchangeEntry.h"
 #include "exchange/EntryReader.h"
+#include "exchange/ExchangeEntry.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,7 +27,10 @@ public:
     const QString& path() const { return path_; }
     QByteArrayView bytes() const { return bytes_; }
     // The first three bytes (fewer in a shorter file).
-    QByteArrayView identifier() const { return bytes_.first(std::min<qsizetype>(3, bytes_.size())); }
+    QByteArrayView identifier() const
+    {
+        return bytes_.first(std::min<qsizetype>(3, bytes_.size()));
+    }
     bool identifierRight() const;
 
     struct Entry
