@@ -68,7 +68,6 @@ XlsxWriter::XlsxWriter(const QString& path, QString fileName) : fileName_(std::m
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    options.use_zip64 = LXW_TRUE;
     book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!book_)
         throw FileError(fileName_, QCoreApplication::translate(

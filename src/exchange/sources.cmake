@@ -2,8 +2,8 @@
 # for reading CSV, nlohmann-json's event parser for reading JSON as a stream,
 # libxlsxwriter for writing XLSX and libzip (with Qt's XML stream reader) for reading it.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
-pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 target_link_libraries(numira_core PRIVATE PkgConfig::XLSXWRITER PkgConfig::LIBZIP)
 find_path(LIBCSV_INCLUDE_DIR csv.h REQUIRED)
 find_library(LIBCSV_LIBRARY csv REQUIRED)
