@@ -197,20 +197,22 @@ private:
         sink_(entry_);
     }
 
-    // The fields after the fourth, one a line, whatever the line breaks.
+    // The fields after the fourth, one a line: CR LF between them, or LF in a text
+    // without CR, as an editor may have left it.
     void splitExtra()
     {
+        if (extra_.isEmpty())
+            return;
+        const QByteArrayView breakText =
+            extra_.contains('\r') ? QByteArrayView("\r\n") : QByteArrayView("\n");
         qsizetype from = 0;
-        for (qsizetype i = 0; i < extra_.size(); ++i) {
-            if (extra_[i] != '\r' && extra_[i] != '\n')
-                continue;
-            entry_.fields.push_back(extra_.mid(from, i - from));
-            if (extra_[i] == '\r' && i + 1 < extra_.size() && extra_[i + 1] == '\n')
-                ++i;
-            from = i + 1;
+        for (;;) {
+            const qsizetype at = extra_.indexOf(breakText, from);
+            entry_.fields.push_back(extra_.mid(from, at < 0 ? -1 : at - from));
+            if (at < 0)
+                break;
+            from = at + breakText.size();
         }
-        if (!extra_.isEmpty())
-            entry_.fields.push_back(extra_.mid(from));
     }
 
     const QString& fileName_;

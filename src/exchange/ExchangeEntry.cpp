@@ -6,33 +6,19 @@ void toCrLf(QByteArray& text)
 {
     const char* data = text.constData();
     const auto size = std::size_t(text.size());
-    // Nearly every text has no line break at all, and most others have CR LF only.
-    const void* lf = std::memchr(data, '\n', size);
-    const void* cr = std::memchr(data, '\r', size);
-    if (!lf && !cr)
+    const bool lf = std::memchr(data, '\n', size);
+    const bool cr = std::memchr(data, '\r', size);
+    // Text with both holds them as they are meant (CR LF, or bytes kept on purpose).
+    if (lf == cr)
         return;
-    bool settled = true;
-    for (qsizetype i = 0; i < text.size() && settled; ++i) {
-        if (text[i] == '\n')
-            settled = false;
-        else if (text[i] == '\r' && (i + 1 == text.size() || text[++i] != '\n'))
-            settled = false;
-    }
-    if (settled)
-        return;
+    const char from = lf ? '\n' : '\r';
     QByteArray out;
     out.reserve(text.size() + text.size() / 8 + 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
+    for (const char c : std::as_const(text)) {
+        if (c == from)
             out.append("\r\n");
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out.append("\r\n");
-        } else {
+        else
             out.append(c);
-        }
     }
     text = std::move(out);
 }

@@ -22,9 +22,11 @@ struct ExchangeEntry
     }
 
     // The line breaks of the serial and of the fields after the fourth as a list holds
-    // them: an LF or a lone CR becomes CR LF. Readers call it before handing an entry on.
+    // them (see toCrLf). Readers call it before handing an entry on.
     void settleLineBreaks();
 };
 
-// Text with every line break as CR LF: an LF or a lone CR becomes CR LF.
+// Text whose line breaks are all LF, or all CR, gets CR LF instead, as a list holds line
+// breaks: spreadsheets and editors leave LF. Text holding both CR and LF is left as it
+// is: it has CR LF already, or holds those bytes on purpose, as a list may.
 void toCrLf(QByteArray& text);

@@ -22,17 +22,19 @@ bool allEmpty(const QStringList& cells)
     return std::all_of(cells.begin(), cells.end(), [](const QString& c) { return c.isEmpty(); });
 }
 
-// The fields after the fourth: one a line, whatever the line breaks.
+// The fields after the fourth, one a line: CR LF between them, or LF in a text without
+// CR, as a spreadsheet has it.
 void splitLines(const QByteArray& text, std::vector<QByteArray>& into)
 {
+    const QByteArrayView breakText =
+        text.contains('\r') ? QByteArrayView("\r\n") : QByteArrayView("\n");
     qsizetype from = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\r' && text[i] != '\n')
-            continue;
-        into.push_back(text.mid(from, i - from));
-        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n')
-            ++i;
-        from = i + 1;
+    for (;;) {
+        const qsizetype at = text.indexOf(breakText, from);
+        into.push_back(text.mid(from, at < 0 ? -1 : at - from));
+        if (at < 0)
+            break;
+        from = at + breakText.size();
     }
 }
 } // namespace

@@ -152,11 +152,11 @@ void TestEntryFormats::reads_data()
     QTest::newRow("csv: UTF-8 becomes Windows-1252")
         << false << QByteArray("Program\r\nCaf\xC3\xA9 \xE2\x82\xAC \xC2\x81\r\n")
         << QByteArrayList{"Caf\xE9 \x80 \x81||||"};
-    QTest::newRow("csv: line breaks of the serial and of Extra become CR LF, only there")
+    QTest::newRow("csv: lone LF or CR in the serial become CR LF, Extra splits at LF, others kept")
         << false
-        << QByteArray("Program,Serial,Company,Extra\r\n\"a\nb\",\"1\n2\r3\r\n4\",\"c\rd\","
-                      "\"e\rf\n\ng\"\r\n")
-        << QByteArrayList{"a\nb|1\r\n2\r\n3\r\n4|c\rd|||e|f||g"};
+        << QByteArray("Program,Serial,Company,Extra\r\n\"a\nb\",\"1\r2\r3\",\"c\rd\","
+                      "\"e\nf\n\ng\"\r\nx,\"mixed\r\n\n\",,\r\n")
+        << QByteArrayList{"a\nb|1\r\n2\r\n3|c\rd|||e|f||g", "x|mixed\r\n\n|||"};
 
     QTest::newRow("json: empty array") << true << QByteArray(" [ ] ") << QByteArrayList{};
     QTest::newRow("json: missing keys empty, unknown keys skipped whole")
@@ -169,9 +169,9 @@ void TestEntryFormats::reads_data()
         << QByteArray("[{\"program\":\"A\",\"serial\":null,\"company\":true,\"os\":7,"
                       "\"version\":1.50,\"extra\":[\"e\",\"\"]}]")
         << QByteArrayList{"A||true|7|1.50|e|"};
-    QTest::newRow("json: line breaks of the serial and of extra become CR LF, only there")
+    QTest::newRow("json: lone LF in the serial and extra become CR LF, others kept")
         << true
-        << QByteArray("[{\"program\":\"a\\nb\",\"serial\":\"1\\n2\\r3\",\"os\":\"o\\r\","
+        << QByteArray("[{\"program\":\"a\\nb\",\"serial\":\"1\\n2\\n3\",\"os\":\"o\\r\","
                       "\"extra\":[\"e\\nf\",\"g\\r\\n\"]}]")
         << QByteArrayList{"a\nb|1\r\n2\r\n3||o\r||e\r\nf|g\r\n"};
     QTest::newRow("json: escapes, byte-order mark")
@@ -320,9 +320,7 @@ void TestEntryFormats::everyStorableByteRoundTrips()
     const auto check = [&](const ExchangeEntry& e) {
         const QByteArray& text = entries.at(i++);
         if (text.startsWith("x|||||")) {
-            QByteArray further = all;
-            toCrLf(further);
-            QCOMPARE(e.fields, (std::vector<QByteArray>{"", "", "", "", further, further}));
+            QCOMPARE(e.fields, (std::vector<QByteArray>{"", "", "", "", all, all}));
             return;
         }
         const QByteArray field = text.left(text.indexOf('|'));
