@@ -24,6 +24,7 @@ void TestFuzzCorpus::replay_data()
         {"open", &FuzzChecks::openList},
         {"import", &FuzzChecks::importList},
         {"exchange", &FuzzChecks::importExchange},
+        {"xlsx", &FuzzChecks::importXlsx},
         {"settings", &FuzzChecks::settingsFile},
     };
     for (const auto& [name, check] : targets) {
