@@ -304,7 +304,8 @@ QString FuzzChecks::importXlsx(QByteArrayView bytes)
             if (part.first.endsWith(QLatin1String("first.xml")))
                 part.second = (nul < 0 ? bytes : bytes.first(nul)).toByteArray();
         if (nul >= 0)
-            parts.append({QStringLiteral("xl/sharedStrings.xml"), bytes.sliced(nul + 1).toByteArray()});
+            parts.append(
+                {QStringLiteral("xl/sharedStrings.xml"), bytes.sliced(nul + 1).toByteArray()});
         const QByteArray base = "NRQ^Base~serial\r\nline~Co~OS~1\xA8";
         ListDocument doc(scratch());
         if (!doc.OpenList(write(QStringLiteral("base.nrq"), base)))
