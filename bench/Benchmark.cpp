@@ -5,6 +5,7 @@
 #include "app/AppEnvironment.h"
 #include "app/TForm1.h"
 #include "entries/EntrySearch.h"
+#include "exchange/DocumentExchange.h"
 #include "format/ListFormat.h"
 
 #include "app/EntryListView.h"
@@ -182,6 +183,16 @@ double Benchmark::timeExport(TForm1& form, const QString& target)
     return ms;
 }
 
+double Benchmark::timeExportXlsx(TForm1& form, const QString& target)
+{
+    QFile::remove(target);
+    QElapsedTimer clock;
+    clock.start();
+    DocumentExchange::exportRows(form.document(), target, EntryWriter::Format::Xlsx);
+    const double ms = elapsedMs(clock);
+    return QFileInfo(target).size() > 0 ? ms : -1;
+}
+
 QString Benchmark::chooseSearchText(TForm1& form, QTextStream& err) const
 {
     // The word whose share of a sample of the names comes nearest to 1%.
@@ -305,6 +316,11 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
                 1) &&
          ok;
     QFile::remove(json);
+    const QString xlsx = target + QStringLiteral(".xlsx");
+    ok = figure("export_xlsx_ms",
+                measure("export xlsx", [&] { return timeExportXlsx(form, xlsx); }), 1) &&
+         ok;
+    QFile::remove(xlsx);
 
     ok = figure("import_ms", measure("import", [&] { return timeImport(form, listPath_); }), 1) &&
          ok;

@@ -32,6 +32,8 @@ private:
     // Imports source (a list or a CSV file) into the freshly opened list.
     double timeImport(TForm1& form, const QString& source);
     double timeExport(TForm1& form, const QString& target);
+    // The window's list written as a workbook by the core, as Export will write it.
+    double timeExportXlsx(TForm1& form, const QString& target);
     QString chooseSearchText(TForm1& form, QTextStream& err) const;
 
     QString listPath_;

@@ -264,6 +264,10 @@
         <source>Cannot write the file (%1)</source>
         <translation>Die Datei kann nicht geschrieben werden (%1)</translation>
     </message>
+    <message>
+        <source>An XLSX workbook can only be written to a file</source>
+        <translation>Eine XLSX-Arbeitsmappe kann nur in eine Datei geschrieben werden</translation>
+    </message>
 </context>
 <context>
     <name>ExchangeError</name>
@@ -278,6 +282,10 @@
     <message>
         <source>entry %1</source>
         <translation>Eintrag %1</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation>Zeile %1</translation>
     </message>
 </context>
 <context>
@@ -339,6 +347,13 @@ Datei: %2</translation>
     <message>
         <source>The open command must be a program followed by %1, not: %2</source>
         <translation>Der Befehl zum Öffnen muss ein Programm gefolgt von %1 sein, nicht: %2</translation>
+    </message>
+</context>
+<context>
+    <name>GarbledText</name>
+    <message>
+        <source>the text looks garbled, as UTF-8 read as Windows-1252: &quot;%1&quot;</source>
+        <translation>der Text sieht verstümmelt aus, wie als Windows-1252 gelesenes UTF-8: „%1“</translation>
     </message>
 </context>
 <context>
@@ -729,6 +744,21 @@ Save changes?</source>
     </message>
 </context>
 <context>
+    <name>RowEntries</name>
+    <message>
+        <source>the first row names no Program column (it must name the columns: Program, Serial, Company, OS, Version, Extra)</source>
+        <translation>die erste Zeile nennt keine Spalte Program (sie muss die Spalten nennen: Program, Serial, Company, OS, Version, Extra)</translation>
+    </message>
+    <message>
+        <source>the sheet is empty: its first row must name the columns (Program, Serial, Company, OS, Version, Extra)</source>
+        <translation>das Tabellenblatt ist leer: seine erste Zeile muss die Spalten nennen (Program, Serial, Company, OS, Version, Extra)</translation>
+    </message>
+    <message>
+        <source>the cell holds a text, but its column has no heading</source>
+        <translation>die Zelle enthält einen Text, aber ihre Spalte hat keine Überschrift</translation>
+    </message>
+</context>
+<context>
     <name>SafeFile</name>
     <message>
         <source>Cannot create the file (%1)</source>
@@ -957,6 +987,104 @@ Datei: %2</translation>
     <message>
         <source>the disk is full or the file is too large</source>
         <translation>der Datenträger ist voll oder die Datei ist zu groß</translation>
+    </message>
+</context>
+<context>
+    <name>XlsxRowSource</name>
+    <message>
+        <source>Cannot read the file (%1)</source>
+        <translation>Die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>the file is not an XLSX workbook: no sound zip archive (%1)</source>
+        <translation>die Datei ist keine XLSX-Arbeitsmappe: kein intaktes ZIP-Archiv (%1)</translation>
+    </message>
+    <message>
+        <source>the part %1 of the workbook does not say its size</source>
+        <translation>der Teil %1 der Arbeitsmappe nennt seine Größe nicht</translation>
+    </message>
+    <message>
+        <source>the part %1 unpacks to %2 MB, more than the %3 MB a workbook part may have (a zip bomb?)</source>
+        <translation>der Teil %1 wird entpackt %2 MB groß, mehr als die %3 MB, die ein Teil einer Arbeitsmappe haben darf (eine ZIP-Bombe?)</translation>
+    </message>
+    <message>
+        <source>the part %1 unpacks to %2 times its packed size, far more than a workbook does (a zip bomb?)</source>
+        <translation>der Teil %1 wird entpackt %2-mal so groß wie gepackt, weit mehr als bei einer Arbeitsmappe (eine ZIP-Bombe?)</translation>
+    </message>
+    <message>
+        <source>the part %1 of the workbook cannot be unpacked (%2)</source>
+        <translation>der Teil %1 der Arbeitsmappe kann nicht entpackt werden (%2)</translation>
+    </message>
+    <message>
+        <source>the part %1 of the workbook is damaged (%2)</source>
+        <translation>der Teil %1 der Arbeitsmappe ist beschädigt (%2)</translation>
+    </message>
+    <message>
+        <source>the part %1 unpacks to more than it declares (a zip bomb?)</source>
+        <translation>der Teil %1 wird entpackt größer als angegeben (eine ZIP-Bombe?)</translation>
+    </message>
+    <message>
+        <source>the part %1 holds a text longer than %2 MB</source>
+        <translation>der Teil %1 enthält einen Text, der länger als %2 MB ist</translation>
+    </message>
+    <message>
+        <source>the part %1 is no well-formed XML (line %2: %3)</source>
+        <translation>der Teil %1 ist kein wohlgeformtes XML (Zeile %2: %3)</translation>
+    </message>
+    <message>
+        <source>the file is not an XLSX workbook: it holds no xl/workbook.xml</source>
+        <translation>die Datei ist keine XLSX-Arbeitsmappe: sie enthält kein xl/workbook.xml</translation>
+    </message>
+    <message>
+        <source>the workbook has no sheet</source>
+        <translation>die Arbeitsmappe hat kein Tabellenblatt</translation>
+    </message>
+    <message>
+        <source>the workbook&apos;s first sheet (%1) is missing</source>
+        <translation>das erste Tabellenblatt der Arbeitsmappe (%1) fehlt</translation>
+    </message>
+    <message>
+        <source>the workbook&apos;s shared texts exceed %1 MB</source>
+        <translation>die gemeinsamen Texte der Arbeitsmappe übersteigen %1 MB</translation>
+    </message>
+    <message>
+        <source>the cell refers to shared text %1, which the workbook lacks</source>
+        <translation>die Zelle verweist auf den gemeinsamen Text %1, den die Arbeitsmappe nicht hat</translation>
+    </message>
+    <message>
+        <source>the row lies past a sheet&apos;s last row (%1)</source>
+        <translation>die Zeile liegt nach der letzten Zeile eines Tabellenblatts (%1)</translation>
+    </message>
+    <message>
+        <source>the row comes after row %1, out of order</source>
+        <translation>die Zeile folgt auf Zeile %1, außer der Reihe</translation>
+    </message>
+    <message>
+        <source>the cell lies past a sheet&apos;s last column (XFD)</source>
+        <translation>die Zelle liegt nach der letzten Spalte eines Tabellenblatts (XFD)</translation>
+    </message>
+    <message>
+        <source>the cell comes after column %1, out of order</source>
+        <translation>die Zelle folgt auf Spalte %1, außer der Reihe</translation>
+    </message>
+</context>
+<context>
+    <name>XlsxWriter</name>
+    <message>
+        <source>Cannot start the workbook (out of memory)</source>
+        <translation>Die Arbeitsmappe kann nicht angelegt werden (kein Speicher)</translation>
+    </message>
+    <message>
+        <source>Cannot write the workbook (%1)</source>
+        <translation>Die Arbeitsmappe kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>Entry %1, %2: the text is longer than a cell holds (32,767 characters)</source>
+        <translation>Eintrag %1, %2: Der Text ist länger, als eine Zelle fasst (32.767 Zeichen)</translation>
+    </message>
+    <message>
+        <source>A sheet holds no more than %1 entries</source>
+        <translation>Ein Tabellenblatt fasst nicht mehr als %1 Einträge</translation>
     </message>
 </context>
 </TS>

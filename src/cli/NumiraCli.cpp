@@ -11,8 +11,10 @@
 #include "exchange/EntryWriter.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeFormat.h"
+#include "exchange/GarbledText.h"
 #include "exchange/ListFile.h"
 #include "exchange/Utf8Text.h"
+#include "exchange/XlsxWriter.h"
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
@@ -300,7 +302,7 @@ std::optional<EntryWriter::Format> formatOption(Context& c, const QString& fallb
         const QString name = c.parser.value(QStringLiteral("format"));
         const auto format = ExchangeFormat::named(name);
         if (!format)
-            throw FileError(name, QStringLiteral("Unknown format: use csv or json"));
+            throw FileError(name, QStringLiteral("Unknown format: use csv, json or xlsx"));
         return format;
     }
     return ExchangeFormat::ofPath(fallbackPath);
@@ -312,25 +314,39 @@ int runExport(Context& c)
     const bool toFile = !outPath.isEmpty() && outPath != QLatin1String("-");
     const auto format = formatOption(c, toFile ? outPath : QString());
     if (!format) {
-        c.err << QStringLiteral("numira-cli export: say --format csv or --format json\n");
+        c.err << QStringLiteral("numira-cli export: say --format csv, json or xlsx\n");
+        return Failed;
+    }
+    if (*format == EntryWriter::Format::Xlsx && !toFile) {
+        c.err << QStringLiteral(
+            "numira-cli export: an XLSX workbook goes to a file: say -o FILE\n");
         return Failed;
     }
     std::optional<ListFileReader> reader;
     ListFileReader& list = openList(reader, c.args[0]);
-    const auto writeEntries = [&](QIODevice& device, const QString& name) {
-        const auto writer = EntryWriter::create(*format, device, name);
-        list.forEach([&](const ListFileReader::Entry& e) { writer->write(e.name, e.fields); });
-        writer->finish();
+    const auto writeEntries = [&](EntrySink& writer) {
+        list.forEach([&](const ListFileReader::Entry& e) { writer.write(e.name, e.fields); });
+        writer.finish();
+    };
+    // A new file is no more open than the list its serials come from.
+    if (*format == EntryWriter::Format::Xlsx) {
+        XlsxWriter::writeFile(outPath, newFileLimitFrom(list),
+                              [&](XlsxWriter& writer) { writeEntries(writer); });
+        return Done;
+    }
+    const bool byteOrderMark = !c.parser.isSet(QStringLiteral("no-bom"));
+    const auto writeAll = [&](QIODevice& device, const QString& name) {
+        writeEntries(*EntryWriter::create(*format, device, name, byteOrderMark));
     };
     if (!toFile) {
         PrinterDevice device(c.out);
-        writeEntries(device, StandardOutput);
+        writeAll(device, StandardOutput);
         c.out.flush();
         return Done;
     }
     // A new file is no more open than the list its serials come from.
     SafeFile file(outPath, newFileLimitFrom(list));
-    writeEntries(file.device(), outPath);
+    writeAll(file.device(), outPath);
     file.commit();
     return Done;
 }
@@ -471,7 +487,7 @@ int runImport(Context& c)
             listFile = probe.read(3) == ListFormat::Identifier;
             if (!listFile) {
                 c.err << QStringLiteral("numira-cli import: cannot tell the format of %1: name it "
-                                        "*.csv or *.json, or say --format\n")
+                                        "*.csv, *.json or *.xlsx, or say --format\n")
                              .arg(source);
                 return Failed;
             }
@@ -498,13 +514,23 @@ int runImport(Context& c)
     } else {
         QFile in(source);
         openToImport(in);
-        const auto add = [&](const ExchangeEntry& e) { appender.add(e); };
+        const bool acceptGarbled = c.parser.isSet(QStringLiteral("accept-garbled"));
+        // Nothing is written before the whole file is read, so a refusal leaves LIST as it was.
+        const auto add = [&](const ExchangeEntry& e) {
+            if (!acceptGarbled)
+                if (const auto found = GarbledText::inEntry(e))
+                    throw ExchangeError(
+                        source, found->place,
+                        found->problem() +
+                            QStringLiteral(" (--accept-garbled imports it as it is)"));
+            appender.add(e);
+        };
         if (map)
             EntryReader::readCsv(in, source, *dialect, *map, add);
         else if (csv)
             EntryReader::readCsv(in, source, add);
         else
-            EntryReader::readJson(in, source, add);
+            EntryReader::read(in, *format, source, add);
     }
     const qint64 added = appender.commit();
     c.out << QStringLiteral("%1 added to %2\n").arg(counted(added, "entry", "entries"), target);
@@ -590,30 +616,39 @@ const std::vector<Command>& commands()
          {QStringLiteral("LIST")},
          runCheck},
         {"export",
-         "LIST --format csv|json [-o OUT]",
-         "Write the entries as CSV or JSON (UTF-8), to standard output or a file.",
+         "LIST --format csv|json|xlsx [-o OUT] [--no-bom]",
+         "Write the entries as CSV or JSON (UTF-8), to standard output or a file, or as an\n"
+         "XLSX workbook (every cell text) to a file. CSV starts with a byte-order mark and\n"
+         "quotes every field, for spreadsheets.",
          [](QCommandLineParser& p) {
-             p.addOption(formatOptionFor(QStringLiteral("csv or json (by default the output "
+             p.addOption(formatOptionFor(QStringLiteral("csv, json or xlsx (by default the output "
                                                         "file's extension)")));
              p.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                           QStringLiteral("Write to this file, replacing it when complete."),
                           QStringLiteral("file")});
+             p.addOption({QStringLiteral("no-bom"),
+                          QStringLiteral("Write CSV without the UTF-8 byte-order mark.")});
          },
          {QStringLiteral("LIST")},
          runExport},
         {"import",
-         "LIST FILE [--format csv|json|list] [--map HEADING=FIELD,...] [--delimiter C]\n"
-         "       [--encoding utf-8|utf-16|cp1252] [--no-header]",
-         "Append the entries of a CSV, JSON or list file to LIST (created when missing).\n"
-         "Text a list cannot hold is refused, with its place, and nothing is written.\n"
+         "LIST FILE [--format csv|json|xlsx|list] [--map HEADING=FIELD,...] [--delimiter C]\n"
+         "       [--encoding utf-8|utf-16|cp1252] [--no-header] [--accept-garbled]",
+         "Append the entries of a CSV, JSON, XLSX or list file to LIST (created when missing).\n"
+         "Text a list cannot hold is refused, with its place, and nothing is written; so is\n"
+         "garbled text (UTF-8 once read as Windows-1252, such as \"BÃ¼cher\") unless\n"
+         "--accept-garbled is given.\n"
          "A CSV file's separator, encoding and header are told from its start, and its\n"
          "columns from their headings (Program, Name, Title, Serial, Key, Password,\n"
          "Company, Vendor, OS, Version, ... in English or German); --map names them:\n"
          "  numira-cli import keys.nrq vault.csv --map Title=program,Password=serial\n"
          "  numira-cli import keys.nrq plain.csv --no-header --map 1=program,2=serial",
          [](QCommandLineParser& p) {
-             p.addOption(formatOptionFor(QStringLiteral("csv, json or list (by default the "
-                                                        "file's extension, or its first bytes)")));
+             p.addOption(formatOptionFor(QStringLiteral("csv, json, xlsx or list (by default "
+                                                        "the file's extension, or its first "
+                                                        "bytes)")));
+             p.addOption({QStringLiteral("accept-garbled"),
+                          QStringLiteral("Import text that looks garbled as it is.")});
              p.addOption({QStringLiteral("map"),
                           QStringLiteral("The CSV columns to take: HEADING=FIELD, comma-separated. "
                                          "HEADING is a heading, or a column number from 1; FIELD "
@@ -666,7 +701,7 @@ QString positionalHelp(const QString& name)
         return QStringLiteral("A program name.");
     if (name == QLatin1String("TEXT"))
         return QStringLiteral("The text to look for.");
-    return QStringLiteral("A CSV, JSON or list file.");
+    return QStringLiteral("A CSV, JSON, XLSX or list file.");
 }
 
 QString generalHelp()

@@ -183,6 +183,9 @@ private:
                     .arg(roles_.size()));
         }
         splitExtra();
+        entry_.place.unit = ExchangeError::Place::Unit::Line;
+        entry_.place.number = line_;
+        entry_.settleLineBreaks();
         sink_(entry_);
     }
 

@@ -3,6 +3,8 @@
 #include "exchange/ColumnMap.h"
 #include "exchange/CsvDialect.h"
 #include "exchange/EntryReader.h"
+#include "exchange/ExchangeError.h"
+#include "exchange/XlsxWriter.h"
 #include "format/FileError.h"
 #include "format/ListPieces.h"
 #include "format/RegularFile.h"
@@ -25,28 +27,21 @@ constexpr std::size_t Batch = 64;
 void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sink& sink,
                  const EntryReader::Progress& progress)
 {
+    // A CSV file that is not our own export is read through its guessed columns.
     if (format == EntryWriter::Format::Csv)
         EntryReader::readCsvAsGuessed(file, file.fileName(), sink, progress);
     else
-        EntryReader::readJson(file, file.fileName(), sink, progress);
+        EntryReader::read(file, format, file.fileName(), sink, progress);
 }
 
-} // namespace
-
-namespace DocumentExchange {
-
-void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
-                const ListDocument::Progress& progress)
+// Writes the rows of the entry list to sink, in their shown order.
+void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progress& progress)
 {
     WorkingCopy& workingCopy = doc.work();
     const QByteArrayView work = workingCopy.bytes();
     const EntryTable& entries = doc.entries();
     const EditOverlay& overlay = doc.overlay();
     const std::vector<EntryId>& rows = doc.entryList().rows();
-
-    // A new file is no more open than the list its serials come from.
-    SafeFile file(path, doc.newFilePermissionLimit());
-    const auto writer = EntryWriter::create(format, file.device(), path);
     std::vector<QByteArrayView> fields;
     QElapsedTimer clock;
     clock.start();
@@ -73,15 +68,35 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
                 EntryRecord::splitInto(work.sliced(tag, workingCopy.entryEnd(tag) - tag), fields);
             else
                 fields.clear();
-            writer->write(names[k], fields);
+            writer.write(names[k], fields);
         }
         if (progress && clock.elapsed() >= ProgressIntervalMs) {
             progress(int(double(base + count) / double(rows.size()) * 100.0));
             clock.restart();
         }
     }
-    writer->finish();
-    file.commit();
+    writer.finish();
+}
+
+
+} // namespace
+
+namespace DocumentExchange {
+
+void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
+                const ListDocument::Progress& progress)
+{
+    WorkingCopy& workingCopy = doc.work();
+    // A new file is no more open than the list its serials come from.
+    if (format == EntryWriter::Format::Xlsx) {
+        XlsxWriter::writeFile(path, doc.newFilePermissionLimit(),
+                              [&](XlsxWriter& writer) { writeRows(doc, writer, progress); });
+    } else {
+        SafeFile file(path, doc.newFilePermissionLimit());
+        const auto writer = EntryWriter::create(format, file.device(), path);
+        writeRows(doc, *writer, progress);
+        file.commit();
+    }
     workingCopy.releaseMap();
     if (progress)
         progress(100);
@@ -93,7 +108,7 @@ namespace {
 ImportResult importFrom(ListDocument& doc, const QString& path,
                         const std::function<void(QFile&, const EntryReader::Sink&,
                                                  const EntryReader::Progress&)>& readAll,
-                        const ListDocument::Progress& progress)
+                        const ListDocument::Progress& progress, Garbled garbled)
 {
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
@@ -108,6 +123,9 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
     clock.start();
     EntryAppender(doc).Append([&] {
         const auto sink = [&](const ExchangeEntry& e) {
+            if (garbled == Garbled::Refuse)
+                if (const auto found = GarbledText::inEntry(e))
+                    throw ExchangeError(path, found->place, found->problem());
             piece.resize(0);
             const qint64 tag =
                 work.AppendPos() + ListPieces::appendEntry(piece, e.program, e.fields);
@@ -140,35 +158,47 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
 } // namespace
 
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
-                           const ListDocument::Progress& progress)
+                           const ListDocument::Progress& progress, Garbled garbled)
 {
     return importFrom(
         doc, path,
         [&](QFile& file, const EntryReader::Sink& sink, const EntryReader::Progress& read) {
             readEntries(file, format, sink, read);
         },
-        progress);
+        progress, garbled);
 }
 
 ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect& dialect,
-                       const ColumnMap& map, const ListDocument::Progress& progress)
+                       const ColumnMap& map, const ListDocument::Progress& progress,
+                       Garbled garbled)
 {
     return importFrom(
         doc, path,
         [&](QFile& file, const EntryReader::Sink& sink, const EntryReader::Progress& read) {
             EntryReader::readCsv(file, path, dialect, map, sink, read);
         },
-        progress);
+        progress, garbled);
 }
 
-qint64 countEntries(const QString& path, EntryWriter::Format format)
+Inspection inspect(const QString& path, EntryWriter::Format format)
 {
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
     RegularFile::openForReading(file);
-    qint64 count = 0;
-    readEntries(file, format, [&](const ExchangeEntry&) { ++count; }, {});
-    return count;
+    Inspection found;
+    readEntries(file, format,
+                [&](const ExchangeEntry& e) {
+                    ++found.entries;
+                    if (!found.garbled)
+                        found.garbled = GarbledText::inEntry(e);
+                },
+                {});
+    return found;
+}
+
+qint64 countEntries(const QString& path, EntryWriter::Format format)
+{
+    return inspect(path, format).entries;
 }
 
 } // namespace DocumentExchange

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "exchange/EntryWriter.h"
+#include "exchange/GarbledText.h"
 #include "storage/ListDocument.h"
 
 #include <QString>
+
+#include <optional>
 
 class ColumnMap;
 struct CsvDialect;
@@ -16,8 +19,9 @@ namespace DocumentExchange {
 // read without fields has empty ones). The file is written to a temporary file beside it
 // and replaces `path` only when complete. progress gets the share of rows written now and
 // then. The file is its owner's only while it is written; a replaced file keeps its
-// permissions and a new one gets the usual ones, no wider than the open list's. Throws
-// FileError naming the file and the reason; `path` is then as it was.
+// permissions and a new one gets the usual ones, no wider than the open list's. A CSV
+// starts with a UTF-8 byte-order mark. Throws FileError naming the file and the reason;
+// `path` is then as it was.
 void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
                 const ListDocument::Progress& progress = {});
 
@@ -27,24 +31,42 @@ struct ImportResult
     qint64 total = 0; // EntryCount afterwards
 };
 
-// Appends every entry of a CSV or JSON file to the working copy with its four fields and
-// any further ones, numbers it like an imported list's entries and adds its row at the end
-// of the entry list (unsorted); sets Edited. A CSV file that is not our own export is read
-// through its guessed columns (EntryReader::readCsvAsGuessed). The file is read once, as
-// a stream, after a look at its start. Throws
-// ExchangeError for text a list cannot hold (with its place) and FileError when a file
-// operation fails; the working copy, the numbering and the rows are then as they were.
+// What to do with text that looks garbled (see GarbledText): refuse the file, or take it.
+enum class Garbled { Refuse, Accept };
+
+// Appends every entry of a CSV, JSON or XLSX file to the working copy with its four fields
+// and any further ones, numbers it like an imported list's entries and adds its row at the
+// end of the entry list (unsorted); sets Edited. A CSV file that is not our own export is
+// read through its guessed columns (EntryReader::readCsvAsGuessed). The file is read once,
+// as a stream, after a look at its start. Throws ExchangeError for text a list cannot
+// hold and, unless garbled is Accept, for garbled text (each with its place), and
+// FileError when a file operation fails; the working copy, the numbering and the rows
+// are then as they were.
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
-                           const ListDocument::Progress& progress = {});
+                           const ListDocument::Progress& progress = {},
+                           Garbled garbled = Garbled::Refuse);
 
 // Appends the entries of a CSV file read in `dialect` through `map`, as importEntries
 // does; for a file whose columns the user chose. Throws as importEntries does, and
 // ExchangeError when the map has no Program column.
 ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect& dialect,
-                       const ColumnMap& map, const ListDocument::Progress& progress = {});
+                       const ColumnMap& map, const ListDocument::Progress& progress = {},
+                       Garbled garbled = Garbled::Refuse);
 
-// Counts the entries of a CSV or JSON file, checking all of its text as an import would.
-// Throws as importEntries does.
+// What an import of the file would take, found without writing anything: its number of
+// entries and the first garbled text, if any, with its place. A caller asks the user
+// about the garbled text and then imports with Garbled::Accept or not at all.
+struct Inspection
+{
+    qint64 entries = 0;
+    std::optional<GarbledText::Finding> garbled;
+};
+// Reads the whole file, checking all of its text as an import would. Throws as
+// importEntries does, garbled text aside.
+Inspection inspect(const QString& path, EntryWriter::Format format);
+
+// Counts the entries of a CSV, JSON or XLSX file, checking all of its text as an import
+// would, garbled text aside. Throws as importEntries does.
 qint64 countEntries(const QString& path, EntryWriter::Format format);
 
 } // namespace DocumentExchange

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "exchange/EntryWriter.h"
 #include "exchange/ExchangeEntry.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -16,7 +18,11 @@ struct CsvDialect;
 // Windows-1252, the separators "^", "~" and "¨", bytes that are no UTF-8) and a file that
 // breaks the format throw ExchangeError with the place; entries handed over before stay
 // handed over, so a caller that must write all or nothing writes in a way it can undo.
-// A read that fails throws FileError. `fileName` names the file in errors.
+// A read that fails throws FileError. `fileName` names the file in errors. Each entry
+// carries its place (line, entry or row), and the line breaks of its serial and of its
+// fields after the fourth are CR LF, as a list has them, whatever the file had.
+class RowSource;
+
 namespace EntryReader {
 using Sink = std::function<void(const ExchangeEntry& entry)>;
 // Called after each block with the bytes read so far.
@@ -48,4 +54,19 @@ void readCsvAsGuessed(QIODevice& in, const QString& fileName, const Sink& sink,
 // texts); a missing key reads as empty, an unknown one is skipped.
 void readJson(QIODevice& in, const QString& fileName, const Sink& sink,
               const Progress& progress = {});
+
+// Rows of text cells whose first row that is not empty names the columns as a CSV header
+// does (Program, Serial, Company, OS, Version, Extra; letter case and surrounding spaces
+// aside; an unknown one is skipped, a missing Program refused). Empty rows are skipped; a
+// text in a column without a heading is refused. Extra splits into the fields after the
+// fourth at its line breaks. Places are sheet rows and columns.
+void readRows(RowSource& rows, const QString& fileName, const Sink& sink,
+              const Progress& progress = {});
+
+// The first sheet of an XLSX workbook (see XlsxRowSource), read as readRows does.
+void readXlsx(QFile& in, const QString& fileName, const Sink& sink, const Progress& progress = {});
+
+// The reader of the format; `in` is open for reading.
+void read(QFile& in, EntryWriter::Format format, const QString& fileName, const Sink& sink,
+          const Progress& progress = {});
 } // namespace EntryReader

@@ -16,11 +16,27 @@ constexpr QByteArrayView CrLf{"\r\n"};
 constexpr std::size_t NamedFields = 4; // serial, company, OS, version
 } // namespace
 
-std::unique_ptr<EntryWriter> EntryWriter::create(Format format, QIODevice& out, QString fileName)
+EntrySink::~EntrySink() = default;
+
+void EntrySink::write(const ExchangeEntry& entry)
 {
-    if (format == Format::Csv)
-        return std::make_unique<CsvWriter>(out, std::move(fileName));
-    return std::make_unique<JsonWriter>(out, std::move(fileName));
+    std::vector<QByteArrayView> views(entry.fields.begin(), entry.fields.end());
+    write(entry.program, views);
+}
+
+std::unique_ptr<EntryWriter> EntryWriter::create(Format format, QIODevice& out, QString fileName,
+                                                 bool byteOrderMark)
+{
+    switch (format) {
+    case Format::Csv:
+        return std::make_unique<CsvWriter>(out, std::move(fileName), byteOrderMark);
+    case Format::Json:
+        return std::make_unique<JsonWriter>(out, std::move(fileName));
+    case Format::Xlsx:
+        break;
+    }
+    throw FileError(fileName, QCoreApplication::translate(
+                                  "EntryWriter", "An XLSX workbook can only be written to a file"));
 }
 
 EntryWriter::EntryWriter(QIODevice& out, QString fileName)
@@ -31,12 +47,6 @@ EntryWriter::EntryWriter(QIODevice& out, QString fileName)
 
 EntryWriter::~EntryWriter() = default;
 
-void EntryWriter::write(const ExchangeEntry& entry)
-{
-    std::vector<QByteArrayView> views(entry.fields.begin(), entry.fields.end());
-    write(entry.program, views);
-}
-
 void EntryWriter::flush()
 {
     if (!writeAll(out_, block_))
@@ -46,21 +56,17 @@ void EntryWriter::flush()
     block_.resize(0);
 }
 
-CsvWriter::CsvWriter(QIODevice& out, QString fileName) : EntryWriter(out, std::move(fileName))
+CsvWriter::CsvWriter(QIODevice& out, QString fileName, bool byteOrderMark)
+    : EntryWriter(out, std::move(fileName))
 {
-    block_.append("Program,Serial,Company,OS,Version,Extra\r\n");
+    if (byteOrderMark)
+        block_.append("\xEF\xBB\xBF");
+    block_.append("\"Program\",\"Serial\",\"Company\",\"OS\",\"Version\",\"Extra\"\r\n");
 }
 
 void CsvWriter::field(QByteArrayView text)
 {
-    // The characters that call for quotes are ASCII, the same in list text and UTF-8.
-    const bool quote = std::any_of(text.begin(), text.end(), [](char c) {
-        return c == ',' || c == '"' || c == '\r' || c == '\n';
-    });
-    if (!quote) {
-        Utf8Text::appendFromList(text, block_);
-        return;
-    }
+    // A quote is ASCII, the same in list text and UTF-8.
     block_.append('"');
     for (qsizetype from = 0;;) {
         const qsizetype q = text.indexOf('"', from);
@@ -80,19 +86,16 @@ void CsvWriter::write(QByteArrayView program, std::span<const QByteArrayView> fi
     field(program);
     for (std::size_t i = 0; i < NamedFields; ++i) {
         block_.append(',');
-        if (i < fields.size())
-            field(fields[i]);
+        field(i < fields.size() ? fields[i] : QByteArrayView());
     }
     block_.append(',');
-    if (fields.size() > NamedFields) {
-        QByteArray extra;
-        for (std::size_t i = NamedFields; i < fields.size(); ++i) {
-            if (i > NamedFields)
-                extra.append(CrLf);
-            extra.append(fields[i]);
-        }
-        field(extra);
+    QByteArray extra;
+    for (std::size_t i = NamedFields; i < fields.size(); ++i) {
+        if (i > NamedFields)
+            extra.append(CrLf);
+        extra.append(fields[i]);
     }
+    field(extra);
     block_.append(CrLf);
     flushIfFull();
 }

@@ -10,25 +10,38 @@
 #include <memory>
 #include <span>
 
-// Writes entries in an open format as a stream: nothing but the current block is held,
-// so a list of any size can be written. Text goes out as UTF-8. A write that fails throws
-// FileError naming `fileName`; what was written before stays in the device.
-class EntryWriter
+// Where exported entries go, one at a time, in any open format.
+class EntrySink
 {
 public:
-    enum class Format { Csv, Json };
-
-    static std::unique_ptr<EntryWriter> create(Format format, QIODevice& out, QString fileName);
-
-    virtual ~EntryWriter();
-    EntryWriter(const EntryWriter&) = delete;
-    EntryWriter& operator=(const EntryWriter&) = delete;
+    EntrySink() = default;
+    virtual ~EntrySink();
+    EntrySink(const EntrySink&) = delete;
+    EntrySink& operator=(const EntrySink&) = delete;
 
     // One entry: its name and its fields in list order, as list text.
     virtual void write(QByteArrayView program, std::span<const QByteArrayView> fields) = 0;
     void write(const ExchangeEntry& entry);
-    // Writes what closes the document and hands everything to the device.
+    // Writes what closes the document and hands everything on.
     virtual void finish() = 0;
+};
+
+// Writes entries in an open format as a stream: nothing but the current block is held,
+// so a list of any size can be written. Text goes out as UTF-8. A write that fails throws
+// FileError naming `fileName`; what was written before stays in the device.
+class EntryWriter : public EntrySink
+{
+public:
+    enum class Format { Csv, Json, Xlsx };
+
+    // A writer of CSV (with a UTF-8 byte-order mark first unless byteOrderMark is false)
+    // or JSON. A workbook is no stream: for Xlsx it throws FileError naming fileName
+    // (XlsxWriter writes workbooks).
+    static std::unique_ptr<EntryWriter> create(Format format, QIODevice& out, QString fileName,
+                                               bool byteOrderMark = true);
+
+    ~EntryWriter() override;
+    using EntrySink::write;
 
 protected:
     EntryWriter(QIODevice& out, QString fileName);
@@ -49,13 +62,15 @@ private:
 };
 
 // RFC 4180: a header line "Program,Serial,Company,OS,Version,Extra", then one line per
-// entry ending in CR LF. A field holding a comma, a quote or a line break is quoted, its
-// quotes doubled; the line breaks of a serial stay inside its field. Extra holds the
-// fields after the fourth, joined by CR LF.
+// entry ending in CR LF. Every field is quoted, its quotes doubled, so that a spreadsheet
+// told to take quoted fields as text keeps versions and serials as they are; the line
+// breaks of a serial stay inside its field. Extra holds the fields after the fourth,
+// joined by CR LF. A UTF-8 byte-order mark comes first unless byteOrderMark is false: a
+// spreadsheet needs it to read the text as UTF-8.
 class CsvWriter : public EntryWriter
 {
 public:
-    CsvWriter(QIODevice& out, QString fileName);
+    CsvWriter(QIODevice& out, QString fileName, bool byteOrderMark = true);
     using EntryWriter::write;
     void write(QByteArrayView program, std::span<const QByteArrayView> fields) override;
     void finish() override;

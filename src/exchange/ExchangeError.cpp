@@ -10,6 +10,15 @@ QString withPlace(const ExchangeError::Place& place, const QString& what)
         return what;
     return at.left(1).toUpper() + at.mid(1) + QStringLiteral(": ") + what;
 }
+
+// A sheet's name for a column: A to Z, then AA, AB and so on.
+QString columnLetters(int column)
+{
+    QString letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.prepend(QChar(u'A' + (column - 1) % 26));
+    return letters;
+}
 } // namespace
 
 QString ExchangeError::Place::text() const
@@ -22,6 +31,14 @@ QString ExchangeError::Place::text() const
         out = QCoreApplication::translate("ExchangeError", "line %1").arg(number);
         if (column > 0)
             out += QCoreApplication::translate("ExchangeError", ", column %1").arg(column);
+        if (!columnName.isEmpty())
+            out += QStringLiteral(" (%1)").arg(columnName);
+        return out;
+    case Unit::Row:
+        out = QCoreApplication::translate("ExchangeError", "row %1").arg(number);
+        if (column > 0)
+            out += QCoreApplication::translate("ExchangeError", ", column %1")
+                       .arg(columnLetters(column));
         if (!columnName.isEmpty())
             out += QStringLiteral(" (%1)").arg(columnName);
         return out;

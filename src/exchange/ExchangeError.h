@@ -12,11 +12,11 @@ class ExchangeError : public FileError
 public:
     struct Place
     {
-        enum class Unit { None, Line, Entry } unit = Unit::None;
-        qint64 number = 0;  // line (CSV) or entry (JSON), from 1
-        int column = 0;     // column of a CSV line, from 1; 0 when not known
+        enum class Unit { None, Line, Entry, Row } unit = Unit::None;
+        qint64 number = 0;  // line (CSV), entry (JSON) or row (a sheet), from 1
+        int column = 0;     // column of a CSV line or a sheet's row, from 1; 0 when not known
         QString columnName; // the column's heading or the JSON key
-        // "line 7, column 2 (Serial)" or "entry 3, "serial"".
+        // "line 7, column 2 (Serial)", "entry 3, "serial"" or "row 7, column B (Serial)".
         QString text() const;
     };
 

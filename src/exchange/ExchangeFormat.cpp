@@ -10,6 +10,8 @@ std::optional<EntryWriter::Format> named(const QString& name)
         return EntryWriter::Format::Csv;
     if (name.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
         return EntryWriter::Format::Json;
+    if (name.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+        return EntryWriter::Format::Xlsx;
     return std::nullopt;
 }
 

@@ -6,10 +6,10 @@
 
 #include <optional>
 
-// Which open format a file is in, by its name's extension (".csv", ".json", any letter
-// case); nothing for any other name, which the windows treat as a list file.
+// Which open format a file is in, by its name's extension (".csv", ".json", ".xlsx", any
+// letter case); nothing for any other name, which the windows treat as a list file.
 namespace ExchangeFormat {
 std::optional<EntryWriter::Format> ofPath(const QString& path);
-// "csv" or "json", as given on a command line; nothing for any other word.
+// "csv", "json" or "xlsx", as given on a command line; nothing for any other word.
 std::optional<EntryWriter::Format> named(const QString& name);
 } // namespace ExchangeFormat

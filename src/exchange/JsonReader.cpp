@@ -132,6 +132,9 @@ public:
         if (skipDepth_ > 0)
             return leaveSkipped();
         --depth_;
+        entry_.place.unit = ExchangeError::Place::Unit::Entry;
+        entry_.place.number = number_;
+        entry_.settleLineBreaks();
         sink_(entry_);
         return true;
     }

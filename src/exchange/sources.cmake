@@ -1,5 +1,10 @@
-# CSV and JSON: the open formats entries go out in and come in from. Qt Core, libcsv for
-# reading CSV and nlohmann-json's event parser for reading JSON as a stream.
+# CSV, JSON and XLSX: the open formats entries go out in and come in from. Qt Core, libcsv
+# for reading CSV, nlohmann-json's event parser for reading JSON as a stream,
+# libxlsxwriter for writing XLSX and libzip (with Qt's XML stream reader) for reading it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
+target_link_libraries(numira_exchange PRIVATE PkgConfig::XLSXWRITER PkgConfig::LIBZIP)
 find_path(LIBCSV_INCLUDE_DIR csv.h REQUIRED)
 find_library(LIBCSV_LIBRARY csv REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
@@ -7,11 +12,15 @@ target_include_directories(numira_exchange SYSTEM PRIVATE ${LIBCSV_INCLUDE_DIR})
 target_link_libraries(numira_exchange PRIVATE ${LIBCSV_LIBRARY} nlohmann_json::nlohmann_json)
 target_sources(numira_exchange PRIVATE
   exchange/ExchangeEntry.h
+  exchange/GarbledText.h exchange/GarbledText.cpp
+  exchange/RowSource.h exchange/RowEntries.cpp
+  exchange/XlsxRowSource.h exchange/XlsxRowSource.cpp
+  exchange/XlsxWriter.h exchange/XlsxWriter.cpp
+  exchange/ExchangeEntry.cpp
   exchange/ExchangeError.h exchange/ExchangeError.cpp
   exchange/Utf8Text.h exchange/Utf8Text.cpp
   exchange/EntryWriter.h exchange/EntryWriter.cpp
   exchange/EntryReader.h exchange/CsvReader.cpp exchange/JsonReader.cpp
-  exchange/RowSource.h
   exchange/CsvDialect.h exchange/CsvDialect.cpp
   exchange/CsvRowSource.h exchange/CsvRowSource.cpp
   exchange/ColumnMap.h exchange/ColumnMap.cpp

@@ -90,7 +90,8 @@ void TestExchangeWindow::refusedImportNamesLineAndColumn_data()
     QTest::addColumn<QString>("place");
     QTest::newRow("csv") << "in.csv" << QByteArray("Program,Serial\r\nok,1\r\nno,\"a\r\nb^\"\r\n")
                          << "Line 4, column 2 (Serial): \"^\" separates names and fields";
-    QTest::newRow("json") << "in.json" << QByteArray("[{\"program\":\"ok\"},{\"os\":\"\xE2\x98\x83\"}]")
+    QTest::newRow("json") << "in.json"
+                          << QByteArray("[{\"program\":\"ok\"},{\"os\":\"\xE2\x98\x83\"}]")
                           << "Entry 2, \"os\": \"\u2603\" cannot be stored";
 }
 
@@ -119,15 +120,20 @@ void TestExchangeWindow::exportWritesShownRowsAsChosen_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray csv("Program,Serial,Company,OS,Version,Extra\r\nb,2,c,o,v,\r\n"
-                         "a,\"1\r\nx\",,,,\r\n");
+    // For spreadsheets: a byte-order mark, and every field quoted.
+    const QByteArray csv("\xEF\xBB\xBF\"Program\",\"Serial\",\"Company\",\"OS\",\"Version\","
+                         "\"Extra\"\r\n\"b\",\"2\",\"c\",\"o\",\"v\",\"\"\r\n"
+                         "\"a\",\"1\r\nx\",\"\",\"\",\"\",\"\"\r\n");
     QTest::newRow("csv by the filter, extension added") << "out" << CsvFilter << "out.csv" << csv;
     QTest::newRow("json by the filter")
         << "out.json" << JsonFilter << "out.json"
-        << QByteArray("[\n{\"program\":\"b\",\"serial\":\"2\",\"company\":\"c\",\"os\":\"o\","
-                      "\"version\":\"v\",\"extra\":[]},\n{\"program\":\"a\",\"serial\":\"1\\r\\nx\","
-                      "\"company\":\"\",\"os\":\"\",\"version\":\"\",\"extra\":[]}\n]\n");
-    QTest::newRow("by the extension when no filter is told") << "x.csv" << "" << "x.csv" << csv;
+        << QByteArray(
+               "[\n{\"program\":\"b\",\"serial\":\"2\",\"company\":\"c\",\"os\":\"o\","
+               "\"version\":\"v\",\"extra\":[]},\n{\"program\":\"a\",\"serial\":\"1\\r\\nx\","
+               "\"company\":\"\",\"os\":\"\",\"version\":\"\",\"extra\":[]}\n]\n");
+    QTest::newRow("by the extension when no filter is told") << "x.csv"
+                                                             << ""
+                                                             << "x.csv" << csv;
 }
 
 void TestExchangeWindow::exportWritesShownRowsAsChosen()
@@ -159,7 +165,7 @@ void TestExchangeWindow::exportAsksBeforeReplacing()
     w.btnExportClick();
     QCOMPARE(TempDir::read(out), QByteArray("old"));
     w.btnExportClick();
-    QVERIFY(TempDir::read(out).startsWith("Program,Serial"));
+    QVERIFY(TempDir::read(out).startsWith("\xEF\xBB\xBF\"Program\",\"Serial\""));
     QCOMPARE(f.prompts.texts(Kind::Question),
              QStringList(2, "File " + out + " already exists! Overwrite?"));
 }
@@ -181,8 +187,8 @@ void TestExchangeWindow::droppedFiles_data()
         << "in.json" << QByteArray("[{\"program\":\"x\"}]") << false << QList<bool>{false}
         << QStringList{"Import 1 entries into the open list?"} << QStringList{"a", "b"};
     QTest::newRow("csv that cannot be stored: not asked")
-        << "in.csv" << QByteArray("Program\r\n~\r\n") << false << QList<bool>{}
-        << QStringList{} << QStringList{"a", "b"};
+        << "in.csv" << QByteArray("Program\r\n~\r\n") << false << QList<bool>{} << QStringList{}
+        << QStringList{"a", "b"};
     QTest::newRow("a list opens") << "other.nrq" << QByteArray("NRQ^q~1\xA8") << false
                                   << QList<bool>{} << QStringList{} << QStringList{"q"};
     QTest::newRow("a list asks about unsaved changes first (Cancel)")
@@ -207,7 +213,8 @@ void TestExchangeWindow::droppedFiles()
     questions.replaceInStrings("{list}", f.dir.file("l.nrq"));
     QCOMPARE(f.prompts.texts(Kind::Question), questions);
     QCOMPARE(f.captions(), rows);
-    QCOMPARE(f.prompts.texts(Kind::Error).size(), content.contains('~') && name.endsWith(".csv") ? 1 : 0);
+    QCOMPARE(f.prompts.texts(Kind::Error).size(),
+             content.contains('~') && name.endsWith(".csv") ? 1 : 0);
 }
 
 QTEST_MAIN(TestExchangeWindow)

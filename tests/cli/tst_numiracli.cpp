@@ -102,12 +102,17 @@ void TestNumiraCli::commands_data()
         << QStringList{"find", "{dir}/breaks.nrq", "d"} << 0 << QByteArray("c\\nd\n") << "";
     QTest::newRow("find: empty text finds nothing")
         << QStringList{"find", list, ""} << 1 << QByteArray() << "";
-    QTest::newRow("export csv to standard output")
+    QTest::newRow("export csv to standard output: byte-order mark, every field quoted")
         << QStringList{"export", list, "--format", "csv"} << 0
-        << QByteArray("Program,Serial,Company,OS,Version,Extra\r\nb,2,Acme,Linux,1.0,\r\n"
-                      "Caf\xC3\xA9,\xC3\x89t\xC3\xA9,,,,\r\nZ1,\"s\r\nt\",,,,\r\n_a,,,,,\r\n"
-                      "caf\xC3\x89,x,,,,\r\nzip,1,2,3,4,\"5\r\n6\"\r\n")
+        << QByteArray("\xEF\xBB\xBF\"Program\",\"Serial\",\"Company\",\"OS\",\"Version\","
+                      "\"Extra\"\r\n\"b\",\"2\",\"Acme\",\"Linux\",\"1.0\",\"\"\r\n"
+                      "\"Caf\xC3\xA9\",\"\xC3\x89t\xC3\xA9\",\"\",\"\",\"\",\"\"\r\n"
+                      "\"Z1\",\"s\r\nt\",\"\",\"\",\"\",\"\"\r\n\"_a\",\"\",\"\",\"\",\"\",\"\"\r\n"
+                      "\"caf\xC3\x89\",\"x\",\"\",\"\",\"\",\"\"\r\n"
+                      "\"zip\",\"1\",\"2\",\"3\",\"4\",\"5\r\n6\"\r\n")
         << "";
+    QTest::newRow("export xlsx to standard output")
+        << QStringList{"export", list, "--format", "xlsx"} << 2 << QByteArray() << "-o FILE";
     QTest::newRow("export without a format")
         << QStringList{"export", list} << 2 << QByteArray() << "--format csv";
     QTest::newRow("export with an unknown format")
@@ -258,6 +263,25 @@ void TestNumiraCli::changes_data()
         << QByteArray() << "in.json" << QByteArray("[{\"program\":\"a^b\"}]")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.json"} << 2 << QByteArray()
         << "Entry 1, \"program\": \"^\" separates names and fields";
+    QTest::newRow("import refused: garbled text, with its place")
+        << list << "in.csv"
+        << QByteArray("Program,Serial\r\nB\xC3\x83\xC2\xBC"
+                      "cher,1\r\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
+        << "Line 2 (Program): the text looks garbled, as UTF-8 read as Windows-1252: "
+           "\"B\u00C3\u00BCcher\" (--accept-garbled imports it as it is); nothing was written";
+    QTest::newRow("import: garbled text taken when accepted")
+        << list << "in.csv"
+        << QByteArray("Program,Serial\r\nB\xC3\x83\xC2\xBC"
+                      "cher,1\r\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--accept-garbled"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^B\xC3\xBC"
+                      "cher~1~~~\xA8")
+        << "1 entries added";
+    QTest::newRow("import refused: a workbook that is no zip archive")
+        << list << "in.xlsx" << QByteArray("Program\r\nx\r\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 2 << QByteArray()
+        << "not an XLSX workbook";
     QTest::newRow("import into a file that is no list")
         << QByteArray("hello") << "in.csv" << QByteArray("Program\r\nx\r\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
@@ -410,9 +434,12 @@ void TestNumiraCli::exportToFile_data()
         << QStringList{"export", "{dir}/l.nrq", "-o", "{dir}/out.json"} << 0
         << QByteArray("[\n{\"program\":\"a\",\"serial\":\"1\",\"company\":\"\",\"os\":\"\","
                       "\"version\":\"\",\"extra\":[]}\n]\n");
-    QTest::newRow("--format over the extension")
-        << QStringList{"export", "{dir}/l.nrq", "--format", "csv", "--output", "{dir}/out.json"}
-        << 0 << QByteArray("Program,Serial,Company,OS,Version,Extra\r\na,1,,,,\r\n");
+    QTest::newRow("--format over the extension, no byte-order mark")
+        << QStringList{"export",   "{dir}/l.nrq",    "--format", "csv",
+                       "--output", "{dir}/out.json", "--no-bom"}
+        << 0
+        << QByteArray("\"Program\",\"Serial\",\"Company\",\"OS\",\"Version\",\"Extra\"\r\n"
+                      "\"a\",\"1\",\"\",\"\",\"\",\"\"\r\n");
     QTest::newRow("an output that cannot be written leaves the old file")
         << QStringList{"export", "{dir}/l.nrq", "-f", "csv", "-o", "{dir}/out.json/x.csv"} << 2
         << QByteArray("old");
@@ -437,6 +464,7 @@ void TestNumiraCli::roundTrips_data()
     QTest::addColumn<QString>("format");
     QTest::newRow("csv") << "csv";
     QTest::newRow("json") << "json";
+    QTest::newRow("xlsx") << "xlsx";
 }
 
 void TestNumiraCli::roundTrips()
@@ -449,6 +477,12 @@ void TestNumiraCli::roundTrips()
     QCOMPARE(cli(dir, {"export", "{dir}/l.nrq", "-o", first}).status, 0);
     QCOMPARE(cli(dir, {"import", "{dir}/new.nrq", first}).status, 0);
     QCOMPARE(cli(dir, {"export", "{dir}/new.nrq", "-o", "{dir}/second." + format}).status, 0);
+    // A workbook's bytes hold the time it was made: its entries are compared instead.
+    if (format == "xlsx") {
+        QCOMPARE(cli(dir, {"import", "{dir}/again.nrq", "{dir}/second.xlsx"}).status, 0);
+        QCOMPARE(TempDir::read(dir.file("again.nrq")), TempDir::read(dir.file("new.nrq")));
+        return;
+    }
     QCOMPARE(TempDir::read(dir.file("second." + format)),
              TempDir::read(dir.file("first." + format)));
     // JSON keeps every field apart, so the list comes back byte for byte.

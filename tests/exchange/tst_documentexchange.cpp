@@ -112,8 +112,10 @@ void TestDocumentExchange::exportWritesShownRowsAndAppliedFields()
                           "\"version\":\"V\",\"extra\":[]},\n"
                           "{\"program\":\"none\",\"serial\":\"\",\"company\":\"\",\"os\":\"\","
                           "\"version\":\"\",\"extra\":[]}\n]\n")
-             : QByteArray("Program,Serial,Company,OS,Version,Extra\r\na,1,c,,,\r\n"
-                          "b,new,C,O,V,\r\nnone,,,,,\r\n");
+             : QByteArray("\xEF\xBB\xBF\"Program\",\"Serial\",\"Company\",\"OS\",\"Version\","
+                          "\"Extra\"\r\n\"a\",\"1\",\"c\",\"\",\"\",\"\"\r\n"
+                          "\"b\",\"new\",\"C\",\"O\",\"V\",\"\"\r\n"
+                          "\"none\",\"\",\"\",\"\",\"\",\"\"\r\n");
     QCOMPARE(TempDir::read(out), expected);
 }
 

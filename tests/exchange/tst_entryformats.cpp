@@ -81,22 +81,26 @@ void TestEntryFormats::writes_data()
     QTest::addColumn<bool>("json");
     QTest::addColumn<QByteArrayList>("entries");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray csvHead("Program,Serial,Company,OS,Version,Extra\r\n");
+    const QByteArray csvHead(
+        "\xEF\xBB\xBF\"Program\",\"Serial\",\"Company\",\"OS\",\"Version\",\"Extra\"\r\n");
 
     QTest::newRow("csv: no entries") << false << QByteArrayList{} << csvHead;
-    QTest::newRow("csv: plain fields, empty ones kept")
-        << false << QByteArrayList{"Zip|S1|Acme||2.0"} << csvHead + "Zip,S1,Acme,,2.0,\r\n";
-    QTest::newRow("csv: comma, quote and a serial of two lines are quoted")
+    QTest::newRow("csv: every field quoted, empty ones kept")
+        << false << QByteArrayList{"Zip|S1|Acme||2.0"}
+        << csvHead + "\"Zip\",\"S1\",\"Acme\",\"\",\"2.0\",\"\"\r\n";
+    QTest::newRow("csv: comma, quote and a serial of two lines")
         << false << QByteArrayList{"a,b|L1\r\nL2|say \"hi\"|OS|v"}
-        << csvHead + "\"a,b\",\"L1\r\nL2\",\"say \"\"hi\"\"\",OS,v,\r\n";
+        << csvHead + "\"a,b\",\"L1\r\nL2\",\"say \"\"hi\"\"\",\"OS\",\"v\",\"\"\r\n";
     QTest::newRow("csv: fewer than four fields")
         << false << QByteArrayList{"only|serial", "none"}
-        << csvHead + "only,serial,,,,\r\nnone,,,,,\r\n";
+        << csvHead +
+               "\"only\",\"serial\",\"\",\"\",\"\",\"\"\r\n\"none\",\"\",\"\",\"\",\"\",\"\"\r\n";
     QTest::newRow("csv: fields after the fourth joined by line breaks in Extra")
-        << false << QByteArrayList{"x|1|2|3|4|five|six"} << csvHead + "x,1,2,3,4,\"five\r\nsix\"\r\n";
+        << false << QByteArrayList{"x|1|2|3|4|five|six"}
+        << csvHead + "\"x\",\"1\",\"2\",\"3\",\"4\",\"five\r\nsix\"\r\n";
     QTest::newRow("csv: Windows-1252 becomes UTF-8")
         << false << QByteArrayList{"Caf\xE9 \x80|\x9C"}
-        << csvHead + "Caf\xC3\xA9 \xE2\x82\xAC,\xC5\x93,,,,\r\n";
+        << csvHead + "\"Caf\xC3\xA9 \xE2\x82\xAC\",\"\xC5\x93\",\"\",\"\",\"\",\"\"\r\n";
 
     QTest::newRow("json: no entries") << true << QByteArrayList{} << QByteArray("[]\n");
     QTest::newRow("json: one entry, every key")
@@ -126,8 +130,8 @@ void TestEntryFormats::reads_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArrayList>("expected");
 
-    QTest::newRow("csv: header only") << false << QByteArray("Program,Serial\r\n")
-                                      << QByteArrayList{};
+    QTest::newRow("csv: header only")
+        << false << QByteArray("Program,Serial\r\n") << QByteArrayList{};
     QTest::newRow("csv: byte-order mark, LF line ends, no final line break")
         << false << QByteArray("\xEF\xBB\xBFProgram,Serial,Company,OS,Version\nZip,1,2,3,4")
         << QByteArrayList{"Zip|1|2|3|4"};
@@ -137,7 +141,7 @@ void TestEntryFormats::reads_data()
     QTest::newRow("csv: quoted comma, doubled quote, line break and spaces kept")
         << false
         << QByteArray("Program,Serial,Company\r\n\"a,b\",\"L1\r\nL2\", say \"\"x\"\"\r\n")
-                   .replace(" say \"\"x\"\"", "\" say \"\"x\"\" \"")
+               .replace(" say \"\"x\"\"", "\" say \"\"x\"\" \"")
         << QByteArrayList{"a,b|L1\r\nL2| say \"x\" ||"};
     QTest::newRow("csv: blank lines skipped, short lines filled")
         << false << QByteArray("Program,Serial,OS\r\n\r\nA\r\n\nB,s\r\n")
@@ -148,6 +152,11 @@ void TestEntryFormats::reads_data()
     QTest::newRow("csv: UTF-8 becomes Windows-1252")
         << false << QByteArray("Program\r\nCaf\xC3\xA9 \xE2\x82\xAC \xC2\x81\r\n")
         << QByteArrayList{"Caf\xE9 \x80 \x81||||"};
+    QTest::newRow("csv: lone LF or CR in the serial become CR LF, Extra splits at LF, others kept")
+        << false
+        << QByteArray("Program,Serial,Company,Extra\r\n\"a\nb\",\"1\r2\r3\",\"c\rd\","
+                      "\"e\nf\n\ng\"\r\nx,\"mixed\r\n\n\",,\r\n")
+        << QByteArrayList{"a\nb|1\r\n2\r\n3|c\rd|||e|f||g", "x|mixed\r\n\n|||"};
 
     QTest::newRow("json: empty array") << true << QByteArray(" [ ] ") << QByteArrayList{};
     QTest::newRow("json: missing keys empty, unknown keys skipped whole")
@@ -160,8 +169,14 @@ void TestEntryFormats::reads_data()
         << QByteArray("[{\"program\":\"A\",\"serial\":null,\"company\":true,\"os\":7,"
                       "\"version\":1.50,\"extra\":[\"e\",\"\"]}]")
         << QByteArrayList{"A||true|7|1.50|e|"};
+    QTest::newRow("json: lone LF in the serial and extra become CR LF, others kept")
+        << true
+        << QByteArray("[{\"program\":\"a\\nb\",\"serial\":\"1\\n2\\n3\",\"os\":\"o\\r\","
+                      "\"extra\":[\"e\\nf\",\"g\\r\\n\"]}]")
+        << QByteArrayList{"a\nb|1\r\n2\r\n3||o\r||e\r\nf|g\r\n"};
     QTest::newRow("json: escapes, byte-order mark")
-        << true << QByteArray("\xEF\xBB\xBF[{\"program\":\"a\\u0000\\u00e9\\\"\",\"serial\":\"x\\r\\ny\"}]")
+        << true
+        << QByteArray("\xEF\xBB\xBF[{\"program\":\"a\\u0000\\u00e9\\\"\",\"serial\":\"x\\r\\ny\"}]")
         << QByteArrayList{QByteArray("a\0\xE9\"|x\r\ny|||", 12)};
 }
 
@@ -178,47 +193,57 @@ void TestEntryFormats::refuses_data()
     QTest::addColumn<bool>("json");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("place");
-    QTest::addColumn<QString>("problem");  // a part of the reason
+    QTest::addColumn<QString>("problem");   // a part of the reason
     QTest::addColumn<int>("entriesBefore"); // handed over before the refusal
 
     const QByteArray head("Program,Serial,Company\r\n");
     QTest::newRow("csv: a character outside the code page")
         << false << head + "ok,1,2\r\nA,\"one\r\ntwo \xE2\x9C\x93\",c\r\n"
-        << "line 4, column 2 (Serial)" << "\"\u2713\" cannot be stored" << 1;
-    QTest::newRow("csv: a separator byte")
-        << false << head + "A,1,C~D\r\n" << "line 2, column 3 (Company)" << "\"~\" separates" << 0;
-    QTest::newRow("csv: the end byte's character")
-        << false << head + "A\xC2\xA8,1\r\n" << "line 2, column 1 (Program)" << "\"\u00A8\"" << 0;
-    QTest::newRow("csv: no UTF-8")
-        << false << head + "\r\nA,\xE9t\xE9\r\n" << "line 3, column 2 (Serial)" << "not valid UTF-8"
-        << 0;
-    QTest::newRow("csv: more fields than the header")
-        << false << head + "A,1,2,3\r\n" << "line 2, column 4" << "4 fields, the header 3" << 0;
-    QTest::newRow("csv: no Program column")
-        << false << QByteArray("Zip,123\r\n") << "line 1" << "no Program column" << 0;
-    QTest::newRow("csv: no header at all")
-        << false << QByteArray("\r\n\r\n") << "line 1" << "the file is empty" << 0;
+        << "line 4, column 2 (Serial)"
+        << "\"\u2713\" cannot be stored" << 1;
+    QTest::newRow("csv: a separator byte") << false << head + "A,1,C~D\r\n"
+                                           << "line 2, column 3 (Company)"
+                                           << "\"~\" separates" << 0;
+    QTest::newRow("csv: the end byte's character") << false << head + "A\xC2\xA8,1\r\n"
+                                                   << "line 2, column 1 (Program)"
+                                                   << "\"\u00A8\"" << 0;
+    QTest::newRow("csv: no UTF-8") << false << head + "\r\nA,\xE9t\xE9\r\n"
+                                   << "line 3, column 2 (Serial)"
+                                   << "not valid UTF-8" << 0;
+    QTest::newRow("csv: more fields than the header") << false << head + "A,1,2,3\r\n"
+                                                      << "line 2, column 4"
+                                                      << "4 fields, the header 3" << 0;
+    QTest::newRow("csv: no Program column") << false << QByteArray("Zip,123\r\n") << "line 1"
+                                            << "no Program column" << 0;
+    QTest::newRow("csv: no header at all") << false << QByteArray("\r\n\r\n") << "line 1"
+                                           << "the file is empty" << 0;
     QTest::newRow("csv: a column named twice")
-        << false << QByteArray("Program,OS,os\r\n") << "line 1, column 3 (os)" << "appears twice"
-        << 0;
+        << false << QByteArray("Program,OS,os\r\n") << "line 1, column 3 (os)"
+        << "appears twice" << 0;
     QTest::newRow("csv: a quote inside an unquoted field")
-        << false << head + "A,1,2\r\nB,x\"y,3\r\n" << "line 3" << "quote" << 1;
-    QTest::newRow("csv: a quoted field never closed")
-        << false << head + "A,\"open\r\n" << "line 2" << "not closed" << 0;
+        << false << head + "A,1,2\r\nB,x\"y,3\r\n"
+        << "line 3"
+        << "quote" << 1;
+    QTest::newRow("csv: a quoted field never closed") << false << head + "A,\"open\r\n"
+                                                      << "line 2"
+                                                      << "not closed" << 0;
 
     QTest::newRow("json: a character outside the code page")
         << true << QByteArray("[{\"program\":\"a\"},{\"program\":\"b\",\"os\":\"\xE2\x9C\x93\"}]")
-        << "entry 2, \"os\"" << "cannot be stored" << 1;
+        << "entry 2, \"os\""
+        << "cannot be stored" << 1;
     QTest::newRow("json: a separator in a further field")
         << true << QByteArray("[{\"extra\":[\"x\",\"^\"]}]") << "entry 1, \"extra\" item \"2\""
         << "\"^\" separates" << 0;
     QTest::newRow("json: an object, not an array")
-        << true << QByteArray("{\"program\":\"a\"}") << "" << "array of entries" << 0;
+        << true << QByteArray("{\"program\":\"a\"}") << ""
+        << "array of entries" << 0;
     QTest::newRow("json: an entry that is no object")
         << true << QByteArray("[{\"program\":\"a\"},\"b\"]") << "entry 1"
         << "where an entry belongs" << 1;
     QTest::newRow("json: a field holding an object")
-        << true << QByteArray("[{\"serial\":{\"a\":1}}]") << "entry 1" << "holds an object" << 0;
+        << true << QByteArray("[{\"serial\":{\"a\":1}}]") << "entry 1"
+        << "holds an object" << 0;
     QTest::newRow("json: broken syntax")
         << true << QByteArray("[{\"program\":\"a\"},\n{\"program\" \"b\"}]") << "entry 2"
         << "line 2" << 1;
@@ -283,9 +308,8 @@ void TestEntryFormats::everyStorableByteRoundTrips()
             ExchangeEntry e;
             const QByteArray field = text.startsWith("x|||||") ? all : text.left(text.indexOf('|'));
             e.program = text.startsWith("x|||||") ? QByteArray("x") : field;
-            e.fields = text.startsWith("x|||||")
-                           ? std::vector<QByteArray>{"", "", "", "", all, all}
-                           : std::vector<QByteArray>(4, field);
+            e.fields = text.startsWith("x|||||") ? std::vector<QByteArray>{"", "", "", "", all, all}
+                                                 : std::vector<QByteArray>(4, field);
             writer->write(e);
         }
         writer->finish();
@@ -301,7 +325,10 @@ void TestEntryFormats::everyStorableByteRoundTrips()
         }
         const QByteArray field = text.left(text.indexOf('|'));
         QCOMPARE(e.program, field);
-        QCOMPARE(e.fields, std::vector<QByteArray>(4, field));
+        // A serial's line breaks come back as a list holds them: CR LF.
+        QByteArray serial = field;
+        toCrLf(serial);
+        QCOMPARE(e.fields, (std::vector<QByteArray>{serial, field, field, field}));
     };
     if (json)
         EntryReader::readJson(in, QStringLiteral("in"), check);

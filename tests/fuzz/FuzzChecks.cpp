@@ -9,6 +9,7 @@
 #include "storage/ListDocument.h"
 #include "storage/ListImporter.h"
 #include "storage/ListSaver.h"
+#include "support/XlsxParts.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,6 +208,14 @@ QString exchangeRoundTrip(QByteArrayView bytes, EntryWriter::Format format, cons
     return {};
 }
 
+// The entries of the document in their rows' order, as JSON, which keeps every byte.
+QByteArray asJson(ListDocument& doc, const QString& name)
+{
+    const QString path = scratch() + name;
+    DocumentExchange::exportRows(doc, path, EntryWriter::Format::Json);
+    return readAll(path);
+}
+
 template <typename Check> QString guarded(Check check)
 {
     try {
@@ -283,6 +292,53 @@ QString FuzzChecks::importExchange(QByteArrayView bytes)
             !failure.isEmpty())
             return failure;
         return exchangeRoundTrip(bytes, EntryWriter::Format::Json, QStringLiteral("json"));
+    });
+}
+
+QString FuzzChecks::importXlsx(QByteArrayView bytes)
+{
+    return guarded([&]() -> QString {
+        const qsizetype nul = bytes.indexOf('\0');
+        XlsxParts::Parts parts = XlsxParts::workbook({});
+        for (auto& part : parts)
+            if (part.first.endsWith(QLatin1String("first.xml")))
+                part.second = (nul < 0 ? bytes : bytes.first(nul)).toByteArray();
+        if (nul >= 0)
+            parts.append(
+                {QStringLiteral("xl/sharedStrings.xml"), bytes.sliced(nul + 1).toByteArray()});
+        const QByteArray base = "NRQ^Base~serial\r\nline~Co~OS~1\xA8";
+        ListDocument doc(scratch());
+        if (!doc.OpenList(write(QStringLiteral("base.nrq"), base)))
+            return QStringLiteral("the base list was refused");
+        doc.Scan();
+        const QString input = write(QStringLiteral("import.xlsx"), XlsxParts::zipOf(parts));
+        try {
+            DocumentExchange::importEntries(doc, input, EntryWriter::Format::Xlsx, {},
+                                            DocumentExchange::Garbled::Accept);
+        } catch (const FileError&) {
+            if (doc.work().bytes() != base)
+                return QStringLiteral("xlsx: a refused import changed the working copy");
+            return compareRows(doc, readPlainly(base).entries, "refused import");
+        }
+        const auto roundTrip = [&](ListDocument& from, const QString& name) {
+            const QString path = scratch() + name;
+            DocumentExchange::exportRows(from, path, EntryWriter::Format::Xlsx);
+            auto to = std::make_unique<ListDocument>(scratch());
+            to->NewList();
+            DocumentExchange::importEntries(*to, path, EntryWriter::Format::Xlsx, {},
+                                            DocumentExchange::Garbled::Accept);
+            return to;
+        };
+        const auto first = roundTrip(doc, QStringLiteral("first.xlsx"));
+        if (first->entryList().rows().size() != doc.entryList().rows().size())
+            return QStringLiteral("xlsx: the export gave %1 entries back, expected %2")
+                .arg(first->entryList().rows().size())
+                .arg(doc.entryList().rows().size());
+        const auto second = roundTrip(*first, QStringLiteral("second.xlsx"));
+        if (asJson(*second, QStringLiteral("second.json")) !=
+            asJson(*first, QStringLiteral("first.json")))
+            return QStringLiteral("xlsx: exporting the imported export gave other entries");
+        return {};
     });
 }
 

@@ -17,6 +17,11 @@ QString importList(QByteArrayView bytes);
 // as a whole, the list left as it was, or taken; then the list is exported, the export
 // imported into a new list and that exported again, giving the same bytes.
 QString importExchange(QByteArrayView bytes);
+// The bytes as the first sheet of an XLSX workbook: up to a first NUL byte the sheet's
+// XML, after it the shared strings' XML (none without a NUL). Imported into an open list:
+// refused as a whole, the list left as it was, or taken; then exported as XLSX, imported
+// into a new list, exported and imported again, the two imports holding the same entries.
+QString importXlsx(QByteArrayView bytes);
 // The bytes as the settings file: read, written back and read again.
 QString settingsFile(QByteArrayView bytes);
 } // namespace FuzzChecks

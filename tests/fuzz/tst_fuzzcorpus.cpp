@@ -21,9 +21,8 @@ void TestFuzzCorpus::replay_data()
     QTest::addColumn<Check>("check");
     QTest::addColumn<QString>("input");
     const std::pair<const char*, Check> targets[] = {
-        {"open", &FuzzChecks::openList},
-        {"import", &FuzzChecks::importList},
-        {"exchange", &FuzzChecks::importExchange},
+        {"open", &FuzzChecks::openList},           {"import", &FuzzChecks::importList},
+        {"exchange", &FuzzChecks::importExchange}, {"xlsx", &FuzzChecks::importXlsx},
         {"settings", &FuzzChecks::settingsFile},
     };
     for (const auto& [name, check] : targets) {

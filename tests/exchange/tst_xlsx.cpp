@@ -1,0 +1,370 @@
+#include "exchange/DocumentExchange.h"
+#include "exchange/EntryReader.h"
+#include "exchange/ExchangeError.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/GarbledText.h"
+#include "exchange/XlsxWriter.h"
+#include "format/Cp1252.h"
+#include "support/TempDir.h"
+#include "support/XlsxParts.h"
+
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+QByteArray listText(const QString& text)
+{
+    return *Cp1252::encode(text);
+}
+
+ExchangeEntry entryOf(const QStringList& texts)
+{
+    ExchangeEntry e;
+    e.program = listText(texts.value(0));
+    for (qsizetype i = 1; i < texts.size(); ++i)
+        e.fields.push_back(listText(texts[i]));
+    return e;
+}
+
+// The entries of an XLSX file as the import reads them.
+std::vector<ExchangeEntry> readBack(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot open %s", qPrintable(path));
+    std::vector<ExchangeEntry> entries;
+    EntryReader::readXlsx(file, path, [&](const ExchangeEntry& e) { entries.push_back(e); });
+    return entries;
+}
+
+std::unique_ptr<ListDocument> opened(const TempDir& dir, const QByteArray& content)
+{
+    QDir().mkpath(dir.file(QStringLiteral("prog")));
+    auto doc = std::make_unique<ListDocument>(dir.file(QStringLiteral("prog")));
+    if (!doc->OpenList(dir.write(QStringLiteral("list.nrq"), content)))
+        qFatal("no list");
+    doc->Scan();
+    return doc;
+}
+
+// The four-byte number at offset, little-endian, set to value.
+void setWord(QByteArray& bytes, qsizetype offset, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+const QByteArray Header =
+    "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Program</t></is></c></row>";
+} // namespace
+
+class TestXlsx : public QObject
+{
+    Q_OBJECT
+private slots:
+    void awkwardValuesComeBackAsTheyWere();
+    void everyCellIsTextAndTheHeaderStays();
+    void readsCellsAsTheSheetShowsThem_data();
+    void readsCellsAsTheSheetShowsThem();
+    void refusesDamagedWorkbooks_data();
+    void refusesDamagedWorkbooks();
+    void garbledTextIsFound_data();
+    void garbledTextIsFound();
+    void garbledImportWaitsForTheCaller_data();
+    void garbledImportWaitsForTheCaller();
+};
+
+void TestXlsx::awkwardValuesComeBackAsTheyWere()
+{
+    // What a spreadsheet would take for numbers, dates, formulas or booleans, and what
+    // cells make hard: each must come back as the very text it was.
+    const QList<QStringList> table{
+        {"Leading zeros", "00123", "Acme", "Linux", "007"},
+        {"Long digits", "123456789012345678", "", "", "1.0"},
+        {"Versions", "6189E-00889", "", "", "2.10"},
+        {"Date-like version", "1.1.0", "", "", "0.811"},
+        {"=1+2", "=SUM(A1:A2)", "+49 30", "-x", "TRUE"},
+        {"@name", "FALSE", "\tTab\tinside", "", "2024-03-01"},
+        {"Two-line serial", "KEY-1\r\nKEY-2", "", "", ""},
+        {"", "no name", "", "", ""},
+        {"Extra fields", "s", "c", "o", "v", "first", "second: 00042", "=3"},
+        {"Escapes _x0041_ & <b> \"q\"", "_x000D_", "Caf\u00e9 \u20ac \u2122", "", ""},
+        {"Spaces  ", "  padded  ", "", "", " "},
+    };
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("out.xlsx"));
+    XlsxWriter::writeFile(path, {}, [&](XlsxWriter& writer) {
+        for (const QStringList& texts : table)
+            writer.write(entryOf(texts));
+    });
+    const std::vector<ExchangeEntry> entries = readBack(path);
+    QCOMPARE(qsizetype(entries.size()), table.size());
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const ExchangeEntry expected = entryOf(table[i]);
+        QCOMPARE(entries[std::size_t(i)].program, expected.program);
+        for (std::size_t f = 0; f < std::max<std::size_t>(4, expected.fields.size()); ++f)
+            QCOMPARE(entries[std::size_t(i)].field(f), expected.field(f));
+        QCOMPARE(entries[std::size_t(i)].fields.size(),
+                 std::max<std::size_t>(4, expected.fields.size()));
+    }
+}
+
+void TestXlsx::everyCellIsTextAndTheHeaderStays()
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("out.xlsx"));
+    XlsxWriter::writeFile(path, {}, [&](XlsxWriter& writer) {
+        writer.write(entryOf({"1.0", "00123", "=1+2", "TRUE", "2024-03-01", "5"}));
+        writer.write(entryOf({"Two", "L1\r\nL2"}));
+    });
+    const QByteArray sheet = XlsxParts::partOf(path, "xl/worksheets/sheet1.xml");
+    QVERIFY(!sheet.isEmpty());
+    QXmlStreamReader xml(sheet);
+    QStringList firstRow;
+    int cells = 0;
+    bool frozen = false;
+    QString serialStyle;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("pane"))
+            frozen = a.value("ySplit") == QLatin1String("1") &&
+                     a.value("state") == QLatin1String("frozen");
+        if (xml.name() != QLatin1String("c"))
+            continue;
+        ++cells;
+        QCOMPARE(a.value("t").toString(), QStringLiteral("inlineStr"));
+        const QString ref = a.value("r").toString();
+        if (ref == QLatin1String("B3"))
+            serialStyle = a.value("s").toString();
+        if (ref.endsWith(u'1') && ref.size() == 2)
+            firstRow << ref;
+    }
+    QVERIFY(!xml.hasError());
+    QCOMPARE(cells, 6 + 6 + 2);
+    QCOMPARE(firstRow, (QStringList{"A1", "B1", "C1", "D1", "E1", "F1"}));
+    QVERIFY(frozen);
+    // The header is bold, the two-line serial wrapped: formats of their own, in styles.xml.
+    const QByteArray styles = XlsxParts::partOf(path, "xl/styles.xml");
+    QVERIFY(styles.contains("<b/>"));
+    QVERIFY(styles.contains("wrapText=\"1\""));
+    QVERIFY(!serialStyle.isEmpty());
+    QVERIFY(sheet.contains("<t>L1\nL2</t>"));
+}
+
+void TestXlsx::readsCellsAsTheSheetShowsThem_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QString>("expected");
+    const auto number = [](int style, const char* value) {
+        return QByteArray("<c r=\"A2\" s=\"") + QByteArray::number(style) + "\"><v>" + value +
+               "</v></c>";
+    };
+    QTest::newRow("general integer") << number(0, "123") << "123";
+    QTest::newRow("general: every digit, no exponent")
+        << number(0, "1.2345678901234568E+17") << "123456789012345680";
+    QTest::newRow("general fraction") << number(0, "0.1") << "0.1";
+    QTest::newRow("general huge") << number(0, "1E+300") << "1E+300";
+    QTest::newRow("leading zeros of the format") << number(1, "123") << "00123";
+    QTest::newRow("two decimals") << number(2, "1.5") << "1.50";
+    QTest::newRow("per cent") << number(3, "0.125") << "12.50%";
+    QTest::newRow("date") << number(4, "45352") << "2024-03-01";
+    QTest::newRow("time") << number(5, "0.5625") << "13:30:00";
+    QTest::newRow("scientific") << number(6, "12345") << "1.23E+04";
+    QTest::newRow("grouping") << number(7, "1234567.891") << "1,234,567.89";
+    QTest::newRow("literal text left out") << number(8, "7") << "007";
+    QTest::newRow("date and time") << number(9, "45352.75") << "2024-03-01 18:00:00";
+    QTest::newRow("no style") << QByteArray("<c r=\"A2\"><v>2.10</v></c>") << "2.1";
+    QTest::newRow("boolean") << QByteArray("<c r=\"A2\" t=\"b\"><v>1</v></c>") << "TRUE";
+    QTest::newRow("error") << QByteArray("<c r=\"A2\" t=\"e\"><v>#N/A</v></c>") << "#N/A";
+    QTest::newRow("formula's text")
+        << QByteArray("<c r=\"A2\" t=\"str\"><f>A1&amp;\"x\"</f><v>Programx</v></c>") << "Programx";
+    QTest::newRow("formula's number") << QByteArray("<c r=\"A2\"><f>1+2</f><v>3</v></c>") << "3";
+    QTest::newRow("shared text with runs, reading aid left out")
+        << QByteArray("<c r=\"A2\" t=\"s\"><v>1</v></c>") << "Bold and plain";
+    QTest::newRow("inline runs and escapes")
+        << QByteArray("<c r=\"A2\" t=\"inlineStr\"><is><r><t>a_x005F_x0041_</t></r><r><t "
+                      "xml:space=\"preserve\"> b_x0009_</t></r></is></c>")
+        << "a_x0041_ b\t";
+    QTest::newRow("no reference: the next column")
+        << QByteArray("<c t=\"inlineStr\"><is><t>first</t></is></c>") << "first";
+}
+
+void TestXlsx::readsCellsAsTheSheetShowsThem()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QString, expected);
+    const QByteArray styles =
+        "<numFmts><numFmt numFmtId=\"164\" formatCode=\"00000\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"[Red]&quot;SN-&quot;000\"/>"
+        "<numFmt numFmtId=\"167\" formatCode=\"yyyy-mm-dd hh:mm\"/></numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>"
+        "<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"2\"/><xf numFmtId=\"10\"/>"
+        "<xf numFmtId=\"14\"/><xf numFmtId=\"20\"/><xf numFmtId=\"11\"/><xf numFmtId=\"165\"/>"
+        "<xf numFmtId=\"166\"/><xf numFmtId=\"167\"/></cellXfs>";
+    const QByteArray shared = "<si><t>Program</t></si><si><r><t>Bold</t></r><r><t "
+                              "xml:space=\"preserve\"> and plain</t></r><rPh><t>x</t></rPh></si>";
+    TempDir dir;
+    const QString path = dir.write(
+        QStringLiteral("in.xlsx"),
+        XlsxParts::zipOf(XlsxParts::workbook(
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\">" + cell + "</row>",
+            shared, styles)));
+    const std::vector<ExchangeEntry> entries = readBack(path);
+    QCOMPARE(entries.size(), std::size_t(1));
+    QCOMPARE(Cp1252::decode(entries[0].program), expected);
+}
+
+void TestXlsx::refusesDamagedWorkbooks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("problem"); // a part of the reason
+    const QByteArray sound = XlsxParts::zipOf(XlsxParts::workbook(
+        Header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>x</t></is></c></row>"));
+    const auto withRows = [](const QByteArray& rows) {
+        return XlsxParts::zipOf(XlsxParts::workbook(Header + rows));
+    };
+    QTest::newRow("no zip archive") << QByteArray("Program\r\nx\r\n") << "not an XLSX workbook";
+    QTest::newRow("truncated") << sound.left(sound.size() / 2) << "not an XLSX workbook";
+    XlsxParts::Parts noSheet = XlsxParts::workbook(Header);
+    noSheet.removeIf([](const auto& p) { return p.first.endsWith(QLatin1String("first.xml")); });
+    QTest::newRow("the sheet missing") << XlsxParts::zipOf(noSheet) << "first sheet";
+    XlsxParts::Parts noWorkbook = XlsxParts::workbook(Header);
+    noWorkbook.removeFirst();
+    QTest::newRow("no workbook") << XlsxParts::zipOf(noWorkbook) << "xl/workbook.xml";
+    XlsxParts::Parts noSheets = XlsxParts::workbook(Header);
+    noSheets.first().second = "<workbook><sheets/></workbook>";
+    QTest::newRow("a workbook without sheets") << XlsxParts::zipOf(noSheets) << "has no sheet";
+
+    // The sheet declares an unpacked size of nearly 4 GB, in both of the archive's headers.
+    QByteArray huge = sound;
+    const QByteArray name = "xl/worksheets/first.xml";
+    for (qsizetype at = huge.indexOf(name); at >= 0; at = huge.indexOf(name, at + 1)) {
+        if (huge.mid(at - 30, 4) == "PK\x03\x04")
+            setWord(huge, at - 30 + 22, 0xFFFFFF00u);
+        else if (huge.mid(at - 46, 4) == "PK\x01\x02")
+            setWord(huge, at - 46 + 24, 0xFFFFFF00u);
+    }
+    QTest::newRow("a huge declared size") << huge << "zip bomb";
+    QTest::newRow("packed a thousandfold")
+        << withRows("<row r=\"2\">" + QByteArray(8 << 20, ' ') + "</row>") << "zip bomb";
+    QTest::newRow("malformed XML")
+        << withRows("<row r=\"2\"><c r=\"A2\"><v>1</c></row>") << "no well-formed XML";
+    QTest::newRow("a row past the last")
+        << withRows("<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>") << "last row";
+    QTest::newRow("a column past the last")
+        << withRows("<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>") << "last column";
+    QTest::newRow("a shared text that is not there")
+        << withRows("<row r=\"2\"><c r=\"A2\" t=\"s\"><v>5</v></c></row>") << "lacks";
+    QTest::newRow("text in a column without heading")
+        << withRows("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>x</t></is></c></row>")
+        << "no heading";
+}
+
+void TestXlsx::refusesDamagedWorkbooks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, problem);
+    TempDir dir;
+    const QByteArray list("NRQ^a~1\xA8");
+    auto doc = opened(dir, list);
+    const QString path = dir.write(QStringLiteral("in.xlsx"), file);
+    try {
+        DocumentExchange::importEntries(*doc, path, EntryWriter::Format::Xlsx);
+        QFAIL("the file was imported");
+    } catch (const ExchangeError& e) {
+        QVERIFY2(e.problem().contains(problem), qPrintable(e.problem()));
+    }
+    QCOMPARE(doc->work().bytes(), QByteArrayView(list));
+    QCOMPARE(doc->EntryCount(), 1);
+    QVERIFY(!doc->Edited());
+}
+
+void TestXlsx::garbledTextIsFound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("garbled");
+    // UTF-8 read as Windows-1252: what the spreadsheet made of real names.
+    QTest::newRow("ü") << "BÃ¼cherwurm" << true;
+    QTest::newRow("é") << "CafÃ© Pro" << true;
+    QTest::newRow("ß") << "StraÃŸe" << true;
+    QTest::newRow("™") << "Sauna Timerâ„¢" << true;
+    QTest::newRow("Œ") << "Å’uvre" << true;
+    QTest::newRow("quotes") << "Donâ€™t panic" << true;
+    QTest::newRow("€") << "Price â‚¬ 10" << true;
+    QTest::newRow("no-break space") << "10Â\u00a0km" << true;
+    QTest::newRow("ł") << "Åukasz WaÅ‚Ä™sa" << true;
+    QTest::newRow("ƒ") << "Æ’ function" << true;
+    // Real text, however accented.
+    QTest::newRow("German") << "Bücherwurm Größe Ärger Öl Übermut straße" << false;
+    QTest::newRow("French") << "Œuvre complète, Noël, garçon, « déjà vu »" << false;
+    QTest::newRow("French, no-break spaces") << "café\u00a0» Élan\u00a0: À\u00a0la" << false;
+    QTest::newRow("Spanish") << "Añoranza, ¿Qué tal? ¡Olé! PEÑA" << false;
+    QTest::newRow("Nordic") << "Åsa Ærø Øystein Björk Þór Åke Ångström" << false;
+    QTest::newRow("Portuguese capitals") << "SÃO PAULO, JOÃO" << false;
+    QTest::newRow("symbols") << "Timer™ 10 € ‘quoted’ — “this” …" << false;
+    QTest::newRow("plain") << "Zip 2.0 (x64)" << false;
+}
+
+void TestXlsx::garbledTextIsFound()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, garbled);
+    QCOMPARE(GarbledText::find(listText(text)) >= 0, garbled);
+}
+
+void TestXlsx::garbledImportWaitsForTheCaller_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("csv") << "in.csv"
+                         << QByteArray(
+                                "Program,Serial\r\nfine,1\r\nok,\"a\nB\xC3\x83\xC2\xBC\"\r\n")
+                         << "line 3 (Serial)";
+    QTest::newRow("json")
+        << "in.json"
+        << QByteArray("[{\"program\":\"fine\"},{\"extra\":[\"x\",\"\xC3\x83\xC2\xA9\"]}]")
+        << "entry 2, \"extra\"";
+    QTest::newRow("xlsx") << "in.xlsx"
+                          << XlsxParts::zipOf(XlsxParts::workbook(
+                                 Header +
+                                 "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>B\xC3\x83"
+                                 "\xC2\xBC</t></is></c></row>"))
+                          << "row 4 (Program)";
+}
+
+void TestXlsx::garbledImportWaitsForTheCaller()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, place);
+    TempDir dir;
+    const QByteArray list("NRQ^a~1\xA8");
+    auto doc = opened(dir, list);
+    const QString path = dir.write(name, file);
+    const auto format = *ExchangeFormat::ofPath(path);
+
+    // Found first, without writing; then refused as a whole, or taken when accepted.
+    const DocumentExchange::Inspection inspection = DocumentExchange::inspect(path, format);
+    QVERIFY(inspection.garbled);
+    QCOMPARE(inspection.garbled->place.text(), place);
+    QVERIFY(inspection.garbled->problem().contains(QStringLiteral("Ã")));
+    try {
+        DocumentExchange::importEntries(*doc, path, format);
+        QFAIL("the garbled file was imported");
+    } catch (const ExchangeError& e) {
+        QCOMPARE(e.place().text(), place);
+    }
+    QCOMPARE(doc->work().bytes(), QByteArrayView(list));
+    const auto result =
+        DocumentExchange::importEntries(*doc, path, format, {}, DocumentExchange::Garbled::Accept);
+    QCOMPARE(result.added, inspection.entries);
+    QVERIFY(doc->work().bytes().contains(QByteArrayView("\xC3\xBC")) ||
+            doc->work().bytes().contains(QByteArrayView("\xC3\xA9")));
+}
+
+QTEST_GUILESS_MAIN(TestXlsx)
+#include "tst_xlsx.moc"
