@@ -504,7 +504,15 @@ int runImport(Context& c)
     // How a CSV file is read, before the list is touched: a wrong map writes nothing.
     std::optional<CsvDialect> dialect;
     std::optional<ColumnMap> map;
-    if (csv)
+    // A named pipe can be read only once: its CSV is read as our own export's, without a
+    // look at its start, and options that need that look are refused.
+    const bool pipe = QFileInfo(source).exists() && !QFileInfo(source).isFile();
+    if (csv && pipe && tableOptions) {
+        c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding and "
+                                "--no-header need a regular file, not a pipe\n");
+        return Failed;
+    }
+    if (csv && !pipe)
         readingOf(c, source, dialect, map);
 
     ListFileAppender appender(target);
