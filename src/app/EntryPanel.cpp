@@ -261,6 +261,7 @@ std::optional<EntryRecord> EntryPanel::typedRecord(Refusal& refusal) const
     typed.os = os();
     typed.version = version();
     typed.beyondFourth = extras;
+    typed.serialEnd = TypedEntry::SerialEnd::AsTyped;
     TypedEntry::Refusal refused;
     const auto stored = typed.encode(&refused);
     if (!stored) {

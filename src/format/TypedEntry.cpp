@@ -18,7 +18,8 @@ bool isSeparatorCharacter(const QString& character)
 }
 } // namespace
 
-std::optional<QByteArray> TypedEntry::encodeSerial(const QString& serial, QString* refused)
+std::optional<QByteArray> TypedEntry::encodeSerial(const QString& serial, QString* refused,
+                                                   SerialEnd lastLine)
 {
     QByteArray stored;
     qsizetype from = 0;
@@ -36,6 +37,8 @@ std::optional<QByteArray> TypedEntry::encodeSerial(const QString& serial, QStrin
             ++end;
         from = end + 1;
     }
+    if (lastLine == SerialEnd::AsTyped && !stored.isEmpty() && !isLineBreak(serial.back()))
+        stored.chop(CrLf.size());
     return stored;
 }
 
@@ -50,7 +53,7 @@ std::optional<TypedEntry::Stored> TypedEntry::encode(Refusal* refusal) const
     const auto name = Cp1252::encodeListText(program, &refused);
     if (!name)
         return refuse(Refusal::Program);
-    const auto storedSerial = encodeSerial(serial, &refused);
+    const auto storedSerial = encodeSerial(serial, &refused, serialEnd);
     if (!storedSerial)
         return refuse(Refusal::Serial);
     const std::pair<const QString*, Refusal::Field> named[] = {

@@ -23,9 +23,17 @@ struct TypedEntry
     // Fields after the version, each its own field (the panel shows them to be kept).
     QStringList beyondFourth;
 
+    // How the serial's last line ends. A serial typed anew (the add dialog, the command
+    // line) has every line ended by CR LF. Apply stores the entry panel's serial as it
+    // stands, a final line break only where there is one, so that an entry applied with
+    // its serial unchanged keeps its bytes, whichever program wrote them.
+    enum class SerialEnd { EveryLine, AsTyped };
+    SerialEnd serialEnd = SerialEnd::EveryLine;
+
     // The entry's name and record in the list's code page. The serial is stored as its
-    // lines, each followed by CR LF, the last one too, as the window has always written
-    // serials: "A", "B" on two lines gives "A\r\nB\r\n". A line break at the very end adds
+    // lines, each followed by CR LF, the last one too, as the add dialog has always written
+    // serials: "A", "B" on two lines gives "A\r\nB\r\n" (with SerialEnd::AsTyped the last
+    // line keeps its end as typed: "A\r\nB"). A line break at the very end adds
     // no further line ("A\nB\n" is stored like "A\nB"), an empty line between or after
     // lines counts ("A\n\n" gives "A\r\n\r\n"), and an empty serial stays empty. Lists
     // read keep their serials as they stand: this applies to what is typed.
@@ -55,5 +63,6 @@ struct TypedEntry
     // The serial alone, stored as encode stores it; nothing when refused, `refused` then
     // holding the character.
     static std::optional<QByteArray> encodeSerial(const QString& serial,
-                                                  QString* refused = nullptr);
+                                                  QString* refused = nullptr,
+                                                  SerialEnd lastLine = SerialEnd::EveryLine);
 };

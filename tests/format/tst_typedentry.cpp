@@ -19,17 +19,24 @@ void TestTypedEntry::stored_data()
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QStringList>("beyondFourth");
     QTest::addColumn<QByteArray>("fields"); // joined by "~"
+    QTest::addColumn<bool>("asTyped");      // Apply's way: the last line ends as typed
     QTest::newRow("lines broken every way end in CR LF")
         << "a\r\nb\nc\rd\u2028e\u2029f" << QStringList()
-        << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n~co~os~v");
+        << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n~co~os~v") << false;
+    QTest::newRow("as typed: breaks become CR LF, the last line keeps its end")
+        << "a\nb\rc" << QStringList() << QByteArray("a\r\nb\r\nc~co~os~v") << true;
+    QTest::newRow("as typed: a final break stays one")
+        << "a\nb\n" << QStringList() << QByteArray("a\r\nb\r\n~co~os~v") << true;
+    QTest::newRow("as typed: an empty serial stays empty")
+        << "" << QStringList() << QByteArray("~co~os~v") << true;
     QTest::newRow("empty lines between and at the end count, a final break adds none")
         << "a\n\nb\n\n"
-        << QStringList() << QByteArray("a\r\n\r\nb\r\n\r\n~co~os~v");
+        << QStringList() << QByteArray("a\r\n\r\nb\r\n\r\n~co~os~v") << false;
     QTest::newRow("a lone line break is one empty line")
         << "\n"
-        << QStringList() << QByteArray("\r\n~co~os~v");
+        << QStringList() << QByteArray("\r\n~co~os~v") << false;
     QTest::newRow("fields after the version are kept apart")
-        << "s" << QStringList{"x", ""} << QByteArray("s\r\n~co~os~v~x~");
+        << "s" << QStringList{"x", ""} << QByteArray("s\r\n~co~os~v~x~") << false;
 }
 
 void TestTypedEntry::stored()
@@ -37,7 +44,10 @@ void TestTypedEntry::stored()
     QFETCH(QString, serial);
     QFETCH(QStringList, beyondFourth);
     QFETCH(QByteArray, fields);
-    const TypedEntry typed{"Caf\u00E9", serial, "co", "os", "v", beyondFourth};
+    QFETCH(bool, asTyped);
+    TypedEntry typed{"Caf\u00E9", serial, "co", "os", "v", beyondFourth};
+    if (asTyped)
+        typed.serialEnd = TypedEntry::SerialEnd::AsTyped;
     const auto entry = typed.encode();
     QVERIFY(entry);
     QCOMPARE(entry->name, QByteArray("Caf\xE9"));
