@@ -33,21 +33,6 @@ bool drop(TForm1& w, const QString& path)
     return true;
 }
 
-// A sheet of inline texts, row by row.
-QByteArray sheetOf(const QList<QStringList>& rows)
-{
-    QByteArray xml;
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        xml += "<row r=\"" + QByteArray::number(r + 1) + "\">";
-        for (qsizetype c = 0; c < rows[r].size(); ++c)
-            xml += "<c r=\"" + QByteArray(1, char('A' + c)) + QByteArray::number(r + 1) +
-                   "\" t=\"inlineStr\"><is><t>" + rows[r][c].toHtmlEscaped().toUtf8() +
-                   "</t></is></c>";
-        xml += "</row>";
-    }
-    return XlsxParts::zipOf(XlsxParts::workbook(xml));
-}
-
 // What the column dialog showed when it opened.
 struct Shown
 {
@@ -309,7 +294,8 @@ void TestExchangeWindow::columnDialogGuesses_data()
         << "skip,program,skip,serial,skip,skip" << ',' << CsvDialect::Encoding::Utf8
         << QByteArray("^Editor~K-1~~~");
     QTest::newRow("sheet of a spreadsheet")
-        << "keys.xlsx" << sheetOf({{"Product", "License key", "Notes"}, {"Tool", "0042", "x"}})
+        << "keys.xlsx"
+        << XlsxParts::textSheet({{"Product", "License key", "Notes"}, {"Tool", "0042", "x"}})
         << "program,serial,skip" << ',' << CsvDialect::Encoding::Utf8
         << QByteArray("^Tool~0042~~~");
 }
