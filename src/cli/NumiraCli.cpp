@@ -509,7 +509,9 @@ int runImport(Context& c)
     // How a table is read, before the list is touched: a wrong map writes nothing.
     std::optional<CsvDialect> dialect;
     std::optional<ColumnMap> map;
-    if (csv || sheet)
+    // A pipe is read once, as it comes: in our own export's columns, without a look ahead.
+    const bool pipe = !QFileInfo(source).isFile();
+    if ((csv || sheet) && !(pipe && !tableOptions))
         readingOf(c, source, sheet ? CsvPreview::Kind::Sheet : CsvPreview::Kind::Csv, dialect, map);
 
     ListFileAppender appender(target);

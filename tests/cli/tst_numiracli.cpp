@@ -278,7 +278,7 @@ void TestNumiraCli::changes_data()
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--accept-garbled"} << 0
         << QByteArray("NRQ^a~1~2~3~4^B\xC3\xBC"
                       "cher~1~~~\xA8")
-        << "1 entries added";
+        << "1 entry added";
     QTest::newRow("import refused: a workbook that is no zip archive")
         << list << "in.xlsx" << QByteArray("Program\r\nx\r\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 2 << QByteArray()
@@ -519,7 +519,7 @@ void TestNumiraCli::namedPipesAreRead_data()
     QTest::newRow("a file to import")
         << QStringList{"import", "{dir}/new.nrq", "{dir}/pipe", "-f", "csv"}
         << QByteArray("Program,Serial\r\nz,9\r\n")
-        << QByteArray("1 entries added to {dir}/new.nrq\n");
+        << QByteArray("1 entry added to {dir}/new.nrq\n");
 }
 
 void TestNumiraCli::namedPipesAreRead()
