@@ -25,7 +25,8 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
                 CsvPreview preview(path, format == EntryWriter::Format::Xlsx
                                              ? CsvPreview::Kind::Sheet
                                              : CsvPreview::Kind::Csv);
-                if (preview.isOwnExport())
+                // An empty file has nothing to choose from: the reader says why it refuses it.
+                if (preview.isOwnExport() || preview.columnCount() == 0)
                     return;
                 const SettingsFile settings(settingsPath());
                 ColumnMapDialog dialog(preview, [&](const CsvPreview& p) {
