@@ -32,6 +32,117 @@
     </message>
 </context>
 <context>
+    <name>ColumnMapDialog</name>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>OS</source>
+        <translation>Betriebssystem</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Extra</source>
+        <translation>Zusatz</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Auslassen</translation>
+    </message>
+    <message>
+        <source>Semicolon (;)</source>
+        <translation>Semikolon (;)</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>Bar (|)</source>
+        <translation>Senkrechter Strich (|)</translation>
+    </message>
+    <message>
+        <source>Comma (,)</source>
+        <translation>Komma (,)</translation>
+    </message>
+    <message>
+        <source>Choose the columns</source>
+        <translation>Spalten wählen</translation>
+    </message>
+    <message>
+        <source>Choose which field of an entry each column of %1 fills.</source>
+        <translation>Wählen Sie, welches Feld eines Eintrags jede Spalte von %1 füllt.</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>Trennzeichen</translation>
+    </message>
+    <message>
+        <source>&amp;Separator:</source>
+        <translation>&amp;Trennzeichen:</translation>
+    </message>
+    <message>
+        <source>Encoding</source>
+        <translation>Kodierung</translation>
+    </message>
+    <message>
+        <source>&amp;Encoding:</source>
+        <translation>&amp;Kodierung:</translation>
+    </message>
+    <message>
+        <source>The first &amp;line names the columns</source>
+        <translation>Die erste &amp;Zeile benennt die Spalten</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Spalten</translation>
+    </message>
+    <message>
+        <source>&amp;First rows:</source>
+        <translation>&amp;Erste Zeilen:</translation>
+    </message>
+    <message>
+        <source>First rows of the file</source>
+        <translation>Erste Zeilen der Datei</translation>
+    </message>
+    <message>
+        <source>Choose the column that holds the program&apos;s name.</source>
+        <translation>Wählen Sie die Spalte mit dem Programmnamen.</translation>
+    </message>
+    <message>
+        <source>&amp;Import</source>
+        <translation>&amp;Importieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Column %1 (%2) fills</source>
+        <translation>Spalte %1 (%2) füllt</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Spalte %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+</context>
+<context>
     <name>CsvPreview</name>
     <message>
         <source>Column %1</source>
@@ -394,14 +505,6 @@ Datei: %2</translation>
         <translation>Numira-Dateien (*.NRQ *.nrq);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;All Files (*)</source>
-        <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>CSV Files (*.csv);;JSON Files (*.json)</source>
-        <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json)</translation>
-    </message>
-    <message>
         <source>Numira File (*.NRQ *.nrq);;All Files (*)</source>
         <translation>Numira-Datei (*.NRQ *.nrq);;Alle Dateien (*)</translation>
     </message>
@@ -533,6 +636,22 @@ Save changes?</source>
             <numerusform>%n Eintrag in die geöffnete Liste importieren?</numerusform>
             <numerusform>%n Einträge in die geöffnete Liste importieren?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;Excel Workbooks (*.xlsx);;All Files (*)</source>
+        <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappen (*.xlsx);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;JSON Files (*.json);;Excel Workbook (*.xlsx)</source>
+        <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappe (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>%1 holds text that looks garbled (UTF-8 read as Windows-1252) at %2: %3
+
+Import it anyway?</source>
+        <translation>%1 enthält Text, der verstümmelt aussieht (UTF-8 als Windows-1252 gelesen), bei %2: %3
+
+Trotzdem importieren?</translation>
     </message>
 </context>
 <context>

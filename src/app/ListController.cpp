@@ -8,10 +8,10 @@
 #include "format/FilePaths.h"
 #include "format/RegularFile.h"
 #include "settings/SettingsFile.h"
-#include "storage/WorkingCopySweep.h"
 #include "storage/EntryAppender.h"
 #include "storage/ListImporter.h"
 #include "storage/ListSaver.h"
+#include "storage/WorkingCopySweep.h"
 #include "ui/UserPrompts.h"
 
 #include <QCoreApplication>
@@ -29,12 +29,13 @@ QString openFilter()
 QString importFilter()
 {
     return ListController::tr("Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;"
-                              "JSON Files (*.json);;All Files (*)");
+                              "JSON Files (*.json);;Excel Workbooks (*.xlsx);;All Files (*)");
 }
 
 QString exportFilter()
 {
-    return ListController::tr("CSV Files (*.csv);;JSON Files (*.json)");
+    return ListController::tr("CSV Files (*.csv);;JSON Files (*.json);;"
+                              "Excel Workbook (*.xlsx)");
 }
 
 QString saveFilter()
@@ -49,6 +50,8 @@ std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
         return EntryWriter::Format::Csv;
     if (filter.contains(QLatin1String("*.json")))
         return EntryWriter::Format::Json;
+    if (filter.contains(QLatin1String("*.xlsx")))
+        return EntryWriter::Format::Xlsx;
     return std::nullopt;
 }
 } // namespace
@@ -414,15 +417,14 @@ void ListController::importDone(qint64 added, const QString& from, qint64 total)
     sortEntriesAscending();
 }
 
-void ListController::importEntries(const QString& path, EntryWriter::Format format)
+void ListController::importChecked(const QString& path, const ImportStep& step)
 {
     BusyScope busy(*this);
     emit rowsRebuilding(true);
     run(
         [&] {
             setStatus(tr("Importing and adding entries from %1").arg(path));
-            const auto result =
-                DocumentExchange::importEntries(*document_, path, format, progressWithEvents());
+            const auto result = step(progressWithEvents());
             importDone(result.added, path, result.total);
         },
         tr("Error"), tr("Nothing was imported.\n\n"));
@@ -444,8 +446,9 @@ void ListController::exportRows()
         format = EntryWriter::Format::Csv;
     // A name typed without an extension gets the one of its format.
     if (QFileInfo(chosen).suffix().isEmpty())
-        chosen +=
-            *format == EntryWriter::Format::Csv ? QLatin1String(".csv") : QLatin1String(".json");
+        chosen += *format == EntryWriter::Format::Csv    ? QLatin1String(".csv")
+                  : *format == EntryWriter::Format::Json ? QLatin1String(".json")
+                                                         : QLatin1String(".xlsx");
     if (QFileInfo::exists(chosen) &&
         !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
         return;
@@ -471,16 +474,8 @@ void ListController::dropFile(const QString& path)
         openList(path);
         return;
     }
-    if (!document_->FileOpen())
-        return;
-    qint64 count = 0;
-    // The file is read once to count its entries, which also finds any text it holds
-    // that a list cannot: then nothing is asked.
-    if (!run([&] { count = DocumentExchange::countEntries(path, *format); }, tr("Error"),
-             tr("Nothing was imported.\n\n")))
-        return;
-    if (prompts_.askYesNo(tr("Import %n entries into the open list?", nullptr, int(count))))
-        importEntries(path, *format);
+    if (document_->FileOpen())
+        importEntries(path, *format, ImportFrom::Drop);
 }
 
 // ---------------------------------------------------------------- sorting

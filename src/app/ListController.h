@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entries/EntryHandOver.h"
+#include "exchange/DocumentExchange.h"
 #include "exchange/EntryWriter.h"
 #include "settings/StoredSettings.h"
 #include "storage/ListDocument.h"
@@ -73,8 +74,8 @@ public:
     bool addHandedOver();
     void import();
     void exportRows();
-    // A file dropped on the window: a list opens, a CSV or JSON file is imported after
-    // a question.
+    // A file dropped on the window: a list opens, a CSV, JSON or XLSX file is imported
+    // after a question.
     void dropFile(const QString& path);
 
     // The sort of the entry list [0] and the result list [1]: a header click sorts the
@@ -129,8 +130,16 @@ private:
     void addRecentPath(const QString& path);
     ListDocument::Progress progressWithEvents();
     void setStatus(const QString& text) { emit statusChanged(text); }
-    // Imports a CSV or JSON file into the open list, with the busy state and the status.
-    void importEntries(const QString& path, EntryWriter::Format format);
+    // Imports a CSV, JSON or XLSX file into the open list: a table that is not our own
+    // export through the columns the user chooses (remembered per heading set), garbled
+    // text only when the user takes it, a dropped file after the user agrees to its
+    // number of entries. Nothing is imported when the user cancels or the file is refused.
+    enum class ImportFrom { Menu, Drop };
+    void importEntries(const QString& path, EntryWriter::Format format,
+                       ImportFrom from = ImportFrom::Menu);
+    // The import itself, with the busy state and the status, once nothing is left to ask.
+    using ImportStep = std::function<DocumentExchange::ImportResult(const ListDocument::Progress&)>;
+    void importChecked(const QString& path, const ImportStep& step);
     void importDone(qint64 added, const QString& from, qint64 total);
 
     UserPrompts& prompts_;

@@ -15,6 +15,7 @@ target_sources(numira_app PRIVATE
   app/BusyBar.h app/BusyBar.cpp
   app/MainToolBar.h app/MainToolBar.cpp
   app/ListController.h app/ListController.cpp
+  app/ListImport.cpp
   app/ListSearch.h app/ListSearch.cpp
   app/TForm1.h app/TForm1.cpp
   app/icons/icons.qrc

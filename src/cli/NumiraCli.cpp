@@ -378,13 +378,14 @@ qsizetype columnNamed(const CsvPreview& preview, const QString& name, const QStr
                               .arg(name, quoted.join(QStringLiteral(", "))));
 }
 
-// The dialect and column map a CSV file is read with: detected and guessed, or as the
-// options say. Leaves `map` empty for our own export read as it stands. Throws FileError
-// naming the file when the options or the guesses name no program column.
-void readingOf(Context& c, const QString& source, std::optional<CsvDialect>& dialect,
-               std::optional<ColumnMap>& map)
+// The dialect and column map a CSV file or a workbook's sheet is read with: detected and
+// guessed, or as the options say (of the dialect, only the header is a sheet's to say).
+// Leaves `map` empty for our own export read as it stands. Throws FileError naming the
+// file when the options or the guesses name no program column.
+void readingOf(Context& c, const QString& source, CsvPreview::Kind kind,
+               std::optional<CsvDialect>& dialect, std::optional<ColumnMap>& map)
 {
-    CsvPreview preview(source);
+    CsvPreview preview(source, kind);
     CsvDialect d = preview.dialect();
     if (c.parser.isSet(QStringLiteral("delimiter"))) {
         const auto separator =
@@ -494,26 +495,30 @@ int runImport(Context& c)
         }
     }
     const bool csv = !listFile && *format == EntryWriter::Format::Csv;
+    const bool sheet = !listFile && *format == EntryWriter::Format::Xlsx;
     const bool tableOptions = std::any_of(TableOptions.begin(), TableOptions.end(),
                                           [&](const char* o) { return c.parser.isSet(o); });
-    if (tableOptions && !csv) {
+    const bool textOptions =
+        c.parser.isSet(QStringLiteral("delimiter")) || c.parser.isSet(QStringLiteral("encoding"));
+    if ((tableOptions && !csv && !sheet) || (textOptions && sheet)) {
         c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding and "
-                                "--no-header are for CSV files\n");
+                                "--no-header are for CSV files (--map and --no-header for "
+                                "XLSX workbooks too)\n");
         return Failed;
     }
-    // How a CSV file is read, before the list is touched: a wrong map writes nothing.
+    // How a table is read, before the list is touched: a wrong map writes nothing.
     std::optional<CsvDialect> dialect;
     std::optional<ColumnMap> map;
     // A named pipe can be read only once: its CSV is read as our own export's, without a
     // look at its start, and options that need that look are refused.
     const bool pipe = QFileInfo(source).exists() && !QFileInfo(source).isFile();
-    if (csv && pipe && tableOptions) {
+    if ((csv || sheet) && pipe && tableOptions) {
         c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding and "
                                 "--no-header need a regular file, not a pipe\n");
         return Failed;
     }
-    if (csv && !pipe)
-        readingOf(c, source, dialect, map);
+    if ((csv || sheet) && !pipe)
+        readingOf(c, source, sheet ? CsvPreview::Kind::Sheet : CsvPreview::Kind::Csv, dialect, map);
 
     ListFileAppender appender(target);
     if (listFile) {
@@ -533,7 +538,9 @@ int runImport(Context& c)
                             QStringLiteral(" (--accept-garbled imports it as it is)"));
             appender.add(e);
         };
-        if (map)
+        if (map && sheet)
+            EntryReader::readXlsx(in, source, dialect->header, *map, add);
+        else if (map)
             EntryReader::readCsv(in, source, *dialect, *map, add);
         else if (csv)
             EntryReader::readCsv(in, source, add);
@@ -647,8 +654,9 @@ const std::vector<Command>& commands()
          "garbled text (UTF-8 once read as Windows-1252, such as \"BÃ¼cher\") unless\n"
          "--accept-garbled is given.\n"
          "A CSV file's separator, encoding and header are told from its start, and its\n"
-         "columns from their headings (Program, Name, Title, Serial, Key, Password,\n"
-         "Company, Vendor, OS, Version, ... in English or German); --map names them:\n"
+         "columns, as an XLSX sheet's, from their headings (Program, Name, Title, Serial,\n"
+         "Key, Password, Company, Vendor, OS, Version, ... in English or German); --map\n"
+         "names them:\n"
          "  numira-cli import keys.nrq vault.csv --map Title=program,Password=serial\n"
          "  numira-cli import keys.nrq plain.csv --no-header --map 1=program,2=serial",
          [](QCommandLineParser& p) {

@@ -1,16 +1,21 @@
 #include "exchange/CsvPreview.h"
 
 #include "exchange/CsvRowSource.h"
+#include "exchange/XlsxRowSource.h"
 #include "format/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-CsvPreview::CsvPreview(QString path) : path_(std::move(path))
+#include <algorithm>
+#include <memory>
+
+CsvPreview::CsvPreview(QString path, Kind kind) : path_(std::move(path)), kind_(kind)
 {
     QFile file(path_);
     RegularFile::openForReading(file);
-    dialect_ = CsvDialect::detect(file, path_);
+    if (kind_ == Kind::Csv)
+        dialect_ = CsvDialect::detect(file, path_);
     load();
 }
 
@@ -27,12 +32,27 @@ void CsvPreview::load()
     problem_.reset();
     QFile file(path_);
     RegularFile::openForReading(file);
-    CsvRowSource source(file, path_, dialect_);
+    // A workbook that is no XLSX file is refused at once; damage further in is shown.
+    std::unique_ptr<RowSource> source;
+    if (kind_ == Kind::Sheet)
+        source = std::make_unique<XlsxRowSource>(file, path_);
+    else
+        source = std::make_unique<CsvRowSource>(file, path_, dialect_);
     QStringList cells;
+    const auto nextRow = [&] {
+        // A sheet's empty rows are left out, as a CSV file's blank lines are by its source.
+        if (kind_ == Kind::Csv)
+            return source->next(cells);
+        while (source->next(cells))
+            if (std::any_of(cells.cbegin(), cells.cend(),
+                            [](const QString& c) { return !c.isEmpty(); }))
+                return true;
+        return false;
+    };
     try {
-        if (dialect_.header && source.next(cells))
+        if (dialect_.header && nextRow())
             headings_ = cells;
-        while (rows_.size() < PreviewRows && source.next(cells))
+        while (rows_.size() < PreviewRows && nextRow())
             rows_ << cells;
     } catch (const ExchangeError& e) {
         problem_ = e;
@@ -61,6 +81,8 @@ ColumnMap CsvPreview::guessedMap() const
 
 bool CsvPreview::isOwnExport() const
 {
-    return dialect_.header && dialect_.separator == ',' &&
-           dialect_.encoding == CsvDialect::Encoding::Utf8 && ColumnMap::isOwnExport(headings_);
+    if (!dialect_.header || !ColumnMap::isOwnExport(headings_))
+        return false;
+    return kind_ == Kind::Sheet ||
+           (dialect_.separator == ',' && dialect_.encoding == CsvDialect::Encoding::Utf8);
 }

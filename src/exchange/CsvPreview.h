@@ -10,24 +10,29 @@
 
 #include <optional>
 
-// The start of a CSV file as a table, for choosing how it is read before it is imported:
-// the detected dialect, the headings, the first rows as cells and the guessed column map.
-// Reading again with another dialect (`reread`) follows a changed separator, encoding or
-// header flag. Only the first rows are read, so a file of any size is previewed at once.
+// The start of a table file (a CSV file, or an XLSX workbook's first sheet) as a table, for
+// choosing how it is read before it is imported: the detected dialect, the headings, the
+// first rows as cells and the guessed column map. Reading again with another dialect
+// (`reread`) follows a changed separator, encoding or header flag; a sheet has cells of
+// its own, so only the header flag counts for it. Only the first rows are read, so a
+// file of any size is previewed at once.
 class CsvPreview
 {
 public:
     static constexpr int PreviewRows = 20;
+    enum class Kind { Csv, Sheet };
 
     // Detects the dialect and reads the first rows. Throws FileError naming the file when
-    // it cannot be opened, is no regular file or cannot be read; damage in the rows read is
-    // no error here but `problem()`.
-    explicit CsvPreview(QString path);
+    // it cannot be opened, is no regular file or cannot be read, and ExchangeError when a
+    // sheet's workbook is no XLSX file; damage in the rows read is no error here but
+    // `problem()`.
+    explicit CsvPreview(QString path, Kind kind = Kind::Csv);
 
     // Reads the first rows again in another dialect. Throws as the constructor does.
     void reread(const CsvDialect& dialect);
 
     const QString& path() const { return path_; }
+    Kind kind() const { return kind_; }
     const CsvDialect& dialect() const { return dialect_; }
     // The first line's cells when the dialect has a header, else empty.
     const QStringList& headings() const { return headings_; }
@@ -42,14 +47,15 @@ public:
 
     // The guesses for the headings (all Skip without headings).
     ColumnMap guessedMap() const;
-    // Whether the file is our own export: UTF-8, commas, and our headings. It imports as
-    // it stands, without a choice of columns.
+    // Whether the file is our own export: our headings, and for a CSV file UTF-8 and
+    // commas. It imports as it stands, without a choice of columns.
     bool isOwnExport() const;
 
 private:
     void load();
 
     QString path_;
+    Kind kind_ = Kind::Csv;
     CsvDialect dialect_;
     QStringList headings_;
     QList<QStringList> rows_;

@@ -27,11 +27,23 @@ constexpr std::size_t Batch = 64;
 void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sink& sink,
                  const EntryReader::Progress& progress)
 {
-    // A CSV file that is not our own export is read through its guessed columns.
+    // A CSV or XLSX file that is not our own export is read through its guessed columns.
     if (format == EntryWriter::Format::Csv)
         EntryReader::readCsvAsGuessed(file, file.fileName(), sink, progress);
+    else if (format == EntryWriter::Format::Xlsx)
+        EntryReader::readXlsxAsGuessed(file, file.fileName(), sink, progress);
     else
         EntryReader::read(file, format, file.fileName(), sink, progress);
+}
+
+void readTable(QFile& file, const DocumentExchange::TableReading& reading,
+               const EntryReader::Sink& sink, const EntryReader::Progress& progress)
+{
+    if (reading.format == EntryWriter::Format::Xlsx)
+        EntryReader::readXlsx(file, file.fileName(), reading.dialect.header, reading.map, sink,
+                              progress);
+    else
+        EntryReader::readCsv(file, file.fileName(), reading.dialect, reading.map, sink, progress);
 }
 
 // Writes the rows of the entry list to sink, in their shown order.
@@ -77,7 +89,6 @@ void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progres
     }
     writer.finish();
 }
-
 
 } // namespace
 
@@ -180,20 +191,46 @@ ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect&
         progress, garbled);
 }
 
-Inspection inspect(const QString& path, EntryWriter::Format format)
+ImportResult importTable(ListDocument& doc, const QString& path, const TableReading& reading,
+                         const ListDocument::Progress& progress, Garbled garbled)
+{
+    return importFrom(
+        doc, path,
+        [&](QFile& file, const EntryReader::Sink& sink, const EntryReader::Progress& read) {
+            readTable(file, reading, sink, read);
+        },
+        progress, garbled);
+}
+
+namespace {
+Inspection inspectWith(const QString& path,
+                       const std::function<void(QFile&, const EntryReader::Sink&)>& readAll)
 {
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
     RegularFile::openForReading(file);
     Inspection found;
-    readEntries(file, format,
-                [&](const ExchangeEntry& e) {
-                    ++found.entries;
-                    if (!found.garbled)
-                        found.garbled = GarbledText::inEntry(e);
-                },
-                {});
+    readAll(file, [&](const ExchangeEntry& e) {
+        ++found.entries;
+        if (!found.garbled)
+            found.garbled = GarbledText::inEntry(e);
+    });
     return found;
+}
+} // namespace
+
+Inspection inspect(const QString& path, EntryWriter::Format format)
+{
+    return inspectWith(path, [&](QFile& file, const EntryReader::Sink& sink) {
+        readEntries(file, format, sink, {});
+    });
+}
+
+Inspection inspect(const QString& path, const TableReading& reading)
+{
+    return inspectWith(path, [&](QFile& file, const EntryReader::Sink& sink) {
+        readTable(file, reading, sink, {});
+    });
 }
 
 qint64 countEntries(const QString& path, EntryWriter::Format format)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/ColumnMap.h"
+#include "exchange/CsvDialect.h"
 #include "exchange/EntryWriter.h"
 #include "exchange/GarbledText.h"
 #include "storage/ListDocument.h"
@@ -7,9 +9,6 @@
 #include <QString>
 
 #include <optional>
-
-class ColumnMap;
-struct CsvDialect;
 
 // The open list and the open formats: what Export and Import of the window do.
 namespace DocumentExchange {
@@ -36,8 +35,9 @@ enum class Garbled { Refuse, Accept };
 
 // Appends every entry of a CSV, JSON or XLSX file to the working copy with its four fields
 // and any further ones, numbers it like an imported list's entries and adds its row at the
-// end of the entry list (unsorted); sets Edited. A CSV file that is not our own export is
-// read through its guessed columns (EntryReader::readCsvAsGuessed). The file is read once,
+// end of the entry list (unsorted); sets Edited. A CSV or XLSX file that is not our own
+// export is read through its guessed columns (EntryReader::readCsvAsGuessed,
+// readXlsxAsGuessed). The file is read once,
 // as a stream, after a look at its start. Throws ExchangeError for text a list cannot
 // hold and, unless garbled is Accept, for garbled text (each with its place), and
 // FileError when a file operation fails; the working copy, the numbering and the rows
@@ -53,6 +53,21 @@ ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect&
                        const ColumnMap& map, const ListDocument::Progress& progress = {},
                        Garbled garbled = Garbled::Refuse);
 
+// How a table file is read when its columns were chosen: a CSV file in its dialect, or
+// an XLSX workbook's first sheet (of the dialect only `header` counts), through the map.
+struct TableReading
+{
+    EntryWriter::Format format = EntryWriter::Format::Csv;
+    CsvDialect dialect;
+    ColumnMap map;
+};
+
+// Appends the entries of a CSV or XLSX file read as `reading` says, as importEntries does.
+// Throws as importCsv does.
+ImportResult importTable(ListDocument& doc, const QString& path, const TableReading& reading,
+                         const ListDocument::Progress& progress = {},
+                         Garbled garbled = Garbled::Refuse);
+
 // What an import of the file would take, found without writing anything: its number of
 // entries and the first garbled text, if any, with its place. A caller asks the user
 // about the garbled text and then imports with Garbled::Accept or not at all.
@@ -64,6 +79,8 @@ struct Inspection
 // Reads the whole file, checking all of its text as an import would. Throws as
 // importEntries does, garbled text aside.
 Inspection inspect(const QString& path, EntryWriter::Format format);
+// The same for a file read as `reading` says.
+Inspection inspect(const QString& path, const TableReading& reading);
 
 // Counts the entries of a CSV, JSON or XLSX file, checking all of its text as an import
 // would, garbled text aside. Throws as importEntries does.

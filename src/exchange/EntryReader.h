@@ -66,6 +66,17 @@ void readRows(RowSource& rows, const QString& fileName, const Sink& sink,
 // The first sheet of an XLSX workbook (see XlsxRowSource), read as readRows does.
 void readXlsx(QFile& in, const QString& fileName, const Sink& sink, const Progress& progress = {});
 
+// The first sheet of an XLSX workbook read through a column map, as the mapped readCsv
+// reads a CSV file: with `header`, the first row that is not empty gives the headings.
+void readXlsx(QFile& in, const QString& fileName, bool header, const ColumnMap& map,
+              const Sink& sink, const Progress& progress = {});
+
+// The first sheet of an XLSX workbook whose columns are told from its first row that is
+// not empty: our own export's headings as readXlsx reads them, any others through the
+// guessed columns (refused, naming the headings, when none is taken as the program).
+void readXlsxAsGuessed(QFile& in, const QString& fileName, const Sink& sink,
+                       const Progress& progress = {});
+
 // The reader of the format; `in` is open for reading.
 void read(QFile& in, EntryWriter::Format format, const QString& fileName, const Sink& sink,
           const Progress& progress = {});

@@ -1,5 +1,6 @@
 #include "exchange/EntryReader.h"
 
+#include "exchange/ColumnMap.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/RowSource.h"
 #include "exchange/Utf8Text.h"
@@ -36,6 +37,39 @@ void splitLines(const QByteArray& text, std::vector<QByteArray>& into)
             break;
         from = at + breakText.size();
     }
+}
+// The rows of a source with one row already taken from it given again first, so that a
+// reader that looked at the headings can hand the whole table on.
+class RowAgain final : public RowSource
+{
+public:
+    RowAgain(RowSource& rows, QStringList first) : rows_(rows), first_(std::move(first)) {}
+    bool next(QStringList& cells) override
+    {
+        if (!given_) {
+            given_ = true;
+            cells = first_;
+            return true;
+        }
+        return rows_.next(cells);
+    }
+    qint64 rowNumber() const override { return given_ ? rows_.rowNumber() : firstNumber_; }
+    qint64 bytesRead() const override { return rows_.bytesRead(); }
+
+private:
+    RowSource& rows_;
+    QStringList first_;
+    qint64 firstNumber_ = rows_.rowNumber();
+    bool given_ = false;
+};
+
+// The first row that is not empty, or false when the sheet has none.
+bool firstRow(RowSource& rows, QStringList& cells)
+{
+    while (rows.next(cells))
+        if (!allEmpty(cells))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -135,6 +169,29 @@ void readXlsx(QFile& in, const QString& fileName, const Sink& sink, const Progre
 {
     XlsxRowSource rows(in, fileName);
     readRows(rows, fileName, sink, progress);
+}
+
+void readXlsx(QFile& in, const QString& fileName, bool header, const ColumnMap& map,
+              const Sink& sink, const Progress& progress)
+{
+    XlsxRowSource rows(in, fileName);
+    QStringList headings;
+    if (header && !firstRow(rows, headings))
+        headings.clear();
+    map.read(rows, fileName, headings, sink, progress);
+}
+
+void readXlsxAsGuessed(QFile& in, const QString& fileName, const Sink& sink,
+                       const Progress& progress)
+{
+    XlsxRowSource rows(in, fileName);
+    QStringList headings;
+    // Our own export, and an empty sheet, which readRows refuses with its reason.
+    if (!firstRow(rows, headings) || ColumnMap::isOwnExport(headings)) {
+        RowAgain all(rows, headings);
+        return readRows(all, fileName, sink, progress);
+    }
+    ColumnMap::guessed(headings).read(rows, fileName, headings, sink, progress);
 }
 
 void read(QFile& in, EntryWriter::Format format, const QString& fileName, const Sink& sink,

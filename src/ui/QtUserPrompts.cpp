@@ -63,6 +63,10 @@ QString QtUserPrompts::chooseExportFile(const QString& filter, QString& selected
 
 int QtUserPrompts::execDialog(QDialog& dialog)
 {
+    // A dialog made without a window (by a controller that knows none) still opens over
+    // the main window, as a message box does.
+    if (!dialog.parentWidget() && parent_)
+        dialog.setParent(parent_, dialog.windowFlags() | Qt::Dialog);
     return dialog.exec();
 }
 

@@ -1,8 +1,13 @@
+#include "dialogs/ColumnMapDialog.h"
 #include "support/WindowFixture.h"
+#include "support/XlsxParts.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTableWidget>
 #include <QUrl>
 
 using Kind = FakePrompts::Kind;
@@ -11,6 +16,7 @@ namespace {
 const QByteArray List("NRQ^b~2~c~o~v^a~1\r\nx~~~\xA8");
 const QString CsvFilter = QStringLiteral("CSV Files (*.csv)");
 const QString JsonFilter = QStringLiteral("JSON Files (*.json)");
+const QString XlsxFilter = QStringLiteral("Excel Workbook (*.xlsx)");
 
 // Drops one file on the window, the way a file manager does; returns whether the window
 // took the drag.
@@ -25,6 +31,43 @@ bool drop(TForm1& w, const QString& path)
     QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &dropped);
     return true;
+}
+
+// What the column dialog showed when it opened.
+struct Shown
+{
+    int dialogs = 0;
+    QString map;
+    CsvDialect dialect;
+    QStringList columns;
+};
+
+// Answers the column dialog: records what it showed, lets `choose` change it, then OK.
+std::function<int(QDialog&)> columnDialog(Shown& shown,
+                                          const std::function<void(ColumnMapDialog&)>& choose = {})
+{
+    return [&shown, choose](QDialog& d) {
+        auto* dialog = qobject_cast<ColumnMapDialog*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ++shown.dialogs;
+        shown.map = dialog->map().toWords();
+        shown.dialect = dialog->dialect();
+        shown.columns.clear();
+        for (int c = 0; c < dialog->previewTable()->columnCount(); ++c)
+            shown.columns << dialog->previewTable()->horizontalHeaderItem(c)->text();
+        if (choose)
+            choose(*dialog);
+        return dialog->canAccept() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+}
+
+void choose(QComboBox* box, const QVariant& data)
+{
+    QVERIFY(box);
+    const int at = box->findData(data);
+    QVERIFY(at >= 0);
+    box->setCurrentIndex(at);
 }
 } // namespace
 
@@ -41,6 +84,14 @@ private slots:
     void exportAsksBeforeReplacing();
     void droppedFiles_data();
     void droppedFiles();
+    void columnDialogGuesses_data();
+    void columnDialogGuesses();
+    void columnDialogRereadsAndCancels();
+    void columnDialogRemembersTheMap();
+    void xlsxExportImportsBack_data();
+    void xlsxExportImportsBack();
+    void garbledTextIsAsked_data();
+    void garbledTextIsAsked();
 };
 
 void TestExchangeWindow::importTakesCsvAndJson_data()
@@ -148,7 +199,7 @@ void TestExchangeWindow::exportWritesShownRowsAsChosen()
     f.prompts.saveFiles.enqueue(f.dir.file(typed));
     f.prompts.selectedFilters.enqueue(filter);
     w.btnExportClick();
-    QCOMPARE(f.prompts.fileFilters.last(), CsvFilter + ";;" + JsonFilter);
+    QCOMPARE(f.prompts.fileFilters.last(), CsvFilter + ";;" + JsonFilter + ";;" + XlsxFilter);
     QCOMPARE(TempDir::read(f.dir.file(written)), expected);
     QCOMPARE(w.statusText(), "Exported 2 entries to " + f.dir.file(written));
     QVERIFY(f.prompts.messages.isEmpty());
@@ -215,6 +266,189 @@ void TestExchangeWindow::droppedFiles()
     QCOMPARE(f.captions(), rows);
     QCOMPARE(f.prompts.texts(Kind::Error).size(),
              content.contains('~') && name.endsWith(".csv") ? 1 : 0);
+}
+
+void TestExchangeWindow::columnDialogGuesses_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<CsvDialect::Encoding>("encoding");
+    QTest::addColumn<QByteArray>("appended");
+
+    QTest::newRow("German spreadsheet")
+        << "liste.csv"
+        << QByteArray("Programm;Seriennummer;Hersteller;Betriebssystem;Version\r\n"
+                      "B\xFC"
+                      "cherwurm;00123;M\xFC"
+                      "ller;Win;1.10\r\n")
+        << "program,serial,company,os,version" << ';' << CsvDialect::Encoding::Cp1252
+        << QByteArray("^B\xFC"
+                      "cherwurm~00123~M\xFC"
+                      "ller~Win~1.10");
+    QTest::newRow("password manager")
+        << "vault.csv"
+        << QByteArray("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\r\n"
+                      "\"g\",\"Editor\",\"me\",\"K-1\",\"http://x\",\"n\"\r\n")
+        << "skip,program,skip,serial,skip,skip" << ',' << CsvDialect::Encoding::Utf8
+        << QByteArray("^Editor~K-1~~~");
+    QTest::newRow("sheet of a spreadsheet")
+        << "keys.xlsx"
+        << XlsxParts::textSheet({{"Product", "License key", "Notes"}, {"Tool", "0042", "x"}})
+        << "program,serial,skip" << ',' << CsvDialect::Encoding::Utf8
+        << QByteArray("^Tool~0042~~~");
+}
+
+void TestExchangeWindow::columnDialogGuesses()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, map);
+    QFETCH(char, separator);
+    QFETCH(CsvDialect::Encoding, encoding);
+    QFETCH(QByteArray, appended);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    Shown shown;
+    f.prompts.dialogHandler = columnDialog(shown);
+    f.prompts.openFiles.enqueue(f.dir.write(name, content));
+    w.btnImportClick();
+    QCOMPARE(shown.dialogs, 1);
+    QCOMPARE(shown.map, map);
+    if (!name.endsWith(".xlsx")) {
+        QCOMPARE(shown.dialect.separator, separator);
+        QCOMPARE(shown.dialect.encoding, encoding);
+    }
+    QVERIFY(shown.dialect.header);
+    QCOMPARE(TempDir::read(w.document().WorkPath()), List.chopped(1) + appended + '\xA8');
+    QVERIFY(w.document().Edited());
+}
+
+void TestExchangeWindow::columnDialogRereadsAndCancels()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    Shown shown;
+    QStringList seen; // the first cell and the columns after each change
+    f.prompts.dialogHandler = columnDialog(shown, [&](ColumnMapDialog& d) {
+        const auto look = [&] {
+            seen << d.previewTable()->item(0, 0)->text() + " | " +
+                        QString::number(d.columnCount()) + " | " + d.map().toWords();
+        };
+        choose(d.separatorBox(), int(','));
+        look();
+        choose(d.encodingBox(), int(CsvDialect::Encoding::Cp1252));
+        look();
+        choose(d.separatorBox(), int(';'));
+        look();
+        d.headerBox()->setChecked(false);
+        look();
+        QVERIFY(!d.canAccept()); // no heading to guess the program from
+        d.reject();
+    });
+    f.prompts.openFiles.enqueue(f.dir.write("in.csv", "Title;Key\r\nB\xC3\xBC"
+                                                      "cher;1\r\n"));
+    w.btnImportClick();
+    QCOMPARE(shown.dialogs, 1);
+    QCOMPARE(shown.columns, (QStringList{"Title → Program", "Key → Serial"}));
+    QCOMPARE(seen,
+             (QStringList{"B\u00FCcher;1 | 1 | skip", "B\u00C3\u00BCcher;1 | 1 | skip",
+                          "B\u00C3\u00BCcher | 2 | program,serial", "Title | 2 | skip,skip"}));
+    // Cancel (here: the dialog cannot accept) imports nothing.
+    QCOMPARE(TempDir::read(w.document().WorkPath()), List);
+    QCOMPARE(f.captions(), (QStringList{"a", "b"}));
+    QVERIFY(!w.document().Edited());
+    QVERIFY(f.prompts.texts(Kind::Error).isEmpty());
+}
+
+void TestExchangeWindow::columnDialogRemembersTheMap()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    Shown shown;
+    f.prompts.dialogHandler = columnDialog(shown, [](ColumnMapDialog& d) {
+        if (d.map().toWords() == "program,serial,skip") {
+            choose(d.columnBox(1), int(ColumnMap::Field::Extra));
+            choose(d.columnBox(2), int(ColumnMap::Field::Serial));
+        }
+    });
+    f.prompts.openFiles << f.dir.write("one.csv", "Name,Key,Code\r\np,k,c\r\n")
+                        << f.dir.write("two.csv", "Name,Key,Code\r\nq,l,d\r\n")
+                        << f.dir.write("other.csv", "Name,Code,Key\r\nr,e,m\r\n");
+    QStringList maps;
+    for (int i = 0; i < 3; ++i) {
+        w.btnImportClick();
+        maps << shown.map;
+    }
+    QCOMPARE(maps,
+             (QStringList{"program,serial,skip", "program,extra,serial", "program,skip,serial"}));
+    QVERIFY(
+        TempDir::read(w.document().WorkPath()).endsWith("^p~c~~~~Key: k^q~d~~~~Key: l^r~m~~~\xA8"));
+}
+
+void TestExchangeWindow::xlsxExportImportsBack_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("through Import") << false;
+    QTest::newRow("dropped") << true;
+}
+
+void TestExchangeWindow::xlsxExportImportsBack()
+{
+    QFETCH(bool, dropped);
+    const QByteArray list("NRQ^b~00123~=1+2~TRUE~1.10~e1~e2^a~1\r\nx~~~2024-03-01\xA8");
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", list)});
+    f.prompts.saveFiles << f.dir.file("out");
+    f.prompts.selectedFilters << XlsxFilter;
+    w.btnExportClick();
+    const QString out = f.dir.file("out.xlsx");
+    QVERIFY(TempDir::read(out).startsWith("PK"));
+
+    Shown shown;
+    f.prompts.dialogHandler = columnDialog(shown);
+    if (dropped) {
+        f.prompts.yesNoAnswers << true;
+        QVERIFY(drop(w, out));
+        QCOMPARE(f.prompts.texts(Kind::Question),
+                 QStringList{"Import 2 entries into the open list?"});
+    } else {
+        f.prompts.openFiles << out;
+        w.btnImportClick();
+    }
+    QCOMPARE(shown.dialogs, 0); // our own export needs no choice of columns
+    QCOMPARE(TempDir::read(w.document().WorkPath()),
+             list.chopped(1) + "^a~1\r\nx~~~2024-03-01^b~00123~=1+2~TRUE~1.10~e1~e2\xA8");
+}
+
+void TestExchangeWindow::garbledTextIsAsked_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes imports") << true;
+    QTest::newRow("No imports nothing") << false;
+}
+
+void TestExchangeWindow::garbledTextIsAsked()
+{
+    QFETCH(bool, yes);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    const QString in = f.dir.write("in.csv", "Program,Serial\r\nok,1\r\nB\xC3\x83\xC2\xBC"
+                                             "cherwurm,2\r\n");
+    f.prompts.openFiles << in;
+    f.prompts.yesNoAnswers << yes;
+    w.btnImportClick();
+    const QStringList questions = f.prompts.texts(Kind::Question);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions[0].startsWith(in + " holds text that looks garbled"),
+             qPrintable(questions[0]));
+    QVERIFY2(questions[0].contains("line 3") && questions[0].contains("B\u00C3\u00BC"),
+             qPrintable(questions[0]));
+    QCOMPARE(TempDir::read(w.document().WorkPath()), yes ? List.chopped(1) + "^ok~1~~~^B\xC3\xBC"
+                                                                             "cherwurm~2~~~\xA8"
+                                                         : List);
+    QCOMPARE(w.document().Edited(), yes);
 }
 
 QTEST_MAIN(TestExchangeWindow)

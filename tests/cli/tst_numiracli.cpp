@@ -1,6 +1,7 @@
 #include "cli/NumiraCli.h"
 #include "support/SampleLists.h"
 #include "support/TempDir.h"
+#include "support/XlsxParts.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -318,6 +319,24 @@ void TestNumiraCli::changes_data()
         << QByteArray("Group,Title,Username,Password,URL,Notes\nWork,Photo Pro,me,PP-1,u,n\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 0
         << QByteArray("NRQ^a~1~2~3~4^Photo Pro~PP-1~~~\xA8") << "1 entry added";
+    QTest::newRow("import: a sheet guessed: Product and License key")
+        << list << "in.xlsx"
+        << XlsxParts::textSheet({{"Product", "Notes", "License key"}, {"Tool", "n", "0042"}})
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^Tool~0042~~~\xA8") << "1 entry added";
+    QTest::newRow("import: a sheet without headings, --no-header --map")
+        << list << "in.xlsx" << XlsxParts::textSheet({{"Tool", "0042", "n"}})
+        << QStringList{"import",      "{dir}/l.nrq", "{dir}/in.xlsx",
+                       "--no-header", "--map",       "1=program,3=extra"}
+        << 0 << QByteArray("NRQ^a~1~2~3~4^Tool~~~~~n\xA8") << "1 entry added";
+    QTest::newRow("import refused: a sheet whose headings name no program")
+        << list << "in.xlsx" << XlsxParts::textSheet({{"Notes", "Code"}, {"n", "1"}})
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 2 << QByteArray()
+        << "no column is taken as the program name (the headings: \"Notes\", \"Code\")";
+    QTest::newRow("import refused: a separator for a sheet")
+        << list << "in.xlsx" << XlsxParts::textSheet({{"Program"}, {"x"}})
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx", "--delimiter", ";"} << 2
+        << QByteArray() << "are for CSV files";
     QTest::newRow("import: no header, columns by number")
         << list << "in.csv" << QByteArray("Zip,ZZ-1\nRar,RR-2,x\n")
         << QStringList{"import",      "{dir}/l.nrq", "{dir}/in.csv",

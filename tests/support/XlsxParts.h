@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <zip.h>
 
@@ -104,6 +105,22 @@ inline QByteArray partOf(const QString& path, const char* name)
     }
     zip_discard(zip);
     return content;
+}
+
+// A workbook whose first sheet holds the rows as inline texts (up to 26 columns).
+inline QByteArray textSheet(const QList<QStringList>& rows)
+{
+    QByteArray xml;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QByteArray number = QByteArray::number(r + 1);
+        xml += "<row r=\"" + number + "\">";
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            xml += "<c r=\"" + QByteArray(1, char('A' + c)) + number +
+                   "\" t=\"inlineStr\"><is><t>" + rows[r][c].toHtmlEscaped().toUtf8() +
+                   "</t></is></c>";
+        xml += "</row>";
+    }
+    return zipOf(workbook(xml));
 }
 
 } // namespace XlsxParts

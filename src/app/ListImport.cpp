@@ -1,0 +1,78 @@
+// The steps of an import of an open format that ask the user: the columns of a table,
+// garbled text, a dropped file's number of entries.
+#include "app/ListController.h"
+
+#include "dialogs/ColumnMapDialog.h"
+#include "exchange/CsvPreview.h"
+#include "settings/SettingsFile.h"
+#include "ui/UserPrompts.h"
+
+#include <optional>
+
+using DocumentExchange::Garbled;
+using DocumentExchange::TableReading;
+
+void ListController::importEntries(const QString& path, EntryWriter::Format format, ImportFrom from)
+{
+    const QString nothing = tr("Nothing was imported.\n\n");
+    // How a table is read: as it stands when it is our own export, else as the user
+    // chooses. JSON names its fields.
+    std::optional<TableReading> reading;
+    if (format != EntryWriter::Format::Json) {
+        bool chosen = true;
+        const bool read = run(
+            [&] {
+                CsvPreview preview(path, format == EntryWriter::Format::Xlsx
+                                             ? CsvPreview::Kind::Sheet
+                                             : CsvPreview::Kind::Csv);
+                // An empty file has nothing to choose from: the reader says why it refuses it.
+                if (preview.isOwnExport() || preview.columnCount() == 0)
+                    return;
+                const SettingsFile settings(settingsPath());
+                ColumnMapDialog dialog(preview, [&](const CsvPreview& p) {
+                    if (const auto words = settings.columnMapWords(p.headings()))
+                        if (const auto map = ColumnMap::fromWords(*words))
+                            return *map;
+                    return p.guessedMap();
+                });
+                chosen = prompts_.execDialog(dialog) == QDialog::Accepted;
+                if (!chosen)
+                    return;
+                reading = TableReading{format, dialog.dialect(), dialog.map()};
+                // Remembered for the next file with these headings.
+                if (!preview.headings().isEmpty())
+                    SettingsFile(settingsPath())
+                        .setColumnMapWords(preview.headings(), reading->map.toWords());
+            },
+            tr("Error"), nothing);
+        if (!read || !chosen)
+            return;
+    }
+
+    // Read once before anything is written: text a list cannot hold is refused here, and
+    // garbled text and the number of entries are known before the user is asked.
+    DocumentExchange::Inspection found;
+    if (!run(
+            [&] {
+                found = reading ? DocumentExchange::inspect(path, *reading)
+                                : DocumentExchange::inspect(path, format);
+            },
+            tr("Error"), nothing))
+        return;
+    Garbled garbled = Garbled::Refuse;
+    if (found.garbled) {
+        if (!prompts_.askYesNo(tr("%1 holds text that looks garbled (UTF-8 read as "
+                                  "Windows-1252) at %2: %3\n\nImport it anyway?")
+                                   .arg(path, found.garbled->place.text(), found.garbled->sample)))
+            return;
+        garbled = Garbled::Accept;
+    }
+    if (from == ImportFrom::Drop && !prompts_.askYesNo(tr("Import %n entries into the open list?",
+                                                          nullptr, int(found.entries))))
+        return;
+    importChecked(path, [&](const ListDocument::Progress& progress) {
+        return reading
+                   ? DocumentExchange::importTable(*document_, path, *reading, progress, garbled)
+                   : DocumentExchange::importEntries(*document_, path, format, progress, garbled);
+    });
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "exchange/ColumnMap.h"
+#include "exchange/CsvDialect.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class CsvPreview;
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QGridLayout;
+class QLabel;
+class QTableWidget;
+class QWidget;
+
+// Asks how a table file (a CSV file or a workbook's sheet) is read before it is imported:
+// its first rows in a table and, for each column, the field it fills (Program, Serial,
+// Company, OS, Version, Extra or Skip). For a CSV file the separator and the encoding can
+// be changed, for both whether the first line names the columns; the preview is read
+// again at each change and the choices start over from `startMap`. OK is open only while
+// a column is the program's. A file that cannot be read again shows why in the dialog.
+class ColumnMapDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // The map the choices start from for the preview as it is read now: a remembered one
+    // for its headings, else the guesses.
+    using StartMap = std::function<ColumnMap(const CsvPreview&)>;
+
+    ColumnMapDialog(CsvPreview& preview, StartMap startMap, QWidget* parent = nullptr);
+
+    // The choices made, one per column of the preview.
+    ColumnMap map() const;
+    // The dialect the preview was last read in.
+    CsvDialect dialect() const;
+
+    QComboBox* separatorBox() const { return separator_; }
+    QComboBox* encodingBox() const { return encoding_; }
+    QCheckBox* headerBox() const { return header_; }
+    // The choice for a column, from 0; null past the last.
+    QComboBox* columnBox(qsizetype column) const;
+    qsizetype columnCount() const { return qsizetype(columns_.size()); }
+    QTableWidget* previewTable() const { return table_; }
+    // Why the rows shown may be incomplete, or empty.
+    QString problemText() const;
+    bool canAccept() const;
+
+private:
+    void reread();
+    void fillColumns();
+    void choiceChanged();
+
+    CsvPreview& preview_;
+    StartMap startMap_;
+    QComboBox* separator_ = nullptr;
+    QComboBox* encoding_ = nullptr;
+    QCheckBox* header_ = nullptr;
+    QWidget* columnsHost_ = nullptr;
+    QGridLayout* columnsGrid_ = nullptr;
+    std::vector<QComboBox*> columns_;
+    QTableWidget* table_ = nullptr;
+    QLabel* problem_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
+};
