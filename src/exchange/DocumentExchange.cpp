@@ -123,7 +123,7 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
     QByteArray piece;
     QElapsedTimer clock;
     clock.start();
-    EntryAppender(doc).Append([&] {
+    const EntryAppender::Written written = EntryAppender(doc).Append([&] {
         const auto sink = [&](const ExchangeEntry& e) {
             piece.resize(0);
             piece.append(ListFormat::NameSeparator);
@@ -149,8 +149,7 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
         doc.noteFirstField(id, names.tag(i));
         ids.push_back(id);
     }
-    doc.entryList().append(ids);
-    doc.setEdited(true);
+    doc.appendRows(ids, written.from, written.to, true);
     if (progress)
         progress(100);
     return {qint64(names.size()), doc.EntryCount()};

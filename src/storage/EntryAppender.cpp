@@ -19,7 +19,7 @@ bool holdsSeparator(QByteArrayView text)
 
 EntryAppender::EntryAppender(ListDocument& doc) : doc_(doc) {}
 
-void EntryAppender::Append(const std::function<void()>& writePieces)
+EntryAppender::Written EntryAppender::Append(const std::function<void()>& writePieces)
 {
     WorkingCopy& work = doc_.work();
     if (!work.isOpen())
@@ -29,7 +29,8 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
     const qint64 size = before.size();
     const char lastByte = size > 0 ? before.back() : '\0';
     // A list damaged at its end keeps its last byte: the entry goes after it.
-    work.SeekAppend(size > 0 && lastByte == ListFormat::EndByte ? size - 1 : size);
+    const qint64 from = size > 0 && lastByte == ListFormat::EndByte ? size - 1 : size;
+    work.SeekAppend(from);
 
     try {
         writePieces();
@@ -52,6 +53,7 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
         }
         std::rethrow_exception(failure);
     }
+    return {from, work.AppendPos()};
 }
 
 EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
@@ -75,7 +77,7 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
 
     WorkingCopy& work = doc_.work();
     qint64 tag = 0;
-    Append([&] {
+    const Written written = Append([&] {
         work.WriteText(QByteArrayView(&ListFormat::NameSeparator, 1));
         work.WriteText(entry.EntryProgram);
         tag = work.AppendPos() + 1;
@@ -84,7 +86,6 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
         work.WriteText(fields);
     });
     const EntryId id = doc_.entries().add(entry.EntryProgram, tag);
-    doc_.entryList().append(id);
-    doc_.setEdited(true);
+    doc_.appendRows({id}, written.from, written.to, false);
     return id;
 }

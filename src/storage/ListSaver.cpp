@@ -21,8 +21,11 @@ constexpr std::size_t Batch = 64;
 
 ListSaver::ListSaver(ListDocument& doc) : doc_(doc) {}
 
-void ListSaver::Save(const QString& path, const ListDocument::Progress& progress)
+void ListSaver::Save(const QString& path, const ListDocument::Progress& progress, Backup backup)
 {
+    if (backup == Backup::Keep)
+        ListBackups::keep(path, doc_.backupSettings());
+
     WorkingCopy& workingCopy = doc_.work();
     const QByteArrayView work = workingCopy.bytes();
     const qint64 workSize = work.size();

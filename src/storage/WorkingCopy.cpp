@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 namespace {
 constexpr qint64 FlushThreshold = 1 << 20;
 
@@ -237,6 +239,18 @@ void WorkingCopy::Flush()
     }
     fileSize_ = std::max(fileSize_, start + block.size());
     mapStale_ = true;
+}
+
+bool WorkingCopy::Sync() noexcept
+{
+    if (!file_)
+        return true;
+    try {
+        Flush();
+    } catch (const FileError&) {
+        return false;
+    }
+    return ::fdatasync(file_->handle()) == 0;
 }
 
 QByteArrayView WorkingCopy::bytes()

@@ -6,4 +6,7 @@ target_sources(numira_core PRIVATE
   storage/EntryAppender.h storage/EntryAppender.cpp
   storage/ListImporter.h storage/ListImporter.cpp
   storage/ListSaver.h storage/ListSaver.cpp
+  storage/ListChange.h
+  storage/ChangeJournal.h storage/ChangeJournal.cpp
+  storage/ListBackups.h storage/ListBackups.cpp
 )
