@@ -169,7 +169,8 @@ public:
         QString note;         // for the user when not complete
     };
     // Makes the recoverable working copy the open list, with the rows, names, applied
-    // fields, additions and deletions recorded, marked edited. A damaged journal gives the
+    // fields, additions and deletions recorded, marked edited; the rows are read as well
+    // (no Scan after it). A damaged journal gives the
     // changes up to the damage, and says so. Throws FileError when the copy is held by a
     // live program, cannot be read or has a journal of another version; the open list is
     // then as it was.

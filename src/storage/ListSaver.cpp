@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -23,9 +24,20 @@ ListSaver::ListSaver(ListDocument& doc) : doc_(doc) {}
 
 void ListSaver::Save(const QString& path, const ListDocument::Progress& progress, Backup backup)
 {
-    if (backup == Backup::Keep)
-        ListBackups::keep(path, doc_.backupSettings());
+    const QString kept =
+        backup == Backup::Keep ? ListBackups::keep(path, doc_.backupSettings()) : QString();
+    try {
+        write(path, progress);
+    } catch (...) {
+        // The file was not replaced: it is still the list, no version of the past.
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        throw;
+    }
+}
 
+void ListSaver::write(const QString& path, const ListDocument::Progress& progress)
+{
     WorkingCopy& workingCopy = doc_.work();
     const QByteArrayView work = workingCopy.bytes();
     const qint64 workSize = work.size();

@@ -27,5 +27,7 @@ public:
               Backup backup = Backup::Keep);
 
 private:
+    void write(const QString& path, const ListDocument::Progress& progress);
+
     ListDocument& doc_;
 };

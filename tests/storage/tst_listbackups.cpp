@@ -20,6 +20,7 @@ private slots:
     void backupsAreTheOwnersOnly();
     void failingBackupStopsTheSave_data();
     void failingBackupStopsTheSave();
+    void failedSaveKeepsNoVersion();
     void restoredBackupSavesBackByteForByte();
     void listsOfOneNameInAChosenFolderKeepApart();
     void saveACopyLeavesTheOpenList();
@@ -166,6 +167,20 @@ void TestListBackups::failingBackupStopsTheSave()
     // Saving without the backup, when the user chooses to, goes through.
     ListSaver(doc).Save(list, {}, ListSaver::Backup::Skip);
     QCOMPARE(entriesInFile(list, dir.file("check")).size(), 39);
+}
+
+void TestListBackups::failedSaveKeepsNoVersion()
+{
+    TempDir dir;
+    const QString list = dir.write("keys.nrq", version(3));
+    QDir().mkpath(dir.file("prog"));
+    ListDocument doc(dir.file("prog"));
+    QVERIFY(openScanned(doc, list));
+    // A name no list can hold fails the save after its backup was made.
+    doc.entries().rename(doc.entryList().entryAt(0), "a^b");
+    QVERIFY_THROWS_EXCEPTION(FileError, ListSaver(doc).Save(list));
+    QCOMPARE(TempDir::read(list), version(3));
+    QVERIFY(ListBackups::list(list, doc.backupSettings()).empty());
 }
 
 void TestListBackups::restoredBackupSavesBackByteForByte()
