@@ -397,6 +397,10 @@ Datei: %2</translation>
         <source>Cannot replace the list with its new content</source>
         <translation>Die Liste kann nicht durch ihren neuen Inhalt ersetzt werden</translation>
     </message>
+    <message>
+        <source>Cannot keep a backup of the list in %1: %2</source>
+        <translation>Die Liste kann nicht in %1 gesichert werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>ListDocument</name>

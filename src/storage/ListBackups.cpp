@@ -157,7 +157,24 @@ QString folderFor(const QString& listPath, const BackupSettings& settings)
                   QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')));
 }
 
+namespace {
+QString keepVersion(const QString& listPath, const BackupSettings& settings);
+}
+
 QString keep(const QString& listPath, const BackupSettings& settings)
+{
+    try {
+        return keepVersion(listPath, settings);
+    } catch (const FileError& e) {
+        // The save that needed it is what failed: the message names the list, then the backup.
+        throw BackupError(listPath, QCoreApplication::translate(
+                                        "ListBackups", "Cannot keep a backup of the list in %1: %2")
+                                        .arg(e.file(), e.reason()));
+    }
+}
+
+namespace {
+QString keepVersion(const QString& listPath, const BackupSettings& settings)
 {
     if (settings.count <= 0 || !RegularFile::exists(listPath))
         return {};
@@ -187,6 +204,7 @@ QString keep(const QString& listPath, const BackupSettings& settings)
         QFile::remove(all[i].path);
     return target;
 }
+} // namespace
 
 std::vector<Backup> list(const QString& listPath, const BackupSettings& settings)
 {

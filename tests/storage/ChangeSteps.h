@@ -56,7 +56,10 @@ inline std::vector<Step> script()
 class Runner
 {
 public:
-    Runner(ListDocument& doc, QString importPath) : doc_(doc), importPath_(std::move(importPath)) {}
+    Runner(ListDocument& doc, QString importPath, ListDocument::Progress importProgress = {})
+        : doc_(doc), importPath_(std::move(importPath)), importProgress_(std::move(importProgress))
+    {
+    }
 
     void run(Step step, int n)
     {

@@ -155,8 +155,9 @@ void TestListBackups::failingBackupStopsTheSave()
         ListSaver(doc).Save(list);
         QFAIL("the save went on without its backup");
     } catch (const BackupError& e) {
-        QVERIFY(!e.reason().isEmpty());
-        QVERIFY(e.file().startsWith(fullDisk ? dir.file(".numira-backups") : dir.file("plain")));
+        QCOMPARE(e.file(), list);
+        QVERIFY2(e.reason().contains(fullDisk ? dir.file(".numira-backups") : dir.file("plain")),
+                 qPrintable(e.reason()));
     }
     QCOMPARE(TempDir::read(list), original);
     QVERIFY(doc.Edited());
