@@ -45,8 +45,8 @@ QString folderFor(const QString& listPath, const BackupSettings& settings);
 // Keeps the file at listPath, as it is now, as the newest backup, then removes the
 // oldest beyond settings.count. Returns the backup's path; nothing is kept (and an
 // empty text returned) when count is 0 or no file is at listPath. Throws BackupError
-// naming the backup or its folder and the reason; no part of a backup is left then, and
-// the list file is never touched.
+// naming the list, with the backup or its folder and the cause in its reason; no part of a backup
+// is left then, and the list file is never touched.
 QString keep(const QString& listPath, const BackupSettings& settings);
 
 // The backups of the list at listPath, newest first.
