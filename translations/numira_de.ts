@@ -32,6 +32,73 @@
     </message>
 </context>
 <context>
+    <name>ChangeJournal</name>
+    <message>
+        <source>Cannot record the change (%1)</source>
+        <translation>Die Änderung kann nicht festgehalten werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot make the record of changes (%1)</source>
+        <translation>Das Änderungsprotokoll kann nicht angelegt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot protect the record of changes (%1)</source>
+        <translation>Das Änderungsprotokoll kann nicht geschützt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot make the record of changes</source>
+        <translation>Das Änderungsprotokoll kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot open the record of changes (%1)</source>
+        <translation>Das Änderungsprotokoll kann nicht geöffnet werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot cut off the damaged end of the record of changes (%1)</source>
+        <translation>Das beschädigte Ende des Änderungsprotokolls kann nicht abgeschnitten werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot open the record of changes</source>
+        <translation>Das Änderungsprotokoll kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Cannot record the change</source>
+        <translation>Die Änderung kann nicht festgehalten werden</translation>
+    </message>
+    <message>
+        <source>Cannot put the record of changes on the disk (%1)</source>
+        <translation>Das Änderungsprotokoll kann nicht auf die Platte geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>The record of changes cannot be read</source>
+        <translation>Das Änderungsprotokoll kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The record of changes ends before its header</source>
+        <translation>Das Änderungsprotokoll endet vor seinem Kopf</translation>
+    </message>
+    <message>
+        <source>The record of changes was written by another version</source>
+        <translation>Das Änderungsprotokoll wurde von einer anderen Version geschrieben</translation>
+    </message>
+    <message>
+        <source>The record of changes is cut short</source>
+        <translation>Das Änderungsprotokoll ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>The record of changes is damaged</source>
+        <translation>Das Änderungsprotokoll ist beschädigt</translation>
+    </message>
+    <message>
+        <source>The record of changes has no header</source>
+        <translation>Das Änderungsprotokoll hat keinen Kopf</translation>
+    </message>
+    <message>
+        <source>The record of changes holds a change of an unknown kind</source>
+        <translation>Das Änderungsprotokoll enthält eine Änderung unbekannter Art</translation>
+    </message>
+</context>
+<context>
     <name>CsvPreview</name>
     <message>
         <source>Column %1</source>
@@ -388,6 +455,33 @@ Datei: %2</translation>
     </message>
 </context>
 <context>
+    <name>ListBackups</name>
+    <message>
+        <source>Cannot keep a backup: the backup folder&apos;s place is taken by a file</source>
+        <translation>Keine Sicherung möglich: an der Stelle des Sicherungsordners steht eine Datei</translation>
+    </message>
+    <message>
+        <source>Cannot make the backup folder</source>
+        <translation>Der Sicherungsordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot write the backup (%1)</source>
+        <translation>Die Sicherung kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot keep a backup of the list in %1: %2</source>
+        <translation>Die Liste kann nicht in %1 gesichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Not a list: the file does not begin with &quot;NRQ&quot;</source>
+        <translation>Keine Liste: die Datei beginnt nicht mit &quot;NRQ&quot;</translation>
+    </message>
+    <message>
+        <source>Cannot read the file (%1)</source>
+        <translation>Die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+</context>
+<context>
     <name>ListController</name>
     <message>
         <source>Numira Files (*.NRQ *.nrq);;All Files (*)</source>
@@ -532,6 +626,28 @@ Save changes?</source>
         <translation>
             <numerusform>%n Eintrag in die geöffnete Liste importieren?</numerusform>
             <numerusform>%n Einträge in die geöffnete Liste importieren?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ListDocument</name>
+    <message>
+        <source>The name holds &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
+        <translation>Der Name enthält &quot;^&quot;, &quot;~&quot; oder &quot;¨&quot;, die Namen und Felder trennen</translation>
+    </message>
+    <message>
+        <source>Another window is working on this copy</source>
+        <translation>Ein anderes Fenster arbeitet mit dieser Kopie</translation>
+    </message>
+    <message>
+        <source>The changes cannot be restored: %1</source>
+        <translation>Die Änderungen können nicht wiederhergestellt werden: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 was not closed properly and its record of changes is damaged: %n change(s) restored, any after them are lost.</source>
+        <translation>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen und sein Änderungsprotokoll ist beschädigt: %n Änderung wiederhergestellt, spätere sind verloren.</numerusform>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen und sein Änderungsprotokoll ist beschädigt: %n Änderungen wiederhergestellt, spätere sind verloren.</numerusform>
         </translation>
     </message>
 </context>

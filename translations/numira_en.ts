@@ -22,6 +22,16 @@
     </message>
 </context>
 <context>
+    <name>ListDocument</name>
+    <message numerus="yes">
+        <source>%1 was not closed properly and its record of changes is damaged: %n change(s) restored, any after them are lost.</source>
+        <translation>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ListSearch</name>
     <message numerus="yes">
         <source>Found %n matching item(s)</source>
