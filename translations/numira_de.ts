@@ -17,6 +17,41 @@
     </message>
 </context>
 <context>
+    <name>BackupDialog</name>
+    <message>
+        <source>Restore a backup</source>
+        <translation>Sicherung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Versions of %1 kept by earlier saves. The one chosen opens unsaved; Save makes it the list again.</source>
+        <translation>Von früheren Speicherungen aufbewahrte Fassungen von %1. Die gewählte wird ungespeichert geöffnet; Speichern macht sie wieder zur Liste.</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Sicherungen</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Entries</source>
+        <translation>Einträge</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>unlesbar</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+</context>
+<context>
     <name>BusyBar</name>
     <message>
         <source>Cancel</source>
@@ -628,6 +663,14 @@ Save changes?</source>
             <numerusform>%n Einträge in die geöffnete Liste importieren?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The backup of %1 could not be written: %2. Save without a backup?</source>
+        <translation>Die Sicherung von %1 konnte nicht geschrieben werden: %2. Ohne Sicherung speichern?</translation>
+    </message>
+    <message>
+        <source>Not saved: no backup of %1 could be written</source>
+        <translation>Nicht gespeichert: Keine Sicherung von %1 konnte geschrieben werden</translation>
+    </message>
 </context>
 <context>
     <name>ListDocument</name>
@@ -699,6 +742,17 @@ Save changes?</source>
     </message>
 </context>
 <context>
+    <name>ListHistory</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+</context>
+<context>
     <name>ListImporter</name>
     <message>
         <source>Cannot read the list to import (%1)</source>
@@ -732,6 +786,103 @@ Save changes?</source>
             <numerusform>%n passender Eintrag gefunden</numerusform>
             <numerusform>%n passende Einträge gefunden</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ListVersions</name>
+    <message>
+        <source>Restore a &amp;backup…</source>
+        <translation>&amp;Sicherung wiederherstellen…</translation>
+    </message>
+    <message>
+        <source>Save a &amp;copy…</source>
+        <translation>&amp;Kopie speichern…</translation>
+    </message>
+    <message>
+        <source>an unknown time</source>
+        <translation>unbekannter Zeit</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 was not closed properly. Restore the %n unsaved changes from %2?</source>
+        <translation>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen. Die %n ungespeicherte Änderung vom %2 wiederherstellen?</numerusform>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen. Die %n ungespeicherten Änderungen vom %2 wiederherstellen?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>Restoring failed</source>
+        <translation>Wiederherstellen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The unsaved changes were not restored.
+
+</source>
+        <translation>Die ungespeicherten Änderungen wurden nicht wiederhergestellt.
+
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>Restored %n unsaved changes of %1</source>
+        <translation>
+            <numerusform>%n ungespeicherte Änderung von %1 wiederhergestellt</numerusform>
+            <numerusform>%n ungespeicherte Änderungen von %1 wiederhergestellt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No backups of %1 were kept.</source>
+        <translation>Von %1 wurden keine Sicherungen aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>%1 has unsaved changes. Drop them for the backup?</source>
+        <translation>%1 hat ungespeicherte Änderungen. Für die Sicherung verwerfen?</translation>
+    </message>
+    <message>
+        <source>%1 is no list.</source>
+        <translation>%1 ist keine Liste.</translation>
+    </message>
+    <message>
+        <source>The backup was not restored.
+
+</source>
+        <translation>Die Sicherung wurde nicht wiederhergestellt.
+
+</translation>
+    </message>
+    <message>
+        <source>Restored the backup %1; save to keep it</source>
+        <translation>Sicherung %1 wiederhergestellt; speichern, um sie zu behalten</translation>
+    </message>
+    <message>
+        <source>%1 is the open list&apos;s own file: use Save.</source>
+        <translation>%1 ist die Datei der geöffneten Liste: Bitte Speichern verwenden.</translation>
+    </message>
+    <message>
+        <source>Saving failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The copy was not saved.
+
+</source>
+        <translation>Die Kopie wurde nicht gespeichert.
+
+</translation>
+    </message>
+    <message>
+        <source>Saved a copy as %1</source>
+        <translation>Kopie gespeichert als %1</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1127,14 @@ Datei: %2</translation>
     <message>
         <source>No entries yet. Press %1 to add one or %2 to open a list.</source>
         <translation>Noch keine Einträge. %1 fügt einen hinzu, %2 öffnet eine Liste.</translation>
+    </message>
+    <message>
+        <source>Undo failed</source>
+        <translation>Rückgängig fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Unsaved changes are not kept for a crash</source>
+        <translation>Ungespeicherte Änderungen werden für einen Absturz nicht aufbewahrt</translation>
     </message>
 </context>
 <context>

@@ -41,4 +41,21 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>ListVersions</name>
+    <message numerus="yes">
+        <source>%1 was not closed properly. Restore the %n unsaved changes from %2?</source>
+        <translation>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restored %n unsaved changes of %1</source>
+        <translation>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -16,6 +16,8 @@ target_sources(numira_app PRIVATE
   app/MainToolBar.h app/MainToolBar.cpp
   app/ListController.h app/ListController.cpp
   app/ListSearch.h app/ListSearch.cpp
+  app/ListHistory.h app/ListHistory.cpp
+  app/ListVersions.h app/ListVersions.cpp
   app/TForm1.h app/TForm1.cpp
   app/icons/icons.qrc
 )

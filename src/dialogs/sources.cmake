@@ -1,3 +1,4 @@
 target_sources(numira_dialogs PRIVATE
   dialogs/TForm3.h dialogs/TForm3.cpp
+  dialogs/BackupDialog.h dialogs/BackupDialog.cpp
 )

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ListBackups {
@@ -111,16 +112,34 @@ void makeFolder(const QString& folder)
     }
 }
 
+// A second name for the list's own file serves as the backup when nobody else can read
+// it: a save never writes into the list's file but renames a new one over it, so the
+// old file becomes the backup as it is, and costs neither a copy nor a second write to disk.
+bool linkPrivately(const QString& source, const QString& staging)
+{
+    struct stat list = {};
+    const QByteArray sourceName = QFile::encodeName(source);
+    // The backup shares the list's permissions: only a list its owner's only qualifies.
+    if (::lstat(sourceName.constData(), &list) != 0 || !S_ISREG(list.st_mode) ||
+        (list.st_mode & 077) != 0)
+        return false;
+    return ::link(sourceName.constData(), QFile::encodeName(staging).constData()) == 0;
+}
+
 // The copy at target: complete and on the disk before it has its name, owner-only.
 void writeCopy(const QString& source, const QString& target)
 {
     const QString staging = target + QStringLiteral(".part");
-    try {
-        RegularFile::copyPrivately(source, staging);
-    } catch (const FileError& e) {
-        QFile::remove(staging);
-        throw BackupError(e.file() == staging ? target : e.file(), e.reason());
+    if (!linkPrivately(source, staging)) {
+        try {
+            RegularFile::copyPrivately(source, staging);
+        } catch (const FileError& e) {
+            QFile::remove(staging);
+            throw BackupError(e.file() == staging ? target : e.file(), e.reason());
+        }
     }
+    // Whether copied or linked, the bytes are on the disk before the backup has its name
+    // (for a linked file written by a save this finds nothing left to write).
     const QByteArray name = QFile::encodeName(staging);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fdatasync(fd) == 0;

@@ -641,6 +641,7 @@ void ListDocument::storeEntry(EntryId id, EntryRecord record)
     change(Kind::Overlay, overlayPayload(id, done.after));
     lastChange_ = std::move(done);
     setEdited(true);
+    emit changeMade();
 }
 
 std::size_t ListDocument::removeRows(std::vector<int> rows)
@@ -663,6 +664,7 @@ std::size_t ListDocument::removeRows(std::vector<int> rows)
     change(Kind::RemoveRows, entriesPayload(entriesOf(done.rows)));
     lastChange_ = std::move(done);
     setEdited(true);
+    emit changeMade();
     return rows.size();
 }
 
@@ -680,6 +682,7 @@ void ListDocument::renameEntry(EntryId id, const QByteArray& name)
     change(Kind::Rename, renamePayload(id, name));
     lastChange_ = std::move(done);
     setEdited(true);
+    emit changeMade();
 }
 
 void ListDocument::appendRows(const std::vector<EntryId>& ids, qint64 from, qint64 to,
@@ -703,6 +706,7 @@ void ListDocument::appendRows(const std::vector<EntryId>& ids, qint64 from, qint
     record(Kind::Append, payload);
     lastChange_ = std::move(done);
     setEdited(true);
+    emit changeMade();
 }
 
 void ListDocument::undo(const ListChange& done)

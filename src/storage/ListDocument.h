@@ -201,6 +201,9 @@ signals:
     void stateChanged();
     // Changes can no longer be recorded for recovery after a crash (said once per list).
     void journalFailed(const QString& file, const QString& reason);
+    // A change by storeEntry, removeRows, renameEntry or appendRows was made (not by
+    // undo or redo): lastChange() tells it.
+    void changeMade();
 
 private:
     void resetEntries();
