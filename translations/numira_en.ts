@@ -26,8 +26,8 @@
     <message numerus="yes">
         <source>%1 was not closed properly and its record of changes is damaged: %n change(s) restored, any after them are lost.</source>
         <translation>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 was not closed properly and its record of changes is damaged: %n change restored, any after it are lost.</numerusform>
+            <numerusform>%1 was not closed properly and its record of changes is damaged: %n changes restored, any after them are lost.</numerusform>
         </translation>
     </message>
 </context>
@@ -46,15 +46,15 @@
     <message numerus="yes">
         <source>%1 was not closed properly. Restore the %n unsaved changes from %2?</source>
         <translation>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 was not closed properly. Restore the %n unsaved change from %2?</numerusform>
+            <numerusform>%1 was not closed properly. Restore the %n unsaved changes from %2?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Restored %n unsaved changes of %1</source>
         <translation>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>Restored %n unsaved change of %1</numerusform>
+            <numerusform>Restored %n unsaved changes of %1</numerusform>
         </translation>
     </message>
 </context>
