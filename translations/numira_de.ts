@@ -667,10 +667,6 @@ Save changes?</source>
         <source>The backup of %1 could not be written: %2. Save without a backup?</source>
         <translation>Die Sicherung von %1 konnte nicht geschrieben werden: %2. Ohne Sicherung speichern?</translation>
     </message>
-    <message>
-        <source>Not saved: no backup of %1 could be written</source>
-        <translation>Nicht gespeichert: Keine Sicherung von %1 konnte geschrieben werden</translation>
-    </message>
 </context>
 <context>
     <name>ListDocument</name>

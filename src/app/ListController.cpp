@@ -302,26 +302,23 @@ bool ListController::saveList(bool askIfChangedOnDisk)
     addRecentPath(path);
     setStatus(tr("Saving changes in file %1").arg(path));
     const auto progress = [this](int percent) { emit progressChanged(percent); };
-    bool declined = false;
     const bool saved = run(
         [&] {
             try {
                 ListSaver(*document_).Save(path, progress);
             } catch (const BackupError& e) {
-                // The version the save would replace cannot be kept: the user decides.
-                declined = !prompts_.askYesNo(
-                    tr("The backup of %1 could not be written: %2. Save without a backup?")
-                        .arg(path, e.reason()));
-                if (!declined)
-                    ListSaver(*document_).Save(path, progress, ListSaver::Backup::Skip);
+                // The version the save would replace cannot be kept: the user decides;
+                // No leaves the save failed, with the reason shown.
+                if (!prompts_.askYesNo(
+                        tr("The backup of %1 could not be written: %2. Save without a backup?")
+                            .arg(path, e.reason())))
+                    throw;
+                ListSaver(*document_).Save(path, progress, ListSaver::Backup::Skip);
             }
         },
         tr("Saving failed"), tr("The list was not saved.\n\n"));
-    if (!saved || declined) {
-        if (declined)
-            setStatus(tr("Not saved: no backup of %1 could be written").arg(path));
+    if (!saved)
         return false;
-    }
     document_->rememberListFile();
     document_->setEdited(false);
     emit listSaved();

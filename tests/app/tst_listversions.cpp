@@ -212,15 +212,16 @@ void TestListVersions::failingBackupAsksAndSavesWithout()
     QTest::keyClick(f.list(), Qt::Key_Delete);
     const QByteArray expected = copyOf(w, f.dir, "expected.nrq");
 
-    // No: nothing is written and the list stays edited.
+    // No: the save fails as any other, nothing is written and the list stays edited.
     f.prompts.yesNoAnswers.enqueue(false);
     w.btnSaveClick();
     QCOMPARE(TempDir::read(list), Sorted);
     QVERIFY(w.document().Edited());
-    const QString question = f.prompts.messages.last().text;
+    const QString question = f.prompts.texts(FakePrompts::Kind::Question).value(0);
     QVERIFY2(question.startsWith("The backup of " + list + " could not be written: ") &&
                  question.endsWith(". Save without a backup?"),
              qPrintable(question));
+    QCOMPARE(f.prompts.texts(FakePrompts::Kind::Error).size(), 1);
 
     // Yes: saved without one.
     f.prompts.yesNoAnswers.enqueue(true);
