@@ -16,6 +16,10 @@ public:
 
     Answer askYesNoCancel(const QString& question) override;
     bool askYesNo(const QString& question) override;
+    int askChoice(const QString& question, const QStringList&) override
+    {
+        return askYesNo(question) ? 0 : -1;
+    }
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     QString chooseOpenFile(const QString& filter) override;

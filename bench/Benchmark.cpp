@@ -7,6 +7,8 @@
 #include "entries/EntrySearch.h"
 #include "exchange/DocumentExchange.h"
 #include "format/ListFormat.h"
+#include "storage/ListBackups.h"
+#include "storage/ListDocument.h"
 
 #include "app/EntryListView.h"
 #include <QCheckBox>
@@ -148,6 +150,47 @@ double Benchmark::timeSaveAs(TForm1& form, const QString& target)
         return -1;
     savedBytes_ = size;
     return ms;
+}
+
+double Benchmark::timeSaveWithBackup(TForm1& form)
+{
+    ListDocument& doc = form.document();
+    const auto before = ListBackups::list(doc.CurrentPath(), doc.backupSettings()).size();
+    QElapsedTimer clock;
+    clock.start();
+    form.btnSaveClick();
+    settle();
+    const double ms = elapsedMs(clock);
+    const auto backups = ListBackups::list(doc.CurrentPath(), doc.backupSettings());
+    // Each save keeps one more version, up to the count kept.
+    if (backups.empty() ||
+        (backups.size() <= before && before < std::size_t(BackupSettings::DefaultCount)) ||
+        backups.front().size != savedBytes_)
+        return -1;
+    return ms;
+}
+
+double Benchmark::timeApplyRecorded(TForm1& form, std::uint64_t& randomState)
+{
+    ListDocument& doc = form.document();
+    const int rows = doc.entryList().rowCount();
+    if (rows == 0)
+        return 0;
+    double total = 0;
+    for (int i = 0; i < ShownRows; ++i) {
+        const EntryId id =
+            doc.entryList().entryAt(int((nextRandom(randomState) >> 33) % std::uint64_t(rows)));
+        EntryRecord record = doc.readEntry(id);
+        record = EntryRecord(record.serial(), "Applied " + QByteArray::number(i), record.os(),
+                             record.version());
+        QElapsedTimer clock;
+        clock.start();
+        doc.storeEntry(id, std::move(record));
+        total += elapsedMs(clock);
+        // The journal reaches the disk within a second, off the clock of any one Apply.
+        doc.syncChanges();
+    }
+    return total / ShownRows;
 }
 
 double Benchmark::timeImport(TForm1& form, const QString& source)
@@ -304,6 +347,12 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     settle();
 
     ok = figure("save_ms", measure("save", [&] { return timeSaveAs(form, target); }), 1) && ok;
+    // The versions go to a folder of the bench's own, not beside the user's list.
+    form.document().setBackupSettings(
+        {programDir.filePath(QStringLiteral("backups")), BackupSettings::DefaultCount});
+    ok = figure("save_backup_ms",
+                measure("save with backup", [&] { return timeSaveWithBackup(form); }), 1) &&
+         ok;
     QFile::remove(target);
 
     // Exports write the rows in the open's order, like Save as; the CSV is imported below.
@@ -327,6 +376,12 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     ok = figure("import_csv_ms", measure("import csv", [&] { return timeImport(form, csv); }), 1) &&
          ok;
     QFile::remove(csv);
+
+    // Last: the Applies leave the list edited.
+    ok = figure("apply_record_ms",
+                measure("apply recorded", [&] { return timeApplyRecorded(form, randomState); }),
+                3) &&
+         ok;
 
     figure("peak_rss_mb", peakRssMb(), 1);
     form.close();

@@ -29,6 +29,10 @@ private:
     double timeSort(TForm1& form);
     double timeSearch(TForm1& form);
     double timeSaveAs(TForm1& form, const QString& target);
+    // Save over the list's own file, which keeps the version it replaces first.
+    double timeSaveWithBackup(TForm1& form);
+    // One Apply, recorded for recovery; the mean of many.
+    double timeApplyRecorded(TForm1& form, std::uint64_t& randomState);
     // Imports source (a list or a CSV file) into the freshly opened list.
     double timeImport(TForm1& form, const QString& source);
     double timeExport(TForm1& form, const QString& target);

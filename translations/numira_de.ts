@@ -17,6 +17,41 @@
     </message>
 </context>
 <context>
+    <name>BackupDialog</name>
+    <message>
+        <source>Restore a backup</source>
+        <translation>Sicherung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Versions of %1 kept by earlier saves. The one chosen opens unsaved; Save makes it the list again.</source>
+        <translation>Von früheren Speicherungen aufbewahrte Fassungen von %1. Die gewählte wird ungespeichert geöffnet; Speichern macht sie wieder zur Liste.</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Sicherungen</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Entries</source>
+        <translation>Einträge</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>unlesbar</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+</context>
+<context>
     <name>BusyBar</name>
     <message>
         <source>Cancel</source>
@@ -29,6 +64,73 @@
     <message>
         <source>Stop opening the list (Esc)</source>
         <translation>Das Öffnen der Liste abbrechen (Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeJournal</name>
+    <message>
+        <source>Cannot record the change (%1)</source>
+        <translation>Die Änderung kann nicht festgehalten werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot make the record of changes (%1)</source>
+        <translation>Das Änderungsprotokoll kann nicht angelegt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot protect the record of changes (%1)</source>
+        <translation>Das Änderungsprotokoll kann nicht geschützt werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot make the record of changes</source>
+        <translation>Das Änderungsprotokoll kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot open the record of changes (%1)</source>
+        <translation>Das Änderungsprotokoll kann nicht geöffnet werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot cut off the damaged end of the record of changes (%1)</source>
+        <translation>Das beschädigte Ende des Änderungsprotokolls kann nicht abgeschnitten werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot open the record of changes</source>
+        <translation>Das Änderungsprotokoll kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Cannot record the change</source>
+        <translation>Die Änderung kann nicht festgehalten werden</translation>
+    </message>
+    <message>
+        <source>Cannot put the record of changes on the disk (%1)</source>
+        <translation>Das Änderungsprotokoll kann nicht auf die Platte geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>The record of changes cannot be read</source>
+        <translation>Das Änderungsprotokoll kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The record of changes ends before its header</source>
+        <translation>Das Änderungsprotokoll endet vor seinem Kopf</translation>
+    </message>
+    <message>
+        <source>The record of changes was written by another version</source>
+        <translation>Das Änderungsprotokoll wurde von einer anderen Version geschrieben</translation>
+    </message>
+    <message>
+        <source>The record of changes is cut short</source>
+        <translation>Das Änderungsprotokoll ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>The record of changes is damaged</source>
+        <translation>Das Änderungsprotokoll ist beschädigt</translation>
+    </message>
+    <message>
+        <source>The record of changes has no header</source>
+        <translation>Das Änderungsprotokoll hat keinen Kopf</translation>
+    </message>
+    <message>
+        <source>The record of changes holds a change of an unknown kind</source>
+        <translation>Das Änderungsprotokoll enthält eine Änderung unbekannter Art</translation>
     </message>
 </context>
 <context>
@@ -499,6 +601,33 @@ Datei: %2</translation>
     </message>
 </context>
 <context>
+    <name>ListBackups</name>
+    <message>
+        <source>Cannot keep a backup: the backup folder&apos;s place is taken by a file</source>
+        <translation>Keine Sicherung möglich: an der Stelle des Sicherungsordners steht eine Datei</translation>
+    </message>
+    <message>
+        <source>Cannot make the backup folder</source>
+        <translation>Der Sicherungsordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot write the backup (%1)</source>
+        <translation>Die Sicherung kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot keep a backup of the list in %1: %2</source>
+        <translation>Die Liste kann nicht in %1 gesichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Not a list: the file does not begin with &quot;NRQ&quot;</source>
+        <translation>Keine Liste: die Datei beginnt nicht mit &quot;NRQ&quot;</translation>
+    </message>
+    <message>
+        <source>Cannot read the file (%1)</source>
+        <translation>Die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+</context>
+<context>
     <name>ListController</name>
     <message>
         <source>Numira Files (*.NRQ *.nrq);;All Files (*)</source>
@@ -653,6 +782,32 @@ Import it anyway?</source>
 
 Trotzdem importieren?</translation>
     </message>
+    <message>
+        <source>The backup of %1 could not be written: %2. Save without a backup?</source>
+        <translation>Die Sicherung von %1 konnte nicht geschrieben werden: %2. Ohne Sicherung speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>ListDocument</name>
+    <message>
+        <source>The name holds &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
+        <translation>Der Name enthält &quot;^&quot;, &quot;~&quot; oder &quot;¨&quot;, die Namen und Felder trennen</translation>
+    </message>
+    <message>
+        <source>Another window is working on this copy</source>
+        <translation>Ein anderes Fenster arbeitet mit dieser Kopie</translation>
+    </message>
+    <message>
+        <source>The changes cannot be restored: %1</source>
+        <translation>Die Änderungen können nicht wiederhergestellt werden: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 was not closed properly and its record of changes is damaged: %n change(s) restored, any after them are lost.</source>
+        <translation>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen und sein Änderungsprotokoll ist beschädigt: %n Änderung wiederhergestellt, spätere sind verloren.</numerusform>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen und sein Änderungsprotokoll ist beschädigt: %n Änderungen wiederhergestellt, spätere sind verloren.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ListFile</name>
@@ -702,6 +857,17 @@ Trotzdem importieren?</translation>
     </message>
 </context>
 <context>
+    <name>ListHistory</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+</context>
+<context>
     <name>ListImporter</name>
     <message>
         <source>Cannot read the list to import (%1)</source>
@@ -735,6 +901,103 @@ Trotzdem importieren?</translation>
             <numerusform>%n passender Eintrag gefunden</numerusform>
             <numerusform>%n passende Einträge gefunden</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ListVersions</name>
+    <message>
+        <source>Restore a &amp;backup…</source>
+        <translation>&amp;Sicherung wiederherstellen…</translation>
+    </message>
+    <message>
+        <source>Save a &amp;copy…</source>
+        <translation>&amp;Kopie speichern…</translation>
+    </message>
+    <message>
+        <source>an unknown time</source>
+        <translation>unbekannter Zeit</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 was not closed properly. Restore the %n unsaved changes from %2?</source>
+        <translation>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen. Die %n ungespeicherte Änderung vom %2 wiederherstellen?</numerusform>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen. Die %n ungespeicherten Änderungen vom %2 wiederherstellen?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>Restoring failed</source>
+        <translation>Wiederherstellen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The unsaved changes were not restored.
+
+</source>
+        <translation>Die ungespeicherten Änderungen wurden nicht wiederhergestellt.
+
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>Restored %n unsaved changes of %1</source>
+        <translation>
+            <numerusform>%n ungespeicherte Änderung von %1 wiederhergestellt</numerusform>
+            <numerusform>%n ungespeicherte Änderungen von %1 wiederhergestellt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No backups of %1 were kept.</source>
+        <translation>Von %1 wurden keine Sicherungen aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>%1 has unsaved changes. Drop them for the backup?</source>
+        <translation>%1 hat ungespeicherte Änderungen. Für die Sicherung verwerfen?</translation>
+    </message>
+    <message>
+        <source>%1 is no list.</source>
+        <translation>%1 ist keine Liste.</translation>
+    </message>
+    <message>
+        <source>The backup was not restored.
+
+</source>
+        <translation>Die Sicherung wurde nicht wiederhergestellt.
+
+</translation>
+    </message>
+    <message>
+        <source>Restored the backup %1; save to keep it</source>
+        <translation>Sicherung %1 wiederhergestellt; speichern, um sie zu behalten</translation>
+    </message>
+    <message>
+        <source>%1 is the open list&apos;s own file: use Save.</source>
+        <translation>%1 ist die Datei der geöffneten Liste: Bitte Speichern verwenden.</translation>
+    </message>
+    <message>
+        <source>Saving failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The copy was not saved.
+
+</source>
+        <translation>Die Kopie wurde nicht gespeichert.
+
+</translation>
+    </message>
+    <message>
+        <source>Saved a copy as %1</source>
+        <translation>Kopie gespeichert als %1</translation>
     </message>
 </context>
 <context>
@@ -979,6 +1242,14 @@ Datei: %2</translation>
     <message>
         <source>No entries yet. Press %1 to add one or %2 to open a list.</source>
         <translation>Noch keine Einträge. %1 fügt einen hinzu, %2 öffnet eine Liste.</translation>
+    </message>
+    <message>
+        <source>Undo failed</source>
+        <translation>Rückgängig fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Unsaved changes are not kept for a crash</source>
+        <translation>Ungespeicherte Änderungen werden für einen Absturz nicht aufbewahrt</translation>
     </message>
 </context>
 <context>

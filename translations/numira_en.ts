@@ -22,12 +22,39 @@
     </message>
 </context>
 <context>
+    <name>ListDocument</name>
+    <message numerus="yes">
+        <source>%1 was not closed properly and its record of changes is damaged: %n change(s) restored, any after them are lost.</source>
+        <translation>
+            <numerusform>%1 was not closed properly and its record of changes is damaged: %n change restored, any after it are lost.</numerusform>
+            <numerusform>%1 was not closed properly and its record of changes is damaged: %n changes restored, any after them are lost.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ListSearch</name>
     <message numerus="yes">
         <source>Found %n matching item(s)</source>
         <translation>
             <numerusform>Found %n matching item</numerusform>
             <numerusform>Found %n matching items</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ListVersions</name>
+    <message numerus="yes">
+        <source>%1 was not closed properly. Restore the %n unsaved changes from %2?</source>
+        <translation>
+            <numerusform>%1 was not closed properly. Restore the %n unsaved change from %2?</numerusform>
+            <numerusform>%1 was not closed properly. Restore the %n unsaved changes from %2?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restored %n unsaved changes of %1</source>
+        <translation>
+            <numerusform>Restored %n unsaved change of %1</numerusform>
+            <numerusform>Restored %n unsaved changes of %1</numerusform>
         </translation>
     </message>
 </context>

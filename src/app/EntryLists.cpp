@@ -92,14 +92,14 @@ void EntryLists::restoreSelection(int list)
     selection->setCurrentIndex(shownCurrent_[list], QItemSelectionModel::NoUpdate);
 }
 
-std::size_t EntryLists::removeSelectedRows()
+std::size_t
+EntryLists::removeSelectedRows(const std::function<std::size_t(std::vector<int>)>& remove)
 {
     std::vector<int> rows;
     for (const QItemSelectionRange& range : ListView1->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
             rows.push_back(r);
-    const std::size_t n = rows.size();
-    static_cast<EntryListModel&>(*ListView1->model()).removeRowsAt(std::move(rows));
+    const std::size_t n = remove(std::move(rows));
     const QModelIndex focused = ListView1->currentIndex();
     if (focused.isValid())
         ListView1->selectionModel()->select(focused, QItemSelectionModel::ClearAndSelect |

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 class EntryListModel;
 class EntryListView;
@@ -37,9 +39,10 @@ public:
     void rememberSelection(int list);
     void restoreSelection(int list);
 
-    // Removes the selected rows of the entry list (not their entries) and selects the
-    // focused row, if any; returns how many rows went.
-    std::size_t removeSelectedRows();
+    // Removes the selected rows of the entry list (not their entries) through remove,
+    // which gets the rows and returns how many went, and selects the focused row, if any;
+    // returns how many rows went.
+    std::size_t removeSelectedRows(const std::function<std::size_t(std::vector<int>)>& remove);
     void renameSelectedRow();
 
 signals:

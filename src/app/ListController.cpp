@@ -304,17 +304,27 @@ bool ListController::saveList(bool askIfChangedOnDisk)
     }
     addRecentPath(path);
     setStatus(tr("Saving changes in file %1").arg(path));
+    const auto progress = [this](int percent) { emit progressChanged(percent); };
     const bool saved = run(
         [&] {
-            ListSaver(*document_).Save(path, [this](int percent) {
-                emit progressChanged(percent);
-            });
+            try {
+                ListSaver(*document_).Save(path, progress);
+            } catch (const BackupError& e) {
+                // The version the save would replace cannot be kept: the user decides;
+                // No leaves the save failed, with the reason shown.
+                if (!prompts_.askYesNo(
+                        tr("The backup of %1 could not be written: %2. Save without a backup?")
+                            .arg(path, e.reason())))
+                    throw;
+                ListSaver(*document_).Save(path, progress, ListSaver::Backup::Skip);
+            }
         },
         tr("Saving failed"), tr("The list was not saved.\n\n"));
     if (!saved)
         return false;
     document_->rememberListFile();
     document_->setEdited(false);
+    emit listSaved();
     return true;
 }
 
@@ -518,6 +528,11 @@ void ListController::loadSettings(const std::function<void(const StoredSettings&
             const StoredSettings stored = settings.load();
             recentPaths_->setStringList(SettingsFile::recentPaths(stored));
             showPath(stored.lastFile);
+            BackupSettings backups;
+            backups.folder = stored.backupFolder;
+            if (stored.backupCount >= 0)
+                backups.count = stored.backupCount;
+            document_->setBackupSettings(backups);
             if (alsoApply)
                 alsoApply(stored);
         },

@@ -93,11 +93,16 @@ public:
     bool mayClose();
     // Removes the working copies nobody holds (left by a program that crashed).
     void sweepOrphans() noexcept;
+    // The path box shows text; progress that keeps the window responsive.
+    void showPath(const QString& text);
+    ListDocument::Progress progressWithEvents();
     // Writes the settings and removes the working copies; runs once.
     void finish();
 
 signals:
     void statusChanged(const QString& text);
+    // The list was written to its file as it stands.
+    void listSaved();
     void progressChanged(int percent);
     void busyChanged(bool busy);
     // An open that can be cancelled started (true) or ended (false).
@@ -126,9 +131,7 @@ private:
     // edited, and Yes saves it where it is; for closing also when the list is
     // untitled, and Yes saves an untitled list through Save as.
     SaveAnswer askToSaveChanges(Leaving leaving);
-    void showPath(const QString& text);
     void addRecentPath(const QString& path);
-    ListDocument::Progress progressWithEvents();
     void setStatus(const QString& text) { emit statusChanged(text); }
     // Imports a CSV, JSON or XLSX file into the open list: a table that is not our own
     // export through the columns the user chooses (remembered per heading set), garbled

@@ -8,7 +8,9 @@
 #include "app/EntryLists.h"
 #include "app/EntryPanel.h"
 #include "app/FindPanel.h"
+#include "app/ListHistory.h"
 #include "app/ListSearch.h"
+#include "app/ListVersions.h"
 #include "app/MainToolBar.h"
 #include "app/SerialClipboard.h"
 #include "dialogs/TForm3.h"
@@ -183,6 +185,7 @@ void TForm1::FormCreate()
     Panel3->setButtonIcon(btnSearch->icon());
     wireController();
     wireModels();
+    wireVersions();
     setWindowIcon(AppIcon::icon());
     LoadSettings();
     // What a window that ended without tidying up (a crash) left behind; live windows
@@ -209,6 +212,54 @@ void TForm1::wireController()
         if (!rebuilding)
             ListView1->viewport()->update();
     });
+}
+
+void TForm1::wireVersions()
+{
+    history_ = new ListHistory(document(), this);
+    history_->setMayChange([this] { return !isBusy() && AskToApplyChanges(); });
+    versions_ = new ListVersions(*controller_, prompts_, this);
+    addActions({undoAction(), redoAction(), restoreBackupAction(), saveCopyAction()});
+    connect(history_, &ListHistory::failed, this,
+            [this](const QString& reason, const QString& file) {
+                showError(reason, file, FileError(file, reason).message(), tr("Undo failed"),
+                          QString());
+            });
+    connect(history_, &ListHistory::stepped, this, [this] {
+        ClearEntryPanel();
+        showEntry(SearchMode() ? 1 : 0);
+    });
+    connect(controller_.get(), &ListController::listSaved, history_, &ListHistory::markSaved);
+    connect(controller_.get(), &ListController::panelOutdated, history_, &ListHistory::restart);
+    connect(versions_, &ListVersions::listReplaced, this, [this] {
+        ClearEntryPanel();
+        history_->restart();
+    });
+    connect(&document(), &ListDocument::journalFailed, this,
+            [this](const QString& file, const QString& reason) {
+                showError(reason, file, FileError(file, reason).message(),
+                          tr("Unsaved changes are not kept for a crash"), QString());
+            });
+}
+
+QAction* TForm1::undoAction() const
+{
+    return history_->undoAction();
+}
+
+QAction* TForm1::redoAction() const
+{
+    return history_->redoAction();
+}
+
+QAction* TForm1::restoreBackupAction() const
+{
+    return versions_->restoreBackupAction();
+}
+
+QAction* TForm1::saveCopyAction() const
+{
+    return versions_->saveCopyAction();
 }
 
 void TForm1::wireModels()
@@ -327,7 +378,9 @@ void TForm1::FormActivate()
     startupDone_ = true;
     if (!env_.arguments.isEmpty())
         repaint();
-    controller_->openAtStart(env_.arguments);
+    // A list a crashed program left unsaved comes first; restored, it is the open list.
+    if (!versions_->offerRecovery())
+        controller_->openAtStart(env_.arguments);
 }
 
 // ---------------------------------------------------------------- the list's life
@@ -394,8 +447,8 @@ void TForm1::deleteSelectedRows()
 {
     if (!AskToApplyChanges())
         return;
-    document().setEdited(true);
-    const std::size_t n = lists_->removeSelectedRows();
+    const std::size_t n = lists_->removeSelectedRows(
+        [this](std::vector<int> rows) { return document().removeRows(std::move(rows)); });
     setStatus(tr("Removed %1 entries. %2 entries remaining.")
                   .arg(n)
                   .arg(document().entryList().rowCount()));

@@ -21,6 +21,8 @@ class AboutPanel;
 class BusyBar;
 class MainToolBar;
 class EntryLists;
+class ListHistory;
+class ListVersions;
 class EntryListView;
 class EntryPanel;
 class FindPanel;
@@ -50,6 +52,14 @@ public:
     bool aboutShown() const { return aboutShown_; }
     const EntryHandOver& handOver() const { return controller_->handOver(); }
     TForm3& Form3() { return *form3_; }
+    // The actions of the list's history and versions, for a menu to list: Undo (Ctrl+Z),
+    // Redo (Ctrl+Shift+Z), Restore a backup…, Save a copy…. They are the window's, so
+    // their shortcuts work without a menu.
+    QAction* undoAction() const;
+    QAction* redoAction() const;
+    QAction* restoreBackupAction() const;
+    QAction* saveCopyAction() const;
+    ListHistory& history() { return *history_; }
     // The entry the entry panel shows, or NoEntry.
     EntryId shownEntry() const;
     // The entry panel holds typing that Apply has not stored.
@@ -140,6 +150,7 @@ private:
     void buildLists();
     void wireModels();
     void wireController();
+    void wireVersions();
 
     void setStatus(const QString& text);
     // The one place a caught error is shown: "lead: reason (file)" in the status
@@ -192,4 +203,6 @@ private:
     BusyBar* busyBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     SerialClipboard* serialClipboard_ = nullptr;
+    ListHistory* history_ = nullptr;
+    ListVersions* versions_ = nullptr;
 };

@@ -17,6 +17,8 @@ target_sources(numira_app PRIVATE
   app/ListController.h app/ListController.cpp
   app/ListImport.cpp
   app/ListSearch.h app/ListSearch.cpp
+  app/ListHistory.h app/ListHistory.cpp
+  app/ListVersions.h app/ListVersions.cpp
   app/TForm1.h app/TForm1.cpp
   app/icons/icons.qrc
 )

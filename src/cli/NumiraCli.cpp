@@ -22,6 +22,7 @@
 #include "format/SafeFile.h"
 #include "format/TypedEntry.h"
 #include "format/WriteAll.h"
+#include "storage/ListBackups.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -584,6 +585,61 @@ int runAdd(Context& c)
     return Done;
 }
 
+// Where the list's versions are and how many are kept, from the options.
+BackupSettings backupSettings(Context& c)
+{
+    BackupSettings settings;
+    settings.folder = c.parser.value(QStringLiteral("backup-folder"));
+    if (c.parser.isSet(QStringLiteral("keep"))) {
+        bool ok = false;
+        settings.count = c.parser.value(QStringLiteral("keep")).toInt(&ok);
+        if (!ok || settings.count < 0)
+            throw FileError(c.parser.value(QStringLiteral("keep")),
+                            QStringLiteral("--keep takes a number of versions, 0 or more"));
+    }
+    return settings;
+}
+
+int runBackups(Context& c)
+{
+    const auto backups = ListBackups::list(c.args[0], backupSettings(c));
+    for (const auto& b : backups)
+        c.out << QStringLiteral("%1  %2 bytes  %3 entries  %4\n")
+                     .arg(b.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                     .arg(b.size)
+                     .arg(b.entries < 0 ? QStringLiteral("?") : QString::number(b.entries))
+                     .arg(b.path);
+    c.out.flush();
+    return backups.empty() ? NotFound : Done;
+}
+
+int runRestore(Context& c)
+{
+    const BackupSettings settings = backupSettings(c);
+    const QString backup = ListBackups::find(c.args[0], c.args[1], settings);
+    if (backup.isEmpty()) {
+        c.err << QStringLiteral("numira-cli restore: no backup \"%1\" of %2; see numira-cli "
+                                "backups %2\n")
+                     .arg(c.args[1], c.args[0]);
+        return Failed;
+    }
+    ListBackups::putBack(c.args[0], backup, settings);
+    c.out << QStringLiteral("Restored %1 from %2\n").arg(c.args[0], backup);
+    c.out.flush();
+    return Done;
+}
+
+void addBackupOptions(QCommandLineParser& p)
+{
+    p.addOption({QStringLiteral("backup-folder"),
+                 QStringLiteral("The folder of backups, when Numira.ini names one (BackupFolder); "
+                                "by default .numira-backups beside the list."),
+                 QStringLiteral("folder")});
+    p.addOption({QStringLiteral("keep"),
+                 QStringLiteral("Versions kept per list (BackupCount); by default 10."),
+                 QStringLiteral("N")});
+}
+
 QCommandLineOption formatOptionFor(const QString& values)
 {
     return QCommandLineOption({QStringLiteral("f"), QStringLiteral("format")},
@@ -705,6 +761,18 @@ const std::vector<Command>& commands()
          },
          {QStringLiteral("LIST")},
          runAdd},
+        {"backups",
+         "LIST [--backup-folder FOLDER]",
+         "Print the kept versions of LIST, newest first: date, size, entries and file.",
+         [](QCommandLineParser& p) { addBackupOptions(p); },
+         {QStringLiteral("LIST")},
+         runBackups},
+        {"restore",
+         "LIST BACKUP [--backup-folder FOLDER] [--keep N]",
+         "Put a kept version back as LIST; LIST as it was is kept as a version first.",
+         [](QCommandLineParser& p) { addBackupOptions(p); },
+         {QStringLiteral("LIST"), QStringLiteral("BACKUP")},
+         runRestore},
     };
     return all;
 }
@@ -717,6 +785,8 @@ QString positionalHelp(const QString& name)
         return QStringLiteral("A program name.");
     if (name == QLatin1String("TEXT"))
         return QStringLiteral("The text to look for.");
+    if (name == QLatin1String("BACKUP"))
+        return QStringLiteral("A kept version: its file, or its name as backups prints it.");
     return QStringLiteral("A CSV, JSON, XLSX or list file.");
 }
 
@@ -735,7 +805,7 @@ QString generalHelp()
     text += QStringLiteral(
         "\nOptions:\n  -h, --help     Print this help, or a command's with COMMAND --help.\n"
         "  -v, --version  Print the version.\n\n"
-        "Exit status: 0 done; 1 nothing found (show, find) or damage found (check); 2 an "
+        "Exit status: 0 done; 1 nothing found (show, find, backups) or damage found (check); 2 an "
         "error.\n");
     return text;
 }
@@ -811,7 +881,8 @@ int run(const QStringList& arguments, QIODevice& outDevice, QIODevice& errDevice
         return command.run(context);
     } catch (const FileError& e) {
         QString message = QStringLiteral("numira-cli %1: %2: %3").arg(name, e.file(), e.reason());
-        if (name == QLatin1String("import") || name == QLatin1String("add"))
+        if (name == QLatin1String("import") || name == QLatin1String("add") ||
+            name == QLatin1String("restore"))
             message += QStringLiteral("; nothing was written");
         return fail(message + '\n');
     }

@@ -14,6 +14,7 @@ public:
     void clear() { records_.clear(); }
     bool isEmpty() const { return records_.isEmpty(); }
     void store(EntryId id, EntryRecord record) { records_.insert(id, std::move(record)); }
+    void remove(EntryId id) { records_.remove(id); }
     const EntryRecord* find(EntryId id) const
     {
         const auto it = records_.constFind(id);

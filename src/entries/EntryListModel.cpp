@@ -64,7 +64,10 @@ bool EntryListModel::setData(const QModelIndex& index, const QVariant& value, in
         emit nameRefused(refused);
         return false;
     }
-    table_.rename(id, *bytes);
+    if (renamer_)
+        renamer_(id, *bytes);
+    else
+        table_.rename(id, *bytes);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     emit entryRenamed(id);
     return true;
@@ -173,4 +176,51 @@ void EntryListModel::sortByName(bool ascending)
         to.append(index(int(newPos[std::size_t(idx.row())]), idx.column()));
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit rowsSorted(ascending);
+}
+
+void EntryListModel::insertRowsAt(const std::vector<std::pair<int, EntryId>>& rows)
+{
+    if (rows.empty())
+        return;
+    constexpr std::size_t MaxSignalledRows = 256;
+    if (rows.size() > MaxSignalledRows) {
+        // Many rows: one pass and one reset instead of a signal per row.
+        std::vector<EntryId> merged;
+        merged.reserve(rows_.size() + rows.size());
+        std::size_t old = 0;
+        for (const auto& [position, id] : rows) {
+            while (int(merged.size()) < position && old < rows_.size())
+                merged.push_back(rows_[old++]);
+            merged.push_back(id);
+        }
+        merged.insert(merged.end(), rows_.begin() + qsizetype(old), rows_.end());
+        setRows(std::move(merged));
+        return;
+    }
+    for (const auto& [position, id] : rows) {
+        const int at = std::clamp(position, 0, int(rows_.size()));
+        beginInsertRows({}, at, at);
+        rows_.insert(rows_.begin() + at, id);
+        endInsertRows();
+    }
+}
+
+std::vector<int> EntryListModel::rowsOf(const std::vector<EntryId>& ids) const
+{
+    std::vector<int> found;
+    if (ids.empty())
+        return found;
+    std::vector<EntryId> wanted = ids;
+    std::sort(wanted.begin(), wanted.end());
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (std::binary_search(wanted.begin(), wanted.end(), rows_[r]))
+            found.push_back(int(r));
+    return found;
+}
+
+void EntryListModel::entryChanged(EntryId id)
+{
+    for (const int row : rowsOf({id}))
+        emit dataChanged(index(row, 0), index(row, 0), {Qt::DisplayRole, Qt::EditRole});
 }

@@ -132,7 +132,7 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
     QByteArray piece;
     QElapsedTimer clock;
     clock.start();
-    EntryAppender(doc).Append([&] {
+    const EntryAppender::Written written = EntryAppender(doc).Append([&] {
         const auto sink = [&](const ExchangeEntry& e) {
             if (garbled == Garbled::Refuse)
                 if (const auto found = GarbledText::inEntry(e))
@@ -159,8 +159,7 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
         doc.noteFirstField(id, names.tag(i));
         ids.push_back(id);
     }
-    doc.entryList().append(ids);
-    doc.setEdited(true);
+    doc.appendRows(ids, written.from, written.to, true);
     if (progress)
         progress(100);
     return {qint64(names.size()), doc.EntryCount()};

@@ -20,6 +20,14 @@ public:
     EntryRecord(QByteArray serial, QByteArray company, QByteArray os, QByteArray version,
                 QList<QByteArray> beyondFourth = {});
 
+    // A record of exactly these fields, however many.
+    static EntryRecord fromFields(QList<QByteArray> fields)
+    {
+        EntryRecord record;
+        record.fields_ = std::move(fields);
+        return record;
+    }
+
     // The fields of an entry as they stand in a list: the bytes from its first field's
     // first byte up to, not including, the separator that ends the entry. Every field
     // separator starts a new field, so the result always has at least one field. Each

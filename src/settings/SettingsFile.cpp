@@ -22,6 +22,8 @@ constexpr const char* ColumnMapsSection = "ColumnMaps";
 constexpr const char* LastFileKey = "LastFile";
 constexpr const char* ReggedKey = "ReggedFileTypes";
 constexpr const char* ClearClipboardKey = "ClearClipboardSeconds";
+constexpr const char* BackupFolderKey = "BackupFolder";
+constexpr const char* BackupCountKey = "BackupCount";
 // Longer than anyone leaves a serial on the clipboard on purpose.
 constexpr int MaxClearClipboardSeconds = 24 * 60 * 60;
 const QString MissingMark = QStringLiteral("ERROR");
@@ -109,6 +111,10 @@ StoredSettings SettingsFile::load() const
     const int seconds = valueOf(ini, MainSection, ClearClipboardKey).toInt(&ok, 10);
     if (ok && seconds >= 0 && seconds <= MaxClearClipboardSeconds)
         stored.clearClipboardSeconds = seconds;
+    stored.backupFolder = valueOf(ini, MainSection, BackupFolderKey);
+    const int count = valueOf(ini, MainSection, BackupCountKey).toInt(&ok, 10);
+    if (ok && count >= 0)
+        stored.backupCount = count;
     for (int k = 1; k <= MaxHistory; ++k) {
         const char* value = ini.GetValue(HistorySection, itemKey(k).constData(), nullptr);
         if (value == nullptr || fromUtf8Exactly(value) == MissingMark)
@@ -170,8 +176,7 @@ void SettingsFile::setColumnMapWords(const QStringList& headings, const QString&
 {
     CSimpleIniA ini;
     loadInto(ini, path_);
-    ini.SetValue(ColumnMapsSection, columnMapKey(headings).constData(),
-                 words.toUtf8().constData());
+    ini.SetValue(ColumnMapsSection, columnMapKey(headings).constData(), words.toUtf8().constData());
     store(ini, path_);
 }
 

@@ -14,5 +14,10 @@ struct StoredSettings
     // How long a copied serial stays on the clipboard; 0 keeps it there.
     int clearClipboardSeconds = DefaultClearClipboardSeconds;
 
+    // Where saves keep the versions they replace (empty: beside the list) and how many
+    // per list (-1: not set, the default count).
+    QString backupFolder;
+    int backupCount = -1;
+
     static constexpr int DefaultClearClipboardSeconds = 30;
 };

@@ -20,7 +20,7 @@ bool holdsSeparator(QByteArrayView text)
 
 EntryAppender::EntryAppender(ListDocument& doc) : doc_(doc) {}
 
-void EntryAppender::Append(const std::function<void()>& writePieces)
+EntryAppender::Written EntryAppender::Append(const std::function<void()>& writePieces)
 {
     WorkingCopy& work = doc_.work();
     if (!work.isOpen())
@@ -30,7 +30,8 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
     const qint64 size = before.size();
     const char lastByte = size > 0 ? before.back() : '\0';
     // A list damaged at its end keeps its last byte: the entry goes after it.
-    work.SeekAppend(size > 0 && lastByte == ListFormat::EndByte ? size - 1 : size);
+    const qint64 from = size > 0 && lastByte == ListFormat::EndByte ? size - 1 : size;
+    work.SeekAppend(from);
 
     try {
         writePieces();
@@ -53,6 +54,7 @@ void EntryAppender::Append(const std::function<void()>& writePieces)
         }
         std::rethrow_exception(failure);
     }
+    return {from, work.AppendPos()};
 }
 
 EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
@@ -76,14 +78,13 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
 
     WorkingCopy& work = doc_.work();
     qint64 tag = 0;
-    Append([&] {
+    const Written written = Append([&] {
         QByteArray piece;
         tag = work.AppendPos() +
               ListPieces::appendEntry(piece, entry.EntryProgram, entry.record().fields());
         work.WriteText(piece);
     });
     const EntryId id = doc_.entries().add(entry.EntryProgram, tag);
-    doc_.entryList().append(id);
-    doc_.setEdited(true);
+    doc_.appendRows({id}, written.from, written.to, false);
     return id;
 }

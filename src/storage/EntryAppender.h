@@ -24,10 +24,18 @@ public:
     // copy and the rows are then as they were.
     EntryId AddEntry(const EntryHandOver& entry);
 
+    // The bytes an append wrote: from the first piece up to and including the end byte.
+    struct Written
+    {
+        qint64 from = 0;
+        qint64 to = 0;
+    };
+
     // Runs writePieces, which writes through the working copy's WriteText from AppendPos on,
     // then writes the end byte and hands everything to the file. If anything throws, the
-    // working copy gets back its old size and last byte and the error goes on.
-    void Append(const std::function<void()>& writePieces);
+    // working copy gets back its old size and last byte and the error goes on. The caller
+    // gives the entries their rows with ListDocument::appendRows and what this returns.
+    Written Append(const std::function<void()>& writePieces);
 
 private:
     ListDocument& doc_;

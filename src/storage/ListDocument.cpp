@@ -5,21 +5,95 @@
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
 #include "format/RegularFile.h"
+#include "storage/ListSaver.h"
 #include "storage/WorkingCopyLock.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <zlib.h>
+
+#include <algorithm>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr qsizetype ScanBlockBytes = 256 * 1024;
 
+// Changes are on the disk within a second of being made: syncing each one would cost
+// more than a change may.
+constexpr int SyncDelayMs = 500;
+
+using Kind = ChangeJournal::Kind;
+
 void removeIfFile(const QString& path)
 {
     if (FilePaths::namesFile(path))
         QFile::remove(path);
+}
+
+quint32 crcOf(QByteArrayView bytes)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (!bytes.isEmpty()) {
+        const qsizetype n = std::min<qsizetype>(bytes.size(), 1 << 30);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), uInt(n));
+        bytes = bytes.sliced(n);
+    }
+    return quint32(crc);
+}
+
+QByteArray overlayPayload(EntryId id, const std::optional<EntryRecord>& record)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << quint32(id) << quint8(record ? 1 : 0);
+    if (record) {
+        out << quint32(record->fields().size());
+        for (const QByteArray& field : record->fields())
+            out << field;
+    }
+    return payload;
+}
+
+QByteArray entriesPayload(const std::vector<EntryId>& ids)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << quint32(ids.size());
+    for (const EntryId id : ids)
+        out << quint32(id);
+    return payload;
+}
+
+QByteArray rowsPayload(const std::vector<std::pair<int, EntryId>>& rows)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << quint32(rows.size());
+    for (const auto& [position, id] : rows)
+        out << quint32(position) << quint32(id);
+    return payload;
+}
+
+QByteArray renamePayload(EntryId id, const QByteArray& name)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << quint32(id) << name;
+    return payload;
+}
+
+std::vector<EntryId> entriesOf(const std::vector<std::pair<int, EntryId>>& rows)
+{
+    std::vector<EntryId> ids;
+    ids.reserve(rows.size());
+    for (const auto& row : rows)
+        ids.push_back(row.second);
+    return ids;
 }
 
 } // namespace
@@ -32,6 +106,13 @@ ListDocument::ListDocument(QString programDir, WorkingCopy::FileFactory files, Q
         programDir_ += '/';
     entryList_.setEditable(true);
     entryOffsets_.push_back(0);
+    // A name typed in a row's editor is a rename like any other: recorded, undoable.
+    entryList_.setRenamer([this](EntryId id, const QByteArray& name) { renameEntry(id, name); });
+    connect(&entryList_, &EntryListModel::rowsSorted, this,
+            [this](bool ascending) { record(Kind::Sort, QByteArray(1, ascending ? '\1' : '\0')); });
+    syncTimer_.setSingleShot(true);
+    syncTimer_.setInterval(SyncDelayMs);
+    connect(&syncTimer_, &QTimer::timeout, this, &ListDocument::syncChanges);
 }
 
 ListDocument::~ListDocument()
@@ -64,6 +145,9 @@ void ListDocument::setEdited(bool edited)
     if (edited_ == edited)
         return;
     edited_ = edited;
+    // Not edited: the list is what its file holds; the changes before are saved.
+    if (!edited)
+        record(Kind::Saved, currentPath_.toUtf8());
     emit stateChanged();
 }
 
@@ -78,6 +162,8 @@ void ListDocument::setUntitled(bool untitled)
 void ListDocument::CloseWorkingCopy() noexcept
 {
     const bool wasOpen = work_.isOpen();
+    syncTimer_.stop();
+    journal_.close();
     work_.Close();
     if (wasOpen)
         emit stateChanged();
@@ -92,8 +178,10 @@ void ListDocument::DiscardWorkingCopy() noexcept
 void ListDocument::releaseWorkingCopy(const QString& keep) noexcept
 {
     // The copy goes before its lock, so that no other program meets it unheld.
-    if (!FilePaths::sameFile(workPath_, keep))
+    if (!FilePaths::sameFile(workPath_, keep)) {
+        journal_.remove();
         removeIfFile(workPath_);
+    }
     workLock_.reset();
 }
 
@@ -122,6 +210,10 @@ QString ListDocument::claimWorkPath(const QString& listName, std::unique_ptr<QLo
         // This document's own copy is replaced: its lock stays.
         if (candidate == workPath_ && workLock_)
             break;
+        // Unsaved work left by a crash waits there for the user's answer.
+        if (QFileInfo::exists(candidate) &&
+            ChangeJournal::holdsUnsavedWork(ChangeJournal::pathFor(candidate)))
+            continue;
         WorkingCopyLock::Result taken = WorkingCopyLock::take(candidate);
         if (taken.outcome == WorkingCopyLock::Outcome::HeldByOther)
             continue;
@@ -152,8 +244,16 @@ QString ListDocument::claimNewFilePath(std::unique_ptr<QLockFile>& lock)
 
 bool ListDocument::OpenList(const QString& path, const CopyProgress& goOn)
 {
+    if (!openCopy(path, path, goOn))
+        return false;
+    startJournal();
+    return true;
+}
+
+bool ListDocument::openCopy(const QString& path, const QString& listPath, const CopyProgress& goOn)
+{
     std::unique_ptr<QLockFile> lock;
-    const QString workPath = claimWorkPath(QFileInfo(path).fileName(), lock);
+    const QString workPath = claimWorkPath(QFileInfo(listPath).fileName(), lock);
     // The copy is made beside the working copy's place first, so that a copy that fails or
     // is cancelled leaves the open list as it was (a lock just taken goes with `lock`).
     const QString staging = workPath + QStringLiteral(".part");
@@ -165,7 +265,8 @@ bool ListDocument::OpenList(const QString& path, const CopyProgress& goOn)
             throw FileError(workPath, e.reason());
         throw;
     }
-    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    const QFileDevice::Permissions permissions =
+        QFileInfo(QFileInfo::exists(listPath) ? listPath : path).permissions();
     if (QFileInfo(workPath).isDir()) {
         QFile::remove(staging);
         throw FileError(workPath,
@@ -177,11 +278,12 @@ bool ListDocument::OpenList(const QString& path, const CopyProgress& goOn)
     CloseWorkingCopy();
     // The old working copy goes, unless it is the very file being opened; its lock goes
     // after it, unless the new copy takes its place.
+    journal_.remove();
     if (!FilePaths::sameFile(workPath_, path))
         removeIfFile(workPath_);
     if (lock || workPath_ != workPath)
         workLock_ = std::move(lock);
-    currentPath_ = path;
+    currentPath_ = listPath;
     rememberListFile();
     workPath_ = workPath;
     listPermissions_ = permissions;
@@ -309,6 +411,7 @@ void ListDocument::NewList()
     }
     CloseWorkingCopy();
     resetEntries();
+    journal_.remove();
     removeIfFile(workPath_);
     workLock_ = std::move(lock);
     workPath_ = workPath;
@@ -319,6 +422,7 @@ void ListDocument::NewList()
     edited_ = false;
     untitled_ = true;
     work_.Open(workPath_);
+    startJournal();
     emit stateChanged();
 }
 
@@ -337,8 +441,491 @@ EntryRecord ListDocument::readEntry(EntryId id, qsizetype limit, bool* cut)
     return EntryRecord::split(bytes.sliced(from, end - from), limit, cut);
 }
 
+// ---------------------------------------------------------------- changes
+
+void ListDocument::startJournal()
+{
+    journalFailureSaid_ = false;
+    ChangeJournal::Header header;
+    header.listPath = currentPath_;
+    header.untitled = untitled_;
+    const QByteArrayView bytes = work_.bytes();
+    header.baseSize = bytes.size();
+    header.baseLastByte = bytes.isEmpty() ? '\0' : bytes.back();
+    journal_.start(ChangeJournal::pathFor(workPath_), header);
+    reportJournalFailure();
+}
+
+void ListDocument::reportJournalFailure()
+{
+    if (!journal_.failed() || journalFailureSaid_)
+        return;
+    journalFailureSaid_ = true;
+    emit journalFailed(journal_.path(), journal_.error());
+}
+
+void ListDocument::record(ChangeJournal::Kind kind, const QByteArray& payload)
+{
+    if (replaying_ || !journal_.isOpen())
+        return;
+    journal_.add(kind, payload);
+    reportJournalFailure();
+    if (journal_.syncPending() && !syncTimer_.isActive())
+        syncTimer_.start();
+}
+
+void ListDocument::syncChanges() noexcept
+{
+    syncTimer_.stop();
+    if (!journal_.syncPending())
+        return;
+    // The appended bytes first: the records after them refer to them.
+    work_.Sync();
+    journal_.sync();
+    reportJournalFailure();
+}
+
+void ListDocument::change(ChangeJournal::Kind kind, const QByteArray& payload)
+{
+    apply(kind, payload);
+    record(kind, payload);
+}
+
+bool ListDocument::apply(ChangeJournal::Kind kind, const QByteArray& payload)
+{
+    QDataStream in(payload);
+    const auto known = [this](quint32 id) { return id < entries_.size(); };
+    switch (kind) {
+    case Kind::Append: {
+        qint64 from = 0;
+        qint64 to = 0;
+        quint8 numbered = 0;
+        quint32 crc = 0;
+        in >> from >> to >> numbered >> crc;
+        const QByteArrayView bytes = work_.bytes();
+        if (in.status() != QDataStream::Ok || from < 0 || to <= from || to > bytes.size())
+            return false;
+        // The end byte that closed the append is overwritten by the next one.
+        const QByteArrayView appended = bytes.sliced(from, to - from - 1);
+        if (crcOf(appended) != crc)
+            return false;
+        // The appended bytes are read as the appender wrote them: names, first fields.
+        struct Names : ListScanEvents
+        {
+            std::vector<std::pair<QByteArray, qint64>> found;
+            void name(QByteArrayView name, qint64) { found.emplace_back(name.toByteArray(), 0); }
+            void field(qint64 offset, qint64 index)
+            {
+                if (index == 0 && !found.empty())
+                    found.back().second = offset;
+            }
+        } names;
+        ListScanner scanner(names);
+        scanner.feed(ListFormat::Identifier);
+        scanner.feed(appended);
+        scanner.feed(QByteArrayView(&ListFormat::EndByte, 1));
+        scanner.finish();
+        const qint64 shift = from - ListFormat::Identifier.size();
+        std::vector<EntryId> ids;
+        ids.reserve(names.found.size());
+        for (const auto& [name, offset] : names.found) {
+            const qint64 tag = offset == 0 ? 0 : offset + shift;
+            if (numbered) {
+                const EntryId id = noteName(name);
+                if (tag != 0)
+                    noteFirstField(id, tag);
+                ids.push_back(id);
+            } else {
+                ids.push_back(entries_.add(name, tag));
+            }
+        }
+        entryList_.append(ids);
+        return true;
+    }
+    case Kind::RemoveRows: {
+        quint32 n = 0;
+        in >> n;
+        std::vector<EntryId> ids;
+        ids.reserve(std::min<quint32>(n, 1u << 20));
+        for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+            quint32 id = 0;
+            in >> id;
+            ids.push_back(id);
+        }
+        if (in.status() != QDataStream::Ok)
+            return false;
+        std::vector<int> rows = entryList_.rowsOf(ids);
+        if (rows.size() != ids.size())
+            return false;
+        entryList_.removeRowsAt(std::move(rows));
+        return true;
+    }
+    case Kind::InsertRows: {
+        quint32 n = 0;
+        in >> n;
+        std::vector<std::pair<int, EntryId>> rows;
+        rows.reserve(std::min<quint32>(n, 1u << 20));
+        for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+            quint32 position = 0;
+            quint32 id = 0;
+            in >> position >> id;
+            if (!known(id) || position > quint32(INT_MAX) ||
+                (!rows.empty() && int(position) <= rows.back().first))
+                return false;
+            rows.emplace_back(int(position), id);
+        }
+        if (in.status() != QDataStream::Ok)
+            return false;
+        entryList_.insertRowsAt(rows);
+        return true;
+    }
+    case Kind::Overlay: {
+        quint32 id = 0;
+        quint8 present = 0;
+        in >> id >> present;
+        if (in.status() != QDataStream::Ok || !known(id))
+            return false;
+        if (!present) {
+            overlay_.remove(id);
+            return true;
+        }
+        quint32 n = 0;
+        in >> n;
+        QList<QByteArray> fields;
+        for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+            QByteArray field;
+            in >> field;
+            fields.append(field);
+        }
+        if (in.status() != QDataStream::Ok)
+            return false;
+        overlay_.store(id, EntryRecord::fromFields(std::move(fields)));
+        return true;
+    }
+    case Kind::Rename: {
+        quint32 id = 0;
+        QByteArray name;
+        in >> id >> name;
+        if (in.status() != QDataStream::Ok || !known(id) ||
+            ListFormat::findSeparator(name.cbegin(), name.cend()) != name.cend())
+            return false;
+        entries_.rename(id, name);
+        entryList_.entryChanged(id);
+        return true;
+    }
+    case Kind::Sort:
+        if (payload.size() != 1)
+            return false;
+        entryList_.sortByName(payload[0] != '\0');
+        return true;
+    case Kind::Saved:
+        currentPath_ = QString::fromUtf8(payload);
+        untitled_ = false;
+        return true;
+    case Kind::Replaced:
+        return true;
+    case Kind::Header:
+        break;
+    }
+    return false;
+}
+
 void ListDocument::storeEntry(EntryId id, EntryRecord record)
 {
-    overlay_.store(id, std::move(record));
+    ListChange done;
+    done.kind = ListChange::Kind::Apply;
+    done.entry = id;
+    if (const EntryRecord* before = overlay_.find(id))
+        done.before = *before;
+    done.after = std::move(record);
+    change(Kind::Overlay, overlayPayload(id, done.after));
+    lastChange_ = std::move(done);
     setEdited(true);
+    emit changeMade();
+}
+
+std::size_t ListDocument::removeRows(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [this](int r) {
+                                  return r < 0 || r >= entryList_.rowCount() ||
+                                         entryList_.entryAt(r) == NoEntry;
+                              }),
+               rows.end());
+    if (rows.empty())
+        return 0;
+    ListChange done;
+    done.kind = ListChange::Kind::Remove;
+    done.rows.reserve(rows.size());
+    for (const int r : rows)
+        done.rows.emplace_back(r, entryList_.entryAt(r));
+    change(Kind::RemoveRows, entriesPayload(entriesOf(done.rows)));
+    lastChange_ = std::move(done);
+    setEdited(true);
+    emit changeMade();
+    return rows.size();
+}
+
+void ListDocument::renameEntry(EntryId id, const QByteArray& name)
+{
+    if (ListFormat::findSeparator(name.cbegin(), name.cend()) != name.cend())
+        throw FileError(currentPath_,
+                        tr("The name holds \"^\", \"~\" or \"\u00A8\", which separate names and "
+                           "fields"));
+    ListChange done;
+    done.kind = ListChange::Kind::Rename;
+    done.entry = id;
+    done.nameBefore = entries_.name(id).toByteArray();
+    done.nameAfter = name;
+    change(Kind::Rename, renamePayload(id, name));
+    lastChange_ = std::move(done);
+    setEdited(true);
+    emit changeMade();
+}
+
+void ListDocument::appendRows(const std::vector<EntryId>& ids, qint64 from, qint64 to,
+                              bool numbered)
+{
+    QByteArray payload;
+    {
+        const QByteArrayView bytes = work_.bytes();
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        // Without the closing end byte, which the next append overwrites.
+        const qint64 start = std::clamp<qint64>(from, 0, bytes.size());
+        const qint64 end = std::clamp<qint64>(to - 1, start, bytes.size());
+        out << from << to << quint8(numbered ? 1 : 0) << crcOf(bytes.sliced(start, end - start));
+    }
+    ListChange done;
+    done.kind = ListChange::Kind::Append;
+    const int first = entryList_.rowCount();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        done.rows.emplace_back(first + int(i), ids[i]);
+    entryList_.append(ids);
+    record(Kind::Append, payload);
+    lastChange_ = std::move(done);
+    setEdited(true);
+    emit changeMade();
+}
+
+void ListDocument::undo(const ListChange& done)
+{
+    switch (done.kind) {
+    case ListChange::Kind::Apply:
+        change(Kind::Overlay, overlayPayload(done.entry, done.before));
+        break;
+    case ListChange::Kind::Remove:
+        change(Kind::InsertRows, rowsPayload(done.rows));
+        break;
+    case ListChange::Kind::Rename:
+        change(Kind::Rename, renamePayload(done.entry, done.nameBefore));
+        break;
+    case ListChange::Kind::Append:
+        change(Kind::RemoveRows, entriesPayload(entriesOf(done.rows)));
+        break;
+    case ListChange::Kind::None:
+        return;
+    }
+    setEdited(true);
+}
+
+void ListDocument::redo(const ListChange& done)
+{
+    switch (done.kind) {
+    case ListChange::Kind::Apply:
+        change(Kind::Overlay, overlayPayload(done.entry, done.after));
+        break;
+    case ListChange::Kind::Remove:
+        change(Kind::RemoveRows, entriesPayload(entriesOf(done.rows)));
+        break;
+    case ListChange::Kind::Rename:
+        change(Kind::Rename, renamePayload(done.entry, done.nameAfter));
+        break;
+    case ListChange::Kind::Append:
+        change(Kind::InsertRows, rowsPayload(done.rows));
+        break;
+    case ListChange::Kind::None:
+        return;
+    }
+    setEdited(true);
+}
+
+// ---------------------------------------------------------------- recovery
+
+std::vector<ListDocument::Recoverable> ListDocument::findRecoverable(const QString& folder) noexcept
+{
+    std::vector<Recoverable> found;
+    try {
+        const QFileInfoList journals =
+            QDir(folder).entryInfoList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden);
+        for (const QFileInfo& info : journals) {
+            const QString journal = info.absoluteFilePath();
+            const QString work = journal.chopped(int(QStringLiteral(".journal").size()));
+            if (!work.endsWith(QLatin1String(".rev"), Qt::CaseInsensitive) ||
+                !FilePaths::namesFile(work))
+                continue;
+            // A copy a live program holds is that program's; the lock is given back below.
+            const WorkingCopyLock::Result lock = WorkingCopyLock::take(work);
+            if (lock.outcome != WorkingCopyLock::Outcome::Taken)
+                continue;
+            const ChangeJournal::Summary summary = ChangeJournal::summarize(journal);
+            if (!summary.foreign && summary.unsavedChanges == 0)
+                continue;
+            Recoverable copy;
+            copy.workPath = work;
+            copy.journalPath = journal;
+            copy.listPath = summary.listPath;
+            copy.untitled = summary.untitled;
+            copy.changes = summary.unsavedChanges;
+            copy.lastChange = summary.lastChange;
+            copy.readable = summary.readable;
+            copy.problem = summary.problem;
+            found.push_back(copy);
+        }
+        std::stable_sort(
+            found.begin(), found.end(),
+            [](const Recoverable& a, const Recoverable& b) { return a.lastChange < b.lastChange; });
+    } catch (...) {
+        // Out of memory while listing: nothing is offered, nothing is lost.
+    }
+    return found;
+}
+
+void ListDocument::discardRecoverable(const Recoverable& copy) noexcept
+{
+    const WorkingCopyLock::Result lock = WorkingCopyLock::take(copy.workPath);
+    if (lock.outcome != WorkingCopyLock::Outcome::Taken)
+        return;
+    QFile::remove(copy.journalPath);
+    removeIfFile(copy.workPath);
+}
+
+void ListDocument::scanBase(const ChangeJournal::Header& header)
+{
+    // The list as it was copied: the first append wrote over its last byte.
+    const QByteArrayView bytes = work_.bytes();
+    const qint64 size = std::min(header.baseSize, qint64(bytes.size()));
+    struct Numbering : ListScanEvents
+    {
+        ListDocument& doc;
+        std::vector<EntryId> added;
+        EntryId current = NoEntry;
+        explicit Numbering(ListDocument& d) : doc(d) {}
+        void name(QByteArrayView name, qint64)
+        {
+            current = doc.noteName(name);
+            added.push_back(current);
+        }
+        void field(qint64 offset, qint64 index)
+        {
+            if (index == 0)
+                doc.noteFirstField(current, offset);
+        }
+    } numbering(*this);
+    ListScanner scanner(numbering);
+    if (size > 0) {
+        scanner.feed(bytes.first(size - 1));
+        if (!scanner.ended())
+            scanner.feed(QByteArrayView(&header.baseLastByte, 1));
+    }
+    scanner.finish();
+    entryList_.append(numbering.added);
+}
+
+ListDocument::RestoreResult ListDocument::restoreFrom(const Recoverable& copy)
+{
+    WorkingCopyLock::Result lock = WorkingCopyLock::take(copy.workPath);
+    if (lock.outcome == WorkingCopyLock::Outcome::HeldByOther)
+        throw FileError(copy.workPath, tr("Another window is working on this copy"));
+    const ChangeJournal::Contents contents = ChangeJournal::read(copy.journalPath);
+    if (!contents.readable)
+        throw FileError(copy.journalPath,
+                        tr("The changes cannot be restored: %1").arg(contents.problem));
+    {
+        // Checked before the open list is let go.
+        QFile probe(copy.workPath);
+        RegularFile::openForReading(probe);
+    }
+
+    CloseWorkingCopy();
+    if (!FilePaths::sameFile(workPath_, copy.workPath)) {
+        journal_.remove();
+        removeIfFile(workPath_);
+    }
+    workLock_ = std::move(lock.lock);
+    workPath_ = copy.workPath;
+    resetEntries();
+    const ChangeJournal::Header& header = contents.header;
+    currentPath_ = header.listPath;
+    untitled_ = header.untitled;
+    identifier_ = ListFormat::Identifier.toByteArray();
+    work_.Open(workPath_);
+
+    RestoreResult result;
+    qint64 soundEnd = contents.headerEnd;
+    replaying_ = true;
+    scanBase(header);
+    if (work_.WorkSize() < header.baseSize)
+        result.complete = false;
+    for (const ChangeJournal::Record& r : contents.records) {
+        if (!result.complete)
+            break;
+        if (!apply(r.kind, r.payload)) {
+            result.complete = false;
+            break;
+        }
+        soundEnd = r.end;
+        if (r.kind == Kind::Saved)
+            result.changes = 0;
+        else if (ChangeJournal::isChange(r.kind))
+            ++result.changes;
+    }
+    replaying_ = false;
+    if (contents.damaged)
+        result.complete = false;
+    if (!result.complete)
+        result.note = QCoreApplication::translate(
+                          "ListDocument",
+                          "%1 was not closed properly and its record of changes is damaged: "
+                          "%n change(s) restored, any after them are lost.",
+                          nullptr, result.changes)
+                          .arg(currentPath_);
+    listPermissions_ = QFileInfo::exists(currentPath_) ? QFileInfo(currentPath_).permissions()
+                                                       : QFileDevice::Permissions();
+    rememberListFile();
+    edited_ = true;
+    journalFailureSaid_ = false;
+    journal_.resume(copy.journalPath, soundEnd);
+    reportJournalFailure();
+    emit stateChanged();
+    return result;
+}
+
+// ---------------------------------------------------------------- backups and copies
+
+bool ListDocument::restoreBackup(const QString& backupPath, const CopyProgress& goOn)
+{
+    const QString listPath = currentPath_;
+    const bool untitled = untitled_;
+    {
+        // A file that is no list is refused before the open list is let go.
+        QFile probe(backupPath);
+        RegularFile::openForReading(probe);
+        if (probe.read(ListFormat::Identifier.size()) != ListFormat::Identifier)
+            return false;
+    }
+    if (!openCopy(backupPath, listPath, goOn))
+        return false;
+    untitled_ = untitled;
+    startJournal();
+    record(Kind::Replaced, {});
+    edited_ = true;
+    emit stateChanged();
+    return true;
+}
+
+void ListDocument::saveCopy(const QString& path, const Progress& progress)
+{
+    ListSaver(*this).Save(path, progress);
 }

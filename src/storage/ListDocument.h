@@ -4,12 +4,17 @@
 #include "entries/EntryListModel.h"
 #include "entries/EntryTable.h"
 #include "format/SafeFile.h"
+#include "storage/ChangeJournal.h"
 #include "storage/FileStamp.h"
+#include "storage/ListBackups.h"
+#include "storage/ListChange.h"
 #include "storage/WorkingCopy.h"
 
+#include <QDateTime>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <limits>
@@ -24,6 +29,14 @@
 // copy another live program holds gets a working copy of its own, "<name>.<n>.rev".
 // The document also remembers the list file as it was when opened or last saved, so
 // that a save can tell whether someone else changed it meanwhile.
+//
+// Every change to the list goes through the document (storeEntry, removeRows,
+// renameEntry, appendRows, undo, redo, restoreBackup) and is recorded in a journal
+// beside the working copy (ChangeJournal) as it is made, and put on the disk within a
+// second. A program that ends without closing the list leaves its working copy and
+// journal behind; the next start finds them (findRecoverable) and restoreFrom rebuilds
+// the list from them. A journal that cannot be written does not stop the editing: the
+// document says so once (journalFailed) and records nothing more.
 class ListDocument : public QObject
 {
     Q_OBJECT
@@ -110,6 +123,73 @@ public:
                           bool* cut = nullptr);
     // Apply: keeps the fields for the entry until the list is saved; the list is edited.
     void storeEntry(EntryId id, EntryRecord record);
+    // Del: removes the given rows of the entry list (any order, duplicates and rows out
+    // of range ignored); the entries stay for undo. Returns how many rows went; the list is
+    // edited when any did.
+    std::size_t removeRows(std::vector<int> rows);
+    // Renames the entry; the name must hold no separator byte (FileError otherwise, and
+    // nothing changes). The list is edited. Renaming in a row's editor comes here too.
+    void renameEntry(EntryId id, const QByteArray& name);
+    // Add and the imports: the entries just appended to the working copy between the
+    // offsets from and to get their rows at the end of the entry list; numbered tells
+    // whether they were numbered (noteName) as imported entries are. The list is edited.
+    void appendRows(const std::vector<EntryId>& ids, qint64 from, qint64 to, bool numbered);
+    // The last change made by one of the operations above (or by undo and redo): what an
+    // undo command keeps.
+    const ListChange& lastChange() const { return lastChange_; }
+    // Takes a change back, or makes it again, exactly: rows, names and fields. Both are
+    // recorded like any change and leave the list edited; the caller knows when the list
+    // is as saved again (setEdited(false)).
+    void undo(const ListChange& change);
+    void redo(const ListChange& change);
+
+    // Puts the recorded changes, and the working copy's appended bytes before them, on
+    // the disk now; the document does it itself within a second of a change.
+    void syncChanges() noexcept;
+    bool changesWaitingForDisk() const { return journal_.syncPending(); }
+    QString journalPath() const { return journal_.path(); }
+
+    // A working copy that no live program holds, left with unsaved changes.
+    struct Recoverable
+    {
+        QString workPath;
+        QString journalPath;
+        QString listPath; // the list's path; for a list never saved, its provisional one
+        bool untitled = false;
+        int changes = 0;      // unsaved changes recorded
+        QDateTime lastChange; // invalid when unknown
+        bool readable = true; // false: a journal of another version, which cannot be restored
+        QString problem;      // what is wrong with the journal, if anything
+    };
+    // The recoverable working copies in folder, oldest change first. Never throws.
+    static std::vector<Recoverable> findRecoverable(const QString& folder) noexcept;
+    // Removes a recoverable working copy and its journal, unless a live program holds it.
+    static void discardRecoverable(const Recoverable& copy) noexcept;
+
+    struct RestoreResult
+    {
+        int changes = 0;      // unsaved changes restored
+        bool complete = true; // false: the journal was damaged after them
+        QString note;         // for the user when not complete
+    };
+    // Makes the recoverable working copy the open list, with the rows, names, applied
+    // fields, additions and deletions recorded, marked edited; the rows are read as well
+    // (no Scan after it). A damaged journal gives the
+    // changes up to the damage, and says so. Throws FileError when the copy is held by a
+    // live program, cannot be read or has a journal of another version; the open list is
+    // then as it was.
+    RestoreResult restoreFrom(const Recoverable& copy);
+
+    // Where and how many versions a save keeps.
+    const BackupSettings& backupSettings() const { return backupSettings_; }
+    void setBackupSettings(BackupSettings settings) { backupSettings_ = std::move(settings); }
+    // Opens the backup (a list file) as the open list in place of the list at CurrentPath,
+    // which keeps its path: edited, so that Save puts that version back. Returns false, and
+    // changes nothing, when the file is no list or goOn cancels; FileError as OpenList.
+    bool restoreBackup(const QString& backupPath, const CopyProgress& goOn = {});
+    // Writes the list as it stands to path, which does not become the open list's file;
+    // flags and path stay. FileError as ListSaver::Save.
+    void saveCopy(const QString& path, const Progress& progress = {});
 
     // Names met by the scan and imports: count them and remember first-field offsets.
     EntryId noteName(QByteArrayView name);
@@ -119,9 +199,26 @@ signals:
     // The list's path, its flags or whether a working copy is open changed: what a
     // window's title shows.
     void stateChanged();
+    // Changes can no longer be recorded for recovery after a crash (said once per list).
+    void journalFailed(const QString& file, const QString& reason);
+    // A change by storeEntry, removeRows, renameEntry or appendRows was made (not by
+    // undo or redo): lastChange() tells it.
+    void changeMade();
 
 private:
     void resetEntries();
+    // The working copy of the list at listPath made from the file source; see OpenList.
+    bool openCopy(const QString& source, const QString& listPath, const CopyProgress& goOn);
+    // A new journal for the working copy as it is now.
+    void startJournal();
+    // Makes a change given as a journal record, and records it. apply does the work
+    // for both the live change and its replay at recovery; it returns false, changing
+    // nothing, for a record that does not fit the list (damage).
+    void change(ChangeJournal::Kind kind, const QByteArray& payload);
+    bool apply(ChangeJournal::Kind kind, const QByteArray& payload);
+    void record(ChangeJournal::Kind kind, const QByteArray& payload);
+    void reportJournalFailure();
+    void scanBase(const ChangeJournal::Header& header);
     // Deletes the working copy unless it is the file `keep`, and gives up its lock.
     void releaseWorkingCopy(const QString& keep = {}) noexcept;
     // The working copy's path for a list file name: "<name>.rev", or "<name>.<n>.rev"
@@ -152,4 +249,11 @@ private:
     EntryListModel entryList_;
     EntryListModel resultList_;
     EditOverlay overlay_;
+
+    ChangeJournal journal_;
+    bool journalFailureSaid_ = false;
+    bool replaying_ = false;
+    QTimer syncTimer_;
+    ListChange lastChange_;
+    BackupSettings backupSettings_;
 };

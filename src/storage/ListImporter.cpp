@@ -113,7 +113,7 @@ ListImporter::Result ListImporter::Import(const QString& path,
     ListScanner scanner(names);
     scanner.feed(head);
     qint64 shift = 0; // working-copy offset minus file offset of the copied bytes
-    EntryAppender(doc_).Append([&] {
+    const EntryAppender::Written written = EntryAppender(doc_).Append([&] {
         // Everything from the first name separator up to the end byte is copied as it
         // stands; the bytes before it, fields included, belong to no entry.
         const qint64 copyStartInWork = work.AppendPos();
@@ -151,8 +151,7 @@ ListImporter::Result ListImporter::Import(const QString& path,
             doc_.noteFirstField(id, names.table.tag(i) + shift);
         ids.push_back(id);
     }
-    doc_.entryList().append(ids);
-    doc_.setEdited(true);
+    doc_.appendRows(ids, written.from, written.to, true);
     result.added = qint64(names.table.size());
     result.total = doc_.EntryCount();
     if (progress)

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -21,7 +23,21 @@ constexpr std::size_t Batch = 64;
 
 ListSaver::ListSaver(ListDocument& doc) : doc_(doc) {}
 
-void ListSaver::Save(const QString& path, const ListDocument::Progress& progress)
+void ListSaver::Save(const QString& path, const ListDocument::Progress& progress, Backup backup)
+{
+    const QString kept =
+        backup == Backup::Keep ? ListBackups::keep(path, doc_.backupSettings()) : QString();
+    try {
+        write(path, progress);
+    } catch (...) {
+        // The file was not replaced: it is still the list, no version of the past.
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        throw;
+    }
+}
+
+void ListSaver::write(const QString& path, const ListDocument::Progress& progress)
 {
     WorkingCopy& workingCopy = doc_.work();
     const QByteArrayView work = workingCopy.bytes();

@@ -14,12 +14,20 @@ class ListSaver
 public:
     explicit ListSaver(ListDocument& doc);
 
-    // Saves to path. progress gets the share of rows copied from the working copy, now and
-    // then and once at the end (not at all when no row was copied). Leaves the document's
-    // flags alone. Throws FileError naming the file and the reason; the file at path is
-    // then as it was and no temporary file is left.
-    void Save(const QString& path, const ListDocument::Progress& progress = {});
+    // Whether the file a save replaces is kept as a backup first (ListBackups, with the
+    // document's settings). A backup that cannot be written stops the save (BackupError)
+    // unless the caller chose to save without it.
+    enum class Backup { Keep, Skip };
+
+    // Saves to path, keeping the file it replaces as a backup first. progress gets the share of
+    // rows copied from the working copy, now and then and once at the end (not at all when no row
+    // was copied). Leaves the document's flags alone. Throws FileError naming the file and the
+    // reason; the file at path is then as it was and no temporary file is left.
+    void Save(const QString& path, const ListDocument::Progress& progress = {},
+              Backup backup = Backup::Keep);
 
 private:
+    void write(const QString& path, const ListDocument::Progress& progress);
+
     ListDocument& doc_;
 };

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 namespace {
 constexpr qint64 FlushThreshold = 1 << 20;
 
@@ -233,6 +235,18 @@ void WorkingCopy::Flush()
     }
     fileSize_ = std::max(fileSize_, start + block.size());
     mapStale_ = true;
+}
+
+bool WorkingCopy::Sync() noexcept
+{
+    if (!file_)
+        return true;
+    try {
+        Flush();
+    } catch (const FileError&) {
+        return false;
+    }
+    return ::fdatasync(file_->handle()) == 0;
 }
 
 QByteArrayView WorkingCopy::bytes()

@@ -71,6 +71,9 @@ public:
     // it to the file.
     void WriteText(QByteArrayView text);
     void Flush();
+    // Hands pending appends to the file and puts the file on the disk. Never throws;
+    // returns false when either fails.
+    bool Sync() noexcept;
 
     // The whole file as it stands after pending writes; valid until the next write.
     QByteArrayView bytes();

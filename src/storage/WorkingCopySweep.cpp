@@ -1,5 +1,6 @@
 #include "storage/WorkingCopySweep.h"
 
+#include "storage/ChangeJournal.h"
 #include "storage/WorkingCopyLock.h"
 
 #include <QDir>
@@ -28,8 +29,23 @@ void WorkingCopySweep::run(const QString& folder, const QString& keep) noexcept
                  names.contains(QFileInfo(WorkingCopyLock::lockPathFor(path)).fileName()));
             if (workingCopy) {
                 const WorkingCopyLock::Result lock = WorkingCopyLock::take(path);
-                if (lock.outcome == WorkingCopyLock::Outcome::Taken)
-                    QFile::remove(path); // the lock goes with `lock`, after the copy
+                if (lock.outcome != WorkingCopyLock::Outcome::Taken)
+                    continue;
+                // Unsaved work of a program that ended without closing its list stays for
+                // the user to restore or discard.
+                const QString journal = ChangeJournal::pathFor(path);
+                if (ChangeJournal::holdsUnsavedWork(journal))
+                    continue;
+                QFile::remove(journal);
+                QFile::remove(path); // the lock goes with `lock`, after the copy
+                continue;
+            }
+            if (name.endsWith(QLatin1String(".rev.journal"), Qt::CaseInsensitive)) {
+                // A journal whose working copy is gone holds nothing to restore.
+                const QString work = path.chopped(int(QStringLiteral(".journal").size()));
+                if (!names.contains(QFileInfo(work).fileName()) && work != kept &&
+                    WorkingCopyLock::take(work).outcome == WorkingCopyLock::Outcome::Taken)
+                    QFile::remove(path);
                 continue;
             }
             const QString work = WorkingCopyLock::workPathOfLock(path);

@@ -13,7 +13,10 @@ public:
     // (WorkingCopyLock), whatever the list's extension. Its lock is taken first, so a
     // copy a live program holds stays; a crashed program's lock is taken over. Lock
     // files whose working copy is gone are removed too, unless a live program holds
-    // them. Nothing else is touched: no folders, no links, no names with more after
-    // ".rev". Failures are ignored; this only tidies up.
+    // them. A working copy whose journal (ChangeJournal) holds unsaved changes, or cannot be
+    // read as a journal of this version, stays for the user to restore or discard; the
+    // journal of a copy that goes goes with it, and so does one whose copy is gone. Nothing
+    // else is touched: no folders, no links, no names with more after ".rev" but
+    // ".journal". Failures are ignored; this only tidies up.
     static void run(const QString& folder, const QString& keep = {}) noexcept;
 };

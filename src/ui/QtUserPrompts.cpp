@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include "NumiraVersion.h"
@@ -26,6 +27,19 @@ bool QtUserPrompts::askYesNo(const QString& question)
 {
     return QMessageBox::question(parent_, Title, question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+int QtUserPrompts::askChoice(const QString& question, const QStringList& answers)
+{
+    QMessageBox box(QMessageBox::Question, Title, question, QMessageBox::NoButton, parent_);
+    QList<QAbstractButton*> buttons;
+    for (const QString& answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+    box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 void QtUserPrompts::showInformation(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 
@@ -17,6 +18,9 @@ public:
     virtual Answer askYesNoCancel(const QString& question) = 0;
     // A question with Yes and No; Esc and closing the box mean No.
     virtual bool askYesNo(const QString& question) = 0;
+    // A question with the given answers as buttons, the first the default; returns the
+    // index of the one chosen, or -1 for Esc and closing the box.
+    virtual int askChoice(const QString& question, const QStringList& answers) = 0;
     virtual void showInformation(const QString& text) = 0;
     virtual void showError(const QString& text) = 0;
     // A file to open or to save to; empty when cancelled. `filter` uses Qt's syntax.

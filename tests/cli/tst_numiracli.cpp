@@ -59,6 +59,7 @@ private slots:
     void namedPipesAreRead();
     void programRunsWithoutDisplay();
     void shippedSampleIsSound();
+    void backupsAndRestore();
 };
 
 void TestNumiraCli::commands_data()
@@ -573,6 +574,61 @@ void TestNumiraCli::shippedSampleIsSound()
     const Outcome o = cli(dir, {"check", NUMIRA_SAMPLE_LIST});
     QCOMPARE(o.status, 0);
     QVERIFY2(o.out.contains(": sound, ") && o.out.contains("note: "), o.out.constData());
+}
+
+void TestNumiraCli::backupsAndRestore()
+{
+    TempDir dir;
+    const QString list = dir.write("keys.nrq", Sample);
+    QCOMPARE(cli(dir, {"backups", "{dir}/keys.nrq"}).status, 1);
+
+    // A restore of a version puts it back and keeps what it replaced.
+    const QByteArray older = "NRQ^old~1~2~3~4\xA8";
+    dir.write("older.nrq", older);
+    Outcome o = cli(dir, {"restore", "{dir}/keys.nrq", "{dir}/older.nrq"});
+    QCOMPARE(o.status, 0);
+    QCOMPARE(TempDir::read(list), older);
+    o = cli(dir, {"backups", "{dir}/keys.nrq"});
+    QCOMPARE(o.status, 0);
+    const QList<QByteArray> lines = o.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    const QRegularExpression line(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  %1 bytes  6 entries  "
+                       "(.*keys\\.[-0-9T]+\\.nrq)$")
+            .arg(Sample.size()));
+    const auto match = line.match(QString::fromUtf8(lines[0]));
+    QVERIFY2(match.hasMatch(), lines[0].constData());
+    QCOMPARE(TempDir::read(match.captured(1)), Sample);
+
+    // By its name as backups prints it: the first version comes back, and the second is kept.
+    o = cli(dir, {"restore", "{dir}/keys.nrq", QFileInfo(match.captured(1)).fileName()});
+    QCOMPARE(o.status, 0);
+    QCOMPARE(TempDir::read(list), Sample);
+    QCOMPARE(cli(dir, {"backups", "{dir}/keys.nrq"}).out.count('\n'), 2);
+
+    // With --keep 1 only the newest stays; a chosen folder holds them apart.
+    o = cli(dir, {"restore", "--keep", "1", "--backup-folder", "{dir}/chosen", "{dir}/keys.nrq",
+                  "{dir}/older.nrq"});
+    QCOMPARE(o.status, 0);
+    QCOMPARE(
+        cli(dir, {"backups", "--backup-folder", "{dir}/chosen", "{dir}/keys.nrq"}).out.count('\n'),
+        1);
+
+    // What is no version, or no list, is refused and nothing is written.
+    const QByteArray before = TempDir::read(list);
+    o = cli(dir, {"restore", "{dir}/keys.nrq", "nothing.nrq"});
+    QCOMPARE(o.status, 2);
+    QVERIFY(o.err.contains("no backup"));
+    dir.write("junk.nrq", "not a list");
+    o = cli(dir, {"restore", "{dir}/keys.nrq", "{dir}/junk.nrq"});
+    QCOMPARE(o.status, 2);
+    QVERIFY(o.err.contains("nothing was written"));
+    // A backup folder that cannot be made stops the restore.
+    dir.write("plain", "a file");
+    o = cli(dir,
+            {"restore", "--backup-folder", "{dir}/plain/sub", "{dir}/keys.nrq", "{dir}/older.nrq"});
+    QCOMPARE(o.status, 2);
+    QCOMPARE(TempDir::read(list), before);
 }
 
 QTEST_GUILESS_MAIN(TestNumiraCli)

@@ -1,4 +1,6 @@
 #include "storage/WorkingCopySweep.h"
+#include "storage/ChangeJournal.h"
+#include "storage/ListDocument.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -14,7 +16,51 @@ private slots:
     void keepsTheFileItIsTold();
     void locks_data();
     void locks();
+    void keepsUnsavedWork_data();
+    void keepsUnsavedWork();
 };
+
+void TestWorkingCopySweep::keepsUnsavedWork_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("opened, nothing changed") << false << false << false;
+    QTest::newRow("changed, not saved") << true << false << true;
+    QTest::newRow("changed and saved") << true << true << false;
+}
+
+void TestWorkingCopySweep::keepsUnsavedWork()
+{
+    QFETCH(bool, changed);
+    QFETCH(bool, saved);
+    QFETCH(bool, kept);
+    TempDir dir;
+    const QString list = dir.write("list.nrq", "NRQ^a~1~2~3~4^b~5~6~7~8\xA8");
+    QVERIFY(QDir().mkpath(dir.file("live")));
+    QVERIFY(QDir().mkpath(dir.file("left")));
+    QString work;
+    {
+        ListDocument doc(dir.file("live"));
+        QVERIFY(doc.OpenList(list));
+        doc.Scan();
+        if (changed)
+            doc.removeRows({0});
+        if (saved)
+            doc.setEdited(false);
+        doc.syncChanges();
+        // What a killed program leaves: the copy and its journal, no live lock.
+        work = dir.file("left/") + QFileInfo(doc.WorkPath()).fileName();
+        QVERIFY(QFile::copy(doc.WorkPath(), work));
+        QVERIFY(QFile::copy(doc.journalPath(), ChangeJournal::pathFor(work)));
+    }
+    dir.write("left/gone.nrq.rev.journal", "NRQJ");
+    WorkingCopySweep::run(dir.file("left"));
+    QCOMPARE(QFileInfo::exists(work), kept);
+    QCOMPARE(QFileInfo::exists(ChangeJournal::pathFor(work)), kept);
+    // A journal without its working copy goes in any case.
+    QVERIFY(!QFileInfo::exists(dir.file("left/gone.nrq.rev.journal")));
+}
 
 void TestWorkingCopySweep::sweepsOnlyWorkingCopies_data()
 {

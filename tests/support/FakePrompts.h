@@ -24,6 +24,8 @@ public:
 
     QQueue<Answer> yesNoCancelAnswers; // empty queue answers Cancel
     QQueue<bool> yesNoAnswers;         // empty queue answers No
+    QQueue<int> choiceAnswers;         // an index into the answers; empty queue: -1 (Esc)
+    QList<QStringList> choiceOffers;   // the answers of each choice asked
     QQueue<QString> openFiles;         // empty string or empty queue: cancelled
     QQueue<QString> saveFiles;
     QQueue<QString> selectedFilters; // the filter entry picked with an import or export file
@@ -43,6 +45,12 @@ public:
     {
         messages.append({Kind::Question, question});
         return !yesNoAnswers.isEmpty() && yesNoAnswers.dequeue();
+    }
+    int askChoice(const QString& question, const QStringList& answers) override
+    {
+        messages.append({Kind::Question, question});
+        choiceOffers.append(answers);
+        return choiceAnswers.isEmpty() ? -1 : choiceAnswers.dequeue();
     }
     void showInformation(const QString& text) override
     {

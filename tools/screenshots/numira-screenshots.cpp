@@ -69,6 +69,7 @@ public:
 
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
     bool askYesNo(const QString&) override { return false; }
+    int askChoice(const QString&, const QStringList&) override { return -1; }
     void showInformation(const QString&) override {}
     void showError(const QString& text) override
     {

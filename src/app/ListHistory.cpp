@@ -1,0 +1,99 @@
+#include "app/ListHistory.h"
+
+#include "format/FileError.h"
+#include "storage/ListDocument.h"
+
+#include <QAction>
+#include <QUndoStack>
+
+#include <utility>
+
+class ListHistory::Command : public QUndoCommand
+{
+public:
+    Command(ListHistory& history, ListChange change) : history_(history), change_(std::move(change))
+    {
+    }
+    void undo() override
+    {
+        replay([this] { history_.document_.undo(change_); });
+    }
+    void redo() override
+    {
+        // The change was made before it was pushed.
+        if (std::exchange(firstRedo_, false))
+            return;
+        replay([this] { history_.document_.redo(change_); });
+    }
+
+private:
+    template <typename F> void replay(F&& f)
+    {
+        history_.replaying_ = true;
+        try {
+            f();
+        } catch (const FileError& e) {
+            // No exception may cross the undo stack; the window shows it.
+            emit history_.failed(e.reason(), e.file());
+        }
+        history_.replaying_ = false;
+    }
+
+    ListHistory& history_;
+    ListChange change_;
+    bool firstRedo_ = true;
+};
+
+ListHistory::ListHistory(ListDocument& document, QObject* parent)
+    : QObject(parent), document_(document), stack_(new QUndoStack(this))
+{
+    undo_ = new QAction(tr("&Undo"), this);
+    undo_->setObjectName(QStringLiteral("undoAction"));
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo_->setEnabled(false);
+    redo_ = new QAction(tr("&Redo"), this);
+    redo_->setObjectName(QStringLiteral("redoAction"));
+    redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    redo_->setEnabled(false);
+    connect(stack_, &QUndoStack::canUndoChanged, undo_, &QAction::setEnabled);
+    connect(stack_, &QUndoStack::canRedoChanged, redo_, &QAction::setEnabled);
+    const auto step = [this](bool back) {
+        if (!stack_->canUndo() && back)
+            return;
+        if (!stack_->canRedo() && !back)
+            return;
+        if (mayChange_ && !mayChange_())
+            return;
+        back ? stack_->undo() : stack_->redo();
+        emit stepped();
+    };
+    connect(undo_, &QAction::triggered, this, [step] { step(true); });
+    connect(redo_, &QAction::triggered, this, [step] { step(false); });
+    connect(&document_, &ListDocument::changeMade, this, &ListHistory::recordChange);
+    connect(stack_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (!restarting_)
+            document_.setEdited(!clean);
+    });
+}
+
+ListHistory::~ListHistory() = default;
+
+void ListHistory::recordChange()
+{
+    if (!replaying_)
+        stack_->push(new Command(*this, document_.lastChange()));
+}
+
+void ListHistory::markSaved()
+{
+    stack_->setClean();
+}
+
+void ListHistory::restart()
+{
+    restarting_ = true;
+    stack_->clear();
+    if (document_.Edited())
+        stack_->resetClean();
+    restarting_ = false;
+}

@@ -1,0 +1,127 @@
+#include "app/ListVersions.h"
+
+#include "app/ListController.h"
+#include "dialogs/BackupDialog.h"
+#include "storage/ListBackups.h"
+#include "ui/UserPrompts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+
+ListVersions::ListVersions(ListController& controller, UserPrompts& prompts, QWidget* window)
+    : QObject(window), controller_(controller), prompts_(prompts), window_(window)
+{
+    restoreBackup_ = new QAction(tr("Restore a &backup…"), this);
+    restoreBackup_->setObjectName(QStringLiteral("restoreBackupAction"));
+    restoreBackup_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    connect(restoreBackup_, &QAction::triggered, this, &ListVersions::restoreBackup);
+    saveCopy_ = new QAction(tr("Save a &copy…"), this);
+    saveCopy_->setObjectName(QStringLiteral("saveCopyAction"));
+    saveCopy_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    connect(saveCopy_, &QAction::triggered, this, &ListVersions::saveCopy);
+}
+
+bool ListVersions::offerRecovery()
+{
+    ListDocument& doc = controller_.document();
+    for (const ListDocument::Recoverable& copy : ListDocument::findRecoverable(doc.ProgramDir())) {
+        if (!copy.readable) {
+            // A journal of another version: the copy is left for the program that wrote it.
+            controller_.failed(copy.problem, copy.journalPath, copy.problem, QString(), QString());
+            continue;
+        }
+        const QString date = copy.lastChange.isValid()
+                                 ? QLocale().toString(copy.lastChange, QLocale::ShortFormat)
+                                 : tr("an unknown time");
+        const int answer = prompts_.askChoice(
+            tr("%1 was not closed properly. Restore the %n unsaved changes from %2?", nullptr,
+               copy.changes)
+                .arg(copy.listPath, date),
+            {tr("Restore"), tr("Discard"), tr("Later")});
+        if (answer == 1) {
+            ListDocument::discardRecoverable(copy);
+            continue;
+        }
+        if (answer != 0)
+            continue; // Later: kept for the next start
+        ListDocument::RestoreResult result;
+        if (!controller_.run([&] { result = doc.restoreFrom(copy); }, tr("Restoring failed"),
+                             tr("The unsaved changes were not restored.\n\n")))
+            continue;
+        controller_.showPath(doc.CurrentPath());
+        emit listReplaced();
+        controller_.statusChanged(tr("Restored %n unsaved changes of %1", nullptr, result.changes)
+                                      .arg(doc.CurrentPath()));
+        if (!result.complete)
+            prompts_.showInformation(result.note);
+        return true;
+    }
+    return false;
+}
+
+void ListVersions::restoreBackup()
+{
+    ListDocument& doc = controller_.document();
+    if (!doc.FileOpen() || controller_.isBusy() || !controller_.askToApply())
+        return;
+    std::vector<ListBackups::Backup> backups;
+    if (!doc.Untitled())
+        backups = ListBackups::list(doc.CurrentPath(), doc.backupSettings());
+    if (backups.empty()) {
+        prompts_.showInformation(tr("No backups of %1 were kept.").arg(doc.CurrentPath()));
+        return;
+    }
+    BackupDialog dialog(doc.CurrentPath(), std::move(backups), window_);
+    if (prompts_.execDialog(dialog) != QDialog::Accepted || dialog.chosenPath().isEmpty())
+        return;
+    if (doc.Edited() &&
+        !prompts_.askYesNo(
+            tr("%1 has unsaved changes. Drop them for the backup?").arg(doc.CurrentPath())))
+        return;
+    const QString chosen = dialog.chosenPath();
+    bool restored = false;
+    controller_.beginBusy();
+    controller_.run(
+        [&] {
+            restored = doc.restoreBackup(chosen);
+            if (!restored) {
+                prompts_.showError(tr("%1 is no list.").arg(chosen));
+                return;
+            }
+            doc.Scan(controller_.progressWithEvents());
+            controller_.sortEntriesAscending();
+        },
+        tr("Restoring failed"), tr("The backup was not restored.\n\n"));
+    controller_.endBusy();
+    if (!restored)
+        return;
+    emit listReplaced();
+    controller_.statusChanged(
+        tr("Restored the backup %1; save to keep it").arg(QFileInfo(chosen).fileName()));
+}
+
+void ListVersions::saveCopy()
+{
+    ListDocument& doc = controller_.document();
+    if (!doc.FileOpen() || controller_.isBusy() || !controller_.askToApply())
+        return;
+    const QString chosen =
+        prompts_.chooseSaveFile(ListController::tr("Numira File (*.NRQ *.nrq);;All Files (*)"));
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).absoluteFilePath() == QFileInfo(doc.CurrentPath()).absoluteFilePath()) {
+        prompts_.showInformation(tr("%1 is the open list's own file: use Save.").arg(chosen));
+        return;
+    }
+    if (QFileInfo::exists(chosen) &&
+        !prompts_.askYesNo(ListController::tr("File %1 already exists! Overwrite?").arg(chosen)))
+        return;
+    controller_.beginBusy();
+    const bool saved = controller_.run([&] { doc.saveCopy(chosen); }, tr("Saving failed"),
+                                       tr("The copy was not saved.\n\n"));
+    controller_.endBusy();
+    if (saved)
+        controller_.statusChanged(tr("Saved a copy as %1").arg(chosen));
+}

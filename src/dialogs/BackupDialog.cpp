@@ -1,0 +1,64 @@
+#include "dialogs/BackupDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+BackupDialog::BackupDialog(const QString& listPath, std::vector<ListBackups::Backup> backups,
+                           QWidget* parent)
+    : QDialog(parent), backups_(std::move(backups))
+{
+    setObjectName(QStringLiteral("BackupDialog"));
+    setWindowTitle(tr("Restore a backup"));
+    auto* layout = new QVBoxLayout(this);
+    auto* lead = new QLabel(
+        tr("Versions of %1 kept by earlier saves. The one chosen opens unsaved; Save makes "
+           "it the list again.")
+            .arg(listPath),
+        this);
+    lead->setWordWrap(true);
+    layout->addWidget(lead);
+
+    table_ = new QTreeWidget(this);
+    table_->setObjectName(QStringLiteral("backupTable"));
+    table_->setAccessibleName(tr("Backups"));
+    table_->setRootIsDecorated(false);
+    table_->setHeaderLabels({tr("Date"), tr("Size"), tr("Entries")});
+    const QLocale locale;
+    for (const ListBackups::Backup& backup : backups_) {
+        auto* item = new QTreeWidgetItem(table_);
+        item->setText(0, locale.toString(backup.date, QLocale::ShortFormat));
+        item->setText(1, locale.formattedDataSize(backup.size));
+        item->setText(2, backup.entries < 0 ? tr("unreadable") : locale.toString(backup.entries));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    table_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lead->setBuddy(table_);
+    layout->addWidget(table_);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setText(tr("&Restore"));
+    ok->setEnabled(false);
+    connect(table_, &QTreeWidget::itemSelectionChanged, this,
+            [this, ok] { ok->setEnabled(!chosenPath().isEmpty()); });
+    connect(table_, &QTreeWidget::itemActivated, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (!backups_.empty())
+        table_->setCurrentItem(table_->topLevelItem(0));
+}
+
+QString BackupDialog::chosenPath() const
+{
+    const int row = table_->indexOfTopLevelItem(table_->currentItem());
+    if (row < 0 || std::size_t(row) >= backups_.size() || table_->selectedItems().isEmpty())
+        return {};
+    return backups_[std::size_t(row)].path;
+}

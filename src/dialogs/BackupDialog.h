@@ -1,0 +1,28 @@
+#pragma once
+
+#include "storage/ListBackups.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QTreeWidget;
+
+// "Restore a backup…": the versions a list's saves kept, newest first, each with its
+// date, size and entry count. OK takes the selected one; with none there is nothing to
+// take and OK is off.
+class BackupDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    BackupDialog(const QString& listPath, std::vector<ListBackups::Backup> backups,
+                 QWidget* parent = nullptr);
+
+    QTreeWidget* table() const { return table_; }
+    // The file of the selected version; empty when none is selected.
+    QString chosenPath() const;
+
+private:
+    std::vector<ListBackups::Backup> backups_;
+    QTreeWidget* table_ = nullptr;
+};

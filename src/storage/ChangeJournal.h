@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The changes made to an open list since its working copy was made, kept in an
+// append-only file beside the working copy ("<working copy>.journal"), so that a
+// program that ends without closing the list (a crash, a power cut) leaves enough to
+// rebuild the list as it was.
+//
+// The file starts with "NRQJ" and a format version, then holds records one after
+// another: a length, the record (its kind, the time it was made, its payload) and a
+// CRC-32 of the record. The first record is the header: the list's path, whether the
+// list is untitled, and the size and last byte of the working copy when it was made.
+// Every record is handed to the system as it is made, so a killed program loses none;
+// sync() puts them on the disk, which the document does within a second. A reader stops
+// at the first record that is cut or does not match its checksum and keeps what came
+// before: a damaged journal gives back the changes up to the damage.
+//
+// Writing never throws: a record that cannot be written leaves the journal failed
+// (failed(), error()), and no record is written after it, so what stands on disk is
+// always a readable prefix.
+class ChangeJournal
+{
+public:
+    enum class Kind : quint8 {
+        Header = 1,
+        Append = 2,     // entries appended to the working copy, with their rows
+        RemoveRows = 3, // the rows of some entries removed
+        InsertRows = 4, // rows put back at given positions
+        Overlay = 5,    // an entry's applied fields stored or dropped
+        Rename = 6,     // an entry's name changed
+        Sort = 7,       // the rows sorted by name; no change to the list's content
+        Saved = 8,      // the list was written to its file: no unsaved changes now
+        Replaced = 9,   // the whole list was replaced (a backup restored)
+    };
+
+    struct Header
+    {
+        QString listPath;
+        bool untitled = false;
+        qint64 baseSize = 0;      // the working copy's size when it was made
+        char baseLastByte = '\0'; // and its last byte, which the first append overwrites
+    };
+
+    struct Record
+    {
+        Kind kind = Kind::Header;
+        qint64 msecsSinceEpoch = 0;
+        QByteArray payload;
+        qint64 end = 0; // offset in the file just after the record
+    };
+
+    // What a journal file holds, as far as it can be read.
+    struct Contents
+    {
+        bool readable = false; // a header of this format was read
+        bool foreign = false;  // a whole start that is not this format's
+        Header header;
+        std::vector<Record> records; // after the header, up to any damage
+        qint64 headerEnd = 0;        // offset just after the header
+        qint64 soundBytes = 0;       // bytes up to the end of the last whole record
+        bool damaged = false;        // something after soundBytes could not be read
+        QString problem;             // why the file is unreadable or damaged
+    };
+
+    // What the recovery at start needs to know of a journal without replaying it.
+    struct Summary
+    {
+        bool readable = false;
+        bool foreign = false;
+        bool damaged = false;
+        QString problem;
+        QString listPath;
+        bool untitled = false;
+        int unsavedChanges = 0; // changes after the last save
+        QDateTime lastChange;   // of the last record that is a change
+    };
+
+    static constexpr quint16 FormatVersion = 1;
+
+    ChangeJournal() = default;
+    ~ChangeJournal();
+    ChangeJournal(const ChangeJournal&) = delete;
+    ChangeJournal& operator=(const ChangeJournal&) = delete;
+
+    static QString pathFor(const QString& workPath);
+
+    // Starts a new journal at path (replacing any), owner-only, with its header, synced.
+    // Never throws; a journal that cannot be made is failed().
+    void start(const QString& path, const Header& header) noexcept;
+    // Goes on writing an existing journal after its first soundBytes bytes; anything
+    // after them (a cut or damaged record) is cut off first. Never throws.
+    void resume(const QString& path, qint64 soundBytes) noexcept;
+    // Adds a record. Never throws; does nothing once failed().
+    void add(Kind kind, const QByteArray& payload) noexcept;
+    // Puts every record added so far on the disk.
+    void sync() noexcept;
+    bool syncPending() const { return syncPending_; }
+    // Closes the file; the journal stays on disk.
+    void close() noexcept;
+    // Closes and deletes the journal file.
+    void remove() noexcept;
+
+    bool isOpen() const { return file_ != nullptr; }
+    const QString& path() const { return path_; }
+    bool failed() const { return failed_; }
+    // Why the journal failed: the reason, its file being path().
+    const QString& error() const { return error_; }
+
+    static Contents read(const QString& path);
+    static Summary summarize(const QString& path);
+    // Whether the journal at path must be kept: changes not saved, or a file that cannot
+    // be read as a journal of this version (it is left to the user, not thrown away).
+    static bool holdsUnsavedWork(const QString& path);
+
+    // Whether a record of this kind counts as a change a user made.
+    static bool isChange(Kind kind);
+
+private:
+    void fail(const QString& reason) noexcept;
+    bool writeAll(const QByteArray& bytes) noexcept;
+
+    std::unique_ptr<QFile> file_;
+    QString path_;
+    bool failed_ = false;
+    bool syncPending_ = false;
+    QString error_;
+};

@@ -1,0 +1,285 @@
+#include "storage/ListBackups.h"
+
+#include "format/ListFormat.h"
+#include "format/ListScanner.h"
+#include "format/RegularFile.h"
+#include "format/SafeFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ListBackups {
+namespace {
+const QString DefaultFolder = QStringLiteral(".numira-backups");
+const QString DateFormat = QStringLiteral("yyyy-MM-ddTHH-mm-ss");
+constexpr qint64 CountBlockBytes = 256 * 1024;
+
+// "keys.nrq" gives "keys" and ".nrq"; a name without a dot has no extension.
+std::pair<QString, QString> stemAndExtension(const QString& listPath)
+{
+    const QString name = QFileInfo(listPath).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {name, QString()};
+    return {name.left(dot), name.mid(dot)};
+}
+
+struct Named
+{
+    QString path;
+    QDateTime date;
+    int sequence = 1;
+};
+
+// The backups in the folder, newest first, without reading them.
+std::vector<Named> named(const QString& listPath, const BackupSettings& settings)
+{
+    const auto [stem, extension] = stemAndExtension(listPath);
+    const QRegularExpression pattern(
+        QStringLiteral("^%1\\.(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)(?:-(\\d+))?%2$")
+            .arg(QRegularExpression::escape(stem), QRegularExpression::escape(extension)));
+    std::vector<Named> found;
+    const QDir folder(folderFor(listPath, settings));
+    for (const QFileInfo& info : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+        const auto match = pattern.match(info.fileName());
+        if (!match.hasMatch())
+            continue;
+        Named backup;
+        backup.path = info.absoluteFilePath();
+        backup.date = QDateTime::fromString(match.captured(1), DateFormat);
+        backup.sequence = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
+        if (backup.date.isValid())
+            found.push_back(backup);
+    }
+    std::sort(found.begin(), found.end(), [](const Named& a, const Named& b) {
+        return a.date != b.date ? a.date > b.date : a.sequence > b.sequence;
+    });
+    return found;
+}
+
+qint64 countEntries(const QString& path)
+{
+    struct Names : ListScanEvents
+    {
+        qint64 count = 0;
+        void name(QByteArrayView, qint64) { ++count; }
+    } names;
+    QFile file(path);
+    RegularFile::openForReading(file);
+    ListScanner scanner(names);
+    QByteArray block(CountBlockBytes, Qt::Uninitialized);
+    while (!scanner.ended()) {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n <= 0)
+            break;
+        scanner.feed(QByteArrayView(block.constData(), n));
+    }
+    scanner.finish();
+    return names.count;
+}
+
+// The folder, made owner-only when it is made here.
+void makeFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return;
+    if (info.exists() || info.isSymLink())
+        throw BackupError(folder, QCoreApplication::translate(
+                                      "ListBackups",
+                                      "Cannot keep a backup: the backup folder's place is taken "
+                                      "by a file"));
+    const QString parent = info.absolutePath();
+    if (!QDir().mkpath(parent) ||
+        !QDir().mkdir(folder,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        if (!QFileInfo(folder).isDir())
+            throw BackupError(folder, QCoreApplication::translate("ListBackups",
+                                                                  "Cannot make the backup folder"));
+    }
+}
+
+// A second name for the list's own file serves as the backup when nobody else can read
+// it: a save never writes into the list's file but renames a new one over it, so the
+// old file becomes the backup as it is, and costs neither a copy nor a second write to disk.
+bool linkPrivately(const QString& source, const QString& staging)
+{
+    struct stat list = {};
+    const QByteArray sourceName = QFile::encodeName(source);
+    // The backup shares the list's permissions: only a list its owner's only qualifies.
+    if (::lstat(sourceName.constData(), &list) != 0 || !S_ISREG(list.st_mode) ||
+        (list.st_mode & 077) != 0)
+        return false;
+    return ::link(sourceName.constData(), QFile::encodeName(staging).constData()) == 0;
+}
+
+// The copy at target: complete and on the disk before it has its name, owner-only.
+void writeCopy(const QString& source, const QString& target)
+{
+    const QString staging = target + QStringLiteral(".part");
+    if (!linkPrivately(source, staging)) {
+        try {
+            RegularFile::copyPrivately(source, staging);
+        } catch (const FileError& e) {
+            QFile::remove(staging);
+            throw BackupError(e.file() == staging ? target : e.file(), e.reason());
+        }
+    }
+    // Whether copied or linked, the bytes are on the disk before the backup has its name
+    // (for a linked file written by a save this finds nothing left to write).
+    const QByteArray name = QFile::encodeName(staging);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced) {
+        QFile::remove(staging);
+        throw BackupError(
+            target,
+            QCoreApplication::translate("ListBackups", "Cannot write the backup (%1)").arg(reason));
+    }
+    if (::rename(name.constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(staging);
+        throw BackupError(
+            target,
+            QCoreApplication::translate("ListBackups", "Cannot write the backup (%1)").arg(why));
+    }
+}
+} // namespace
+
+QString folderFor(const QString& listPath, const BackupSettings& settings)
+{
+    const QFileInfo list(listPath);
+    if (settings.folder.isEmpty())
+        return QDir(list.absolutePath()).filePath(DefaultFolder);
+    // Lists of the same name in different folders keep their versions apart.
+    const QByteArray where = QFile::encodeName(QDir::cleanPath(list.absoluteFilePath()));
+    const auto crc =
+        quint32(crc32(0L, reinterpret_cast<const Bytef*>(where.constData()), uInt(where.size())));
+    return QDir(settings.folder)
+        .filePath(list.fileName() + QLatin1Char('-') +
+                  QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')));
+}
+
+namespace {
+QString keepVersion(const QString& listPath, const BackupSettings& settings);
+}
+
+QString keep(const QString& listPath, const BackupSettings& settings)
+{
+    try {
+        return keepVersion(listPath, settings);
+    } catch (const FileError& e) {
+        // The save that needed it is what failed: the message names the list, then the backup.
+        throw BackupError(listPath, QCoreApplication::translate(
+                                        "ListBackups", "Cannot keep a backup of the list in %1: %2")
+                                        .arg(e.file(), e.reason()));
+    }
+}
+
+namespace {
+QString keepVersion(const QString& listPath, const BackupSettings& settings)
+{
+    if (settings.count <= 0 || !RegularFile::exists(listPath))
+        return {};
+    const QString folder = folderFor(listPath, settings);
+    makeFolder(folder);
+    const auto [stem, extension] = stemAndExtension(listPath);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString date = now.toString(DateFormat);
+    // After the last one made within this second, so that the newest sorts first even
+    // when an older one of the same second was trimmed.
+    int n = 1;
+    for (const Named& earlier : named(listPath, settings))
+        if (earlier.date.toString(DateFormat) == date)
+            n = std::max(n, earlier.sequence + 1);
+    QString target;
+    for (;; ++n) {
+        target = QDir(folder).filePath(
+            stem + QLatin1Char('.') + date +
+            (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + extension);
+        if (!RegularFile::exists(target) && !RegularFile::exists(target + QStringLiteral(".part")))
+            break;
+    }
+    writeCopy(listPath, target);
+    // The oldest go; one that cannot be removed now is removed by a later save.
+    const std::vector<Named> all = named(listPath, settings);
+    for (std::size_t i = std::size_t(settings.count); i < all.size(); ++i)
+        QFile::remove(all[i].path);
+    return target;
+}
+} // namespace
+
+std::vector<Backup> list(const QString& listPath, const BackupSettings& settings)
+{
+    std::vector<Backup> backups;
+    for (const Named& n : named(listPath, settings)) {
+        Backup backup;
+        backup.path = n.path;
+        backup.date = n.date;
+        backup.size = QFileInfo(n.path).size();
+        try {
+            backup.entries = countEntries(n.path);
+        } catch (const FileError&) {
+            backup.entries = -1; // unreadable: listed, so that the user sees it
+        }
+        backups.push_back(backup);
+    }
+    return backups;
+}
+
+QString find(const QString& listPath, const QString& nameOrPath, const BackupSettings& settings)
+{
+    if (QFileInfo(nameOrPath).isFile())
+        return nameOrPath;
+    const QString inFolder = QDir(folderFor(listPath, settings)).filePath(nameOrPath);
+    return QFileInfo(inFolder).isFile() ? inFolder : QString();
+}
+
+void putBack(const QString& listPath, const QString& backupPath, const BackupSettings& settings)
+{
+    QFile source(backupPath);
+    RegularFile::openForReading(source);
+    if (source.read(ListFormat::Identifier.size()) != ListFormat::Identifier)
+        throw FileError(backupPath,
+                        QCoreApplication::translate(
+                            "ListBackups", "Not a list: the file does not begin with \"NRQ\""));
+    if (!source.seek(0))
+        throw FileError(backupPath,
+                        QCoreApplication::translate("ListBackups", "Cannot read the file (%1)")
+                            .arg(source.errorString()));
+    keep(listPath, settings);
+
+    // A list replaced keeps its permissions; a new one is its owner's only.
+    SafeFile target(listPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                    SafeFile::Kind::List);
+    QByteArray block(CountBlockBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = source.read(block.data(), block.size());
+        if (n < 0)
+            throw FileError(backupPath,
+                            QCoreApplication::translate("ListBackups", "Cannot read the file (%1)")
+                                .arg(source.errorString()));
+        if (n == 0)
+            break;
+        target.write(QByteArrayView(block.constData(), n));
+    }
+    target.commit();
+}
+
+} // namespace ListBackups

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "format/FileError.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+// Where and how many earlier versions of a list are kept.
+struct BackupSettings
+{
+    // Empty: the folder ".numira-backups" beside the list. Otherwise each list gets a
+    // folder of its own in there, so that lists of the same name never share versions.
+    QString folder;
+    // Versions kept per list; 0 keeps none.
+    int count = DefaultCount;
+
+    static constexpr int DefaultCount = 10;
+};
+
+// A backup could not be written: the save that needed it did not happen.
+class BackupError : public FileError
+{
+public:
+    using FileError::FileError;
+};
+
+// Dated copies of a list file, made before a save replaces it: "keys.nrq" is kept as
+// "keys.2026-12-16T10-42-07.nrq" (with "-2", "-3" ... after the time when several are
+// made within a second). A folder made for them is its owner's only, and so is every
+// backup, written to a temporary name, put on the disk and only then given its name.
+namespace ListBackups {
+
+struct Backup
+{
+    QString path;
+    QDateTime date; // when it was made
+    qint64 size = 0;
+    qint64 entries = 0; // names in it, read as a list is read
+};
+
+QString folderFor(const QString& listPath, const BackupSettings& settings);
+
+// Keeps the file at listPath, as it is now, as the newest backup, then removes the
+// oldest beyond settings.count. Returns the backup's path; nothing is kept (and an
+// empty text returned) when count is 0 or no file is at listPath. Throws BackupError
+// naming the list, with the backup or its folder and the cause in its reason; no part of a backup
+// is left then, and the list file is never touched.
+QString keep(const QString& listPath, const BackupSettings& settings);
+
+// The backups of the list at listPath, newest first.
+std::vector<Backup> list(const QString& listPath, const BackupSettings& settings);
+
+// A backup given by its path, or by its file name in the list's backup folder; empty
+// when it is neither.
+QString find(const QString& listPath, const QString& nameOrPath, const BackupSettings& settings);
+
+// Replaces the list file with the backup's bytes, keeping the list as it was as a backup
+// first. The list keeps its permissions (a new one is its owner's only). Throws
+// BackupError when the backup of the list cannot be written, FileError when the backup
+// is no list or the list cannot be written; the list is then as it was.
+void putBack(const QString& listPath, const QString& backupPath, const BackupSettings& settings);
+
+} // namespace ListBackups

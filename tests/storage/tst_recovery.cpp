@@ -1,0 +1,464 @@
+#include "ChangeSteps.h"
+#include "StoredEntries.h"
+#include "format/FileError.h"
+#include "storage/ChangeJournal.h"
+#include "storage/ListDocument.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using ChangeSteps::Step;
+
+// Changes recorded beside the working copy give the list back after a crash; undo and
+// redo take changes back and make them again exactly.
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void restoresEachKindOfChange_data();
+    void restoresEachKindOfChange();
+    void journalCutAtEveryByteRestoresAPrefix();
+    void untitledListIsRestoredUntitled();
+    void savedChangesAreNotOffered();
+    void liveCopiesAreNotOffered();
+    void laterKeepsTheCopyAndDiscardRemovesIt();
+    void journalOfAnotherVersionIsRefusedClearly();
+    void restoredListGoesOnRecording();
+    void journalThatCannotBeWrittenIsSaidOnce();
+    void undoAndRedoRestoreRowsAndBytes_data();
+    void undoAndRedoRestoreRowsAndBytes();
+    void undoAcrossASave();
+    void restoredBackupIsRecovered();
+
+private:
+    struct Setup
+    {
+        TempDir dir;
+        QString list;
+        QString other;
+        QString program;
+    };
+    static void prepare(Setup& s)
+    {
+        s.list = s.dir.write("Register.nrq", ChangeSteps::sampleList(20));
+        s.other = s.dir.write("Other.nrq", ChangeSteps::sampleList(3));
+        s.program = s.dir.file("prog");
+        QDir().mkpath(s.program);
+    }
+};
+
+namespace {
+// What a program killed with the list open leaves behind, put in a folder of its own with
+// no live lock: the working copy and the first journalBytes of its journal (all of it
+// when negative).
+QString leaveBehind(ListDocument& doc, const QString& folder, qsizetype journalBytes = -1)
+{
+    QDir().mkpath(folder);
+    doc.syncChanges();
+    const QString work = folder + '/' + QFileInfo(doc.WorkPath()).fileName();
+    QFile::remove(work);
+    QFile::copy(doc.WorkPath(), work);
+    QByteArray journal = TempDir::read(doc.journalPath());
+    if (journalBytes >= 0)
+        journal.truncate(journalBytes);
+    QFile out(ChangeJournal::pathFor(work));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(journal) != journal.size())
+        qFatal("cannot write the journal");
+    return work;
+}
+
+QStringList names(const ListDocument& doc)
+{
+    QStringList out;
+    for (const EntryId id : doc.entryList().rows())
+        out << QString::fromLatin1(doc.entries().name(id));
+    return out;
+}
+} // namespace
+
+void TestRecovery::restoresEachKindOfChange_data()
+{
+    QTest::addColumn<std::vector<Step>>("steps");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("apply") << std::vector<Step>{Step::Apply} << 1;
+    QTest::newRow("add") << std::vector<Step>{Step::Add} << 1;
+    QTest::newRow("import") << std::vector<Step>{Step::Import} << 1;
+    QTest::newRow("delete one") << std::vector<Step>{Step::DeleteOne} << 1;
+    QTest::newRow("delete several") << std::vector<Step>{Step::DeleteSeveral} << 1;
+    QTest::newRow("rename") << std::vector<Step>{Step::Rename} << 1;
+    QTest::newRow("sort, then apply") << std::vector<Step>{Step::Sort, Step::Apply} << 1;
+    QTest::newRow("undo of a delete") << std::vector<Step>{Step::DeleteSeveral, Step::Undo} << 2;
+    QTest::newRow("redo of an add") << std::vector<Step>{Step::Add, Step::Undo, Step::Redo} << 3;
+    QTest::newRow("the whole script") << ChangeSteps::script() << 13;
+}
+
+void TestRecovery::restoresEachKindOfChange()
+{
+    QFETCH(std::vector<Step>, steps);
+    QFETCH(int, changes);
+    Setup s;
+    prepare(s);
+    QByteArray expected;
+    QStringList expectedNames;
+    QString left;
+    {
+        ListDocument doc(s.program);
+        QVERIFY(openScanned(doc, s.list));
+        ChangeSteps::Runner runner(doc, s.other);
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            runner.run(steps[i], int(i));
+        expected = ChangeSteps::savedBytes(doc, s.dir.file("expected.nrq"));
+        expectedNames = names(doc);
+        left = leaveBehind(doc, s.dir.file("crashed"));
+    }
+
+    const auto found = ListDocument::findRecoverable(s.dir.file("crashed"));
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found[0].listPath, s.list);
+    QCOMPARE(found[0].changes, changes);
+    QVERIFY(found[0].lastChange.isValid());
+    QVERIFY(!found[0].untitled);
+
+    ListDocument restored(s.dir.file("crashed"));
+    const ListDocument::RestoreResult result = restored.restoreFrom(found[0]);
+    QCOMPARE(result.changes, changes);
+    QVERIFY(result.complete);
+    QVERIFY(restored.Edited());
+    QCOMPARE(restored.CurrentPath(), s.list);
+    QCOMPARE(restored.WorkPath(), left);
+    QCOMPARE(names(restored), expectedNames);
+    QCOMPARE(ChangeSteps::savedBytes(restored, s.dir.file("restored.nrq")), expected);
+    // The list file itself was never touched.
+    QCOMPARE(TempDir::read(s.list), ChangeSteps::sampleList(20));
+}
+
+void TestRecovery::journalCutAtEveryByteRestoresAPrefix()
+{
+    Setup s;
+    prepare(s);
+    std::vector<QByteArray> states; // the list after each step; the first before any
+    QByteArray journal;
+    QString workName;
+    QByteArray work;
+    {
+        ListDocument doc(s.program);
+        QVERIFY(openScanned(doc, s.list));
+        ChangeSteps::Runner runner(doc, s.other);
+        states.push_back(ChangeSteps::savedBytes(doc, s.dir.file("state.nrq")));
+        const auto steps = ChangeSteps::script();
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            runner.run(steps[i], int(i));
+            states.push_back(ChangeSteps::savedBytes(doc, s.dir.file("state.nrq")));
+        }
+        doc.syncChanges();
+        journal = TempDir::read(doc.journalPath());
+        work = TempDir::read(doc.WorkPath());
+        workName = QFileInfo(doc.WorkPath()).fileName();
+    }
+
+    std::size_t reached = 0;
+    for (qsizetype cut = 0; cut <= journal.size(); ++cut) {
+        TempDir crashed;
+        const QString workPath = crashed.write(workName, work);
+        crashed.write(workName + ".journal", journal.left(cut));
+        const auto found = ListDocument::findRecoverable(crashed.path());
+        if (found.empty()) {
+            // Nothing to offer only while no change is whole yet.
+            QCOMPARE(reached, std::size_t(0));
+            continue;
+        }
+        ListDocument restored(crashed.path());
+        const ListDocument::RestoreResult result = restored.restoreFrom(found[0]);
+        const QByteArray bytes = ChangeSteps::savedBytes(restored, crashed.file("saved.nrq"));
+        // A prefix of the steps, never fewer than a shorter cut gave.
+        std::size_t state = reached;
+        while (state < states.size() && states[state] != bytes)
+            ++state;
+        QVERIFY2(state < states.size(), qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        reached = state;
+        if (!result.complete)
+            QVERIFY(result.note.contains(QString::number(result.changes)));
+        QCOMPARE(restored.WorkPath(), workPath);
+    }
+    QCOMPARE(reached, states.size() - 1);
+}
+
+void TestRecovery::untitledListIsRestoredUntitled()
+{
+    Setup s;
+    prepare(s);
+    QByteArray expected;
+    {
+        ListDocument doc(s.program);
+        doc.NewList();
+        EntryAppender(doc).AddEntry(ChangeSteps::handOver("First"));
+        EntryAppender(doc).AddEntry(ChangeSteps::handOver("Second"));
+        doc.removeRows({0});
+        expected = ChangeSteps::savedBytes(doc, s.dir.file("expected.nrq"));
+        leaveBehind(doc, s.dir.file("crashed"));
+    }
+    const auto found = ListDocument::findRecoverable(s.dir.file("crashed"));
+    QCOMPARE(found.size(), std::size_t(1));
+    QVERIFY(found[0].untitled);
+    QCOMPARE(QFileInfo(found[0].listPath).fileName(), QStringLiteral("NewFile1.nrq"));
+    QCOMPARE(found[0].changes, 3);
+    ListDocument restored(s.dir.file("crashed"));
+    restored.restoreFrom(found[0]);
+    QVERIFY(restored.Untitled());
+    QVERIFY(restored.Edited());
+    QCOMPARE(names(restored), QStringList{"Second"});
+    QCOMPARE(ChangeSteps::savedBytes(restored, s.dir.file("restored.nrq")), expected);
+}
+
+void TestRecovery::savedChangesAreNotOffered()
+{
+    Setup s;
+    prepare(s);
+    ListDocument doc(s.program);
+    QVERIFY(openScanned(doc, s.list));
+    // Opened and left alone, or changed and then saved: nothing is lost by a crash.
+    leaveBehind(doc, s.dir.file("untouched"));
+    QVERIFY(ListDocument::findRecoverable(s.dir.file("untouched")).empty());
+
+    ChangeSteps::Runner(doc, s.other).run(Step::Apply, 0);
+    ListSaver(doc).Save(doc.CurrentPath());
+    doc.setEdited(false);
+    leaveBehind(doc, s.dir.file("saved"));
+    QVERIFY(ListDocument::findRecoverable(s.dir.file("saved")).empty());
+
+    // A change after the save is offered alone.
+    ChangeSteps::Runner(doc, s.other).run(Step::Rename, 1);
+    leaveBehind(doc, s.dir.file("changed"));
+    const auto found = ListDocument::findRecoverable(s.dir.file("changed"));
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found[0].changes, 1);
+}
+
+void TestRecovery::liveCopiesAreNotOffered()
+{
+    Setup s;
+    prepare(s);
+    ListDocument live(s.program);
+    QVERIFY(openScanned(live, s.list));
+    ChangeSteps::Runner(live, s.other).run(Step::Apply, 0);
+    live.syncChanges();
+    // Another window starting in the same folder sees a copy a live window holds.
+    QVERIFY(ListDocument::findRecoverable(s.program).empty());
+    ListDocument second(s.program);
+    QVERIFY(openScanned(second, s.list));
+    QVERIFY(second.WorkPath() != live.WorkPath());
+    QVERIFY(QFileInfo::exists(live.journalPath()));
+}
+
+void TestRecovery::laterKeepsTheCopyAndDiscardRemovesIt()
+{
+    Setup s;
+    prepare(s);
+    const QString crashed = s.dir.file("crashed");
+    {
+        ListDocument doc(s.program);
+        QVERIFY(openScanned(doc, s.list));
+        ChangeSteps::Runner(doc, s.other).run(Step::Add, 0);
+        leaveBehind(doc, crashed);
+    }
+    const QStringList leftFiles = filesIn(crashed);
+    // Later: opening the same list in that folder makes a copy of its own and leaves the
+    // crashed one as it is, for the next start.
+    {
+        ListDocument doc(crashed);
+        QVERIFY(openScanned(doc, s.list));
+        QVERIFY(!leftFiles.contains(QFileInfo(doc.WorkPath()).fileName()));
+    }
+    QCOMPARE(filesIn(crashed), leftFiles);
+    auto found = ListDocument::findRecoverable(crashed);
+    QCOMPARE(found.size(), std::size_t(1));
+
+    ListDocument::discardRecoverable(found[0]);
+    QCOMPARE(filesIn(crashed), QStringList{});
+    QVERIFY(ListDocument::findRecoverable(crashed).empty());
+}
+
+void TestRecovery::journalOfAnotherVersionIsRefusedClearly()
+{
+    Setup s;
+    prepare(s);
+    const QString crashed = s.dir.file("crashed");
+    {
+        ListDocument doc(s.program);
+        QVERIFY(openScanned(doc, s.list));
+        ChangeSteps::Runner(doc, s.other).run(Step::Add, 0);
+        const QString work = leaveBehind(doc, crashed);
+        QByteArray journal = TempDir::read(ChangeJournal::pathFor(work));
+        journal[5] = char(ChangeJournal::FormatVersion + 1);
+        QFile out(ChangeJournal::pathFor(work));
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(journal), journal.size());
+    }
+    const auto found = ListDocument::findRecoverable(crashed);
+    QCOMPARE(found.size(), std::size_t(1));
+    QVERIFY(!found[0].readable);
+    QVERIFY(!found[0].problem.isEmpty());
+
+    ListDocument doc(s.program);
+    QVERIFY(openScanned(doc, s.other));
+    try {
+        doc.restoreFrom(found[0]);
+        QFAIL("a journal of another version was restored");
+    } catch (const FileError& e) {
+        QCOMPARE(e.file(), found[0].journalPath);
+    }
+    // The open list is as it was.
+    QCOMPARE(doc.CurrentPath(), s.other);
+    QCOMPARE(doc.entryList().rowCount(), 3);
+}
+
+void TestRecovery::restoredListGoesOnRecording()
+{
+    Setup s;
+    prepare(s);
+    {
+        ListDocument doc(s.program);
+        QVERIFY(openScanned(doc, s.list));
+        ChangeSteps::Runner(doc, s.other).run(Step::DeleteOne, 0);
+        leaveBehind(doc, s.dir.file("first"));
+    }
+    QByteArray expected;
+    {
+        ListDocument doc(s.dir.file("first"));
+        doc.restoreFrom(ListDocument::findRecoverable(s.dir.file("first")).at(0));
+        ChangeSteps::Runner(doc, s.other).run(Step::Import, 1);
+        expected = ChangeSteps::savedBytes(doc, s.dir.file("expected.nrq"));
+        leaveBehind(doc, s.dir.file("second"));
+    }
+    const auto found = ListDocument::findRecoverable(s.dir.file("second"));
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found[0].changes, 2);
+    ListDocument doc(s.dir.file("second"));
+    doc.restoreFrom(found[0]);
+    QCOMPARE(ChangeSteps::savedBytes(doc, s.dir.file("restored.nrq")), expected);
+}
+
+void TestRecovery::journalThatCannotBeWrittenIsSaidOnce()
+{
+    Setup s;
+    prepare(s);
+    ListDocument doc(s.program);
+    QVERIFY(openScanned(doc, s.list));
+    QSignalSpy failed(&doc, &ListDocument::journalFailed);
+    ChangeSteps::Runner runner(doc, s.other);
+    runner.run(Step::Apply, 0);
+    QByteArray expected;
+    {
+        // As on a full disk: the journal cannot grow, the editing goes on.
+        FileSizeLimit limit(QFileInfo(doc.journalPath()).size());
+        QVERIFY(limit.ok());
+        runner.run(Step::Rename, 1);
+        runner.run(Step::Apply, 2);
+        doc.syncChanges();
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0][0].toString(), doc.journalPath());
+        QVERIFY(!failed[0][1].toString().isEmpty());
+    }
+    QCOMPARE(names(doc).filter("Renamed").size(), 1);
+    // What the journal holds is the change before the failure, readable.
+    leaveBehind(doc, s.dir.file("crashed"));
+    const auto found = ListDocument::findRecoverable(s.dir.file("crashed"));
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found[0].changes, 1);
+}
+
+void TestRecovery::undoAndRedoRestoreRowsAndBytes_data()
+{
+    QTest::addColumn<Step>("step");
+    for (const Step step :
+         {Step::Apply, Step::Add, Step::Import, Step::DeleteOne, Step::DeleteSeveral, Step::Rename})
+        QTest::newRow(ChangeSteps::nameOf(step)) << step;
+}
+
+void TestRecovery::undoAndRedoRestoreRowsAndBytes()
+{
+    QFETCH(Step, step);
+    Setup s;
+    prepare(s);
+    ListDocument doc(s.program);
+    QVERIFY(openScanned(doc, s.list));
+    ChangeSteps::Runner runner(doc, s.other);
+    // An applied entry first, so that undoing a second Apply gives back those fields.
+    runner.run(Step::Apply, 3);
+    runner.run(Step::Sort, 1);
+    const QByteArray before = ChangeSteps::savedBytes(doc, s.dir.file("before.nrq"));
+    const QStringList rowsBefore = names(doc);
+    runner.run(step, 3);
+    const ListChange change = doc.lastChange();
+    const QByteArray after = ChangeSteps::savedBytes(doc, s.dir.file("after.nrq"));
+    const QStringList rowsAfter = names(doc);
+    QVERIFY(after != before);
+
+    doc.undo(change);
+    QCOMPARE(names(doc), rowsBefore);
+    QCOMPARE(ChangeSteps::savedBytes(doc, s.dir.file("undone.nrq")), before);
+    doc.redo(change);
+    QCOMPARE(names(doc), rowsAfter);
+    QCOMPARE(ChangeSteps::savedBytes(doc, s.dir.file("redone.nrq")), after);
+    doc.undo(change);
+    QVERIFY(doc.Edited());
+
+    // Undo and redo are recorded: a crash now gives back the list as undone.
+    leaveBehind(doc, s.dir.file("crashed"));
+    ListDocument restored(s.dir.file("crashed"));
+    restored.restoreFrom(ListDocument::findRecoverable(s.dir.file("crashed")).at(0));
+    QCOMPARE(ChangeSteps::savedBytes(restored, s.dir.file("restored.nrq")), before);
+}
+
+void TestRecovery::undoAcrossASave()
+{
+    Setup s;
+    prepare(s);
+    const QByteArray original = TempDir::read(s.list);
+    ListDocument doc(s.program);
+    QVERIFY(openScanned(doc, s.list));
+    ChangeSteps::Runner(doc, s.other).run(Step::DeleteSeveral, 0);
+    const ListChange change = doc.lastChange();
+    ListSaver(doc).Save(doc.CurrentPath(), {}, ListSaver::Backup::Skip);
+    doc.setEdited(false);
+    QVERIFY(TempDir::read(s.list) != original);
+
+    doc.undo(change);
+    QVERIFY(doc.Edited());
+    ListSaver(doc).Save(doc.CurrentPath(), {}, ListSaver::Backup::Skip);
+    QCOMPARE(TempDir::read(s.list), original);
+}
+
+void TestRecovery::restoredBackupIsRecovered()
+{
+    Setup s;
+    prepare(s);
+    const QByteArray original = TempDir::read(s.list);
+    {
+        ListDocument doc(s.program);
+        QVERIFY(openScanned(doc, s.list));
+        ChangeSteps::Runner(doc, s.other).run(Step::DeleteOne, 0);
+        ListSaver(doc).Save(doc.CurrentPath());
+        doc.setEdited(false);
+        const auto backups = ListBackups::list(s.list, doc.backupSettings());
+        QCOMPARE(backups.size(), std::size_t(1));
+        QVERIFY(doc.restoreBackup(backups[0].path));
+        doc.Scan();
+        QCOMPARE(doc.CurrentPath(), s.list);
+        QVERIFY(doc.Edited());
+        leaveBehind(doc, s.dir.file("crashed"));
+    }
+    const auto found = ListDocument::findRecoverable(s.dir.file("crashed"));
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found[0].changes, 1);
+    ListDocument doc(s.dir.file("crashed"));
+    doc.restoreFrom(found[0]);
+    ListSaver(doc).Save(doc.CurrentPath(), {}, ListSaver::Backup::Skip);
+    QCOMPARE(TempDir::read(s.list), original);
+}
+
+QTEST_GUILESS_MAIN(TestRecovery)
+#include "tst_recovery.moc"
