@@ -427,18 +427,26 @@ void ListController::importDone(qint64 added, const QString& from, qint64 total)
     sortEntriesAscending();
 }
 
-void ListController::importChecked(const QString& path, const ImportStep& step)
+std::optional<GarbledText::Finding> ListController::importChecked(const QString& path,
+                                                                  const ImportStep& step)
 {
     BusyScope busy(*this);
     emit rowsRebuilding(true);
+    std::optional<GarbledText::Finding> garbled;
     run(
         [&] {
             setStatus(tr("Importing and adding entries from %1").arg(path));
-            const auto result = step(progressWithEvents());
-            importDone(result.added, path, result.total);
+            try {
+                const auto result = step(progressWithEvents());
+                importDone(result.added, path, result.total);
+            } catch (const GarbledText::Refused& refused) {
+                garbled = refused.finding();
+                setStatus(QString());
+            }
         },
         tr("Error"), tr("Nothing was imported.\n\n"));
     emit rowsRebuilding(false);
+    return garbled;
 }
 
 void ListController::exportRows()

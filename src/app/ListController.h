@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class UserPrompts;
 
@@ -141,8 +142,10 @@ private:
     void importEntries(const QString& path, EntryWriter::Format format,
                        ImportFrom from = ImportFrom::Menu);
     // The import itself, with the busy state and the status, once nothing is left to ask.
+    // Garbled text that the step refuses is not shown as an error but returned, for the
+    // question; the step wrote nothing then.
     using ImportStep = std::function<DocumentExchange::ImportResult(const ListDocument::Progress&)>;
-    void importChecked(const QString& path, const ImportStep& step);
+    std::optional<GarbledText::Finding> importChecked(const QString& path, const ImportStep& step);
     void importDone(qint64 added, const QString& from, qint64 total);
 
     UserPrompts& prompts_;

@@ -49,8 +49,31 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
             return;
     }
 
-    // Read once before anything is written: text a list cannot hold is refused here, and
-    // garbled text and the number of entries are known before the user is asked.
+    const auto importWith = [&](Garbled garbled) {
+        return importChecked(path, [&](const ListDocument::Progress& progress) {
+            return reading ? DocumentExchange::importTable(*document_, path, *reading, progress,
+                                                           garbled)
+                           : DocumentExchange::importEntries(*document_, path, format, progress,
+                                                             garbled);
+        });
+    };
+    const auto takeGarbled = [&](const GarbledText::Finding& found) {
+        return prompts_.askYesNo(tr("%1 holds text that looks garbled (UTF-8 read as "
+                                    "Windows-1252) at %2: %3\n\nImport it anyway?")
+                                     .arg(path, found.place.text(), found.sample));
+    };
+
+    if (from == ImportFrom::Menu) {
+        // One reading: garbled text stops the import before it has written anything (it
+        // rolls back), and only then is the file read again, taken as it is.
+        if (const auto garbled = importWith(Garbled::Refuse))
+            if (takeGarbled(*garbled))
+                importWith(Garbled::Accept);
+        return;
+    }
+
+    // A dropped file: its number of entries is asked about first, so it is read once
+    // before anything is written, and garbled text is known then too.
     DocumentExchange::Inspection found;
     if (!run(
             [&] {
@@ -61,18 +84,11 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
         return;
     Garbled garbled = Garbled::Refuse;
     if (found.garbled) {
-        if (!prompts_.askYesNo(tr("%1 holds text that looks garbled (UTF-8 read as "
-                                  "Windows-1252) at %2: %3\n\nImport it anyway?")
-                                   .arg(path, found.garbled->place.text(), found.garbled->sample)))
+        if (!takeGarbled(*found.garbled))
             return;
         garbled = Garbled::Accept;
     }
-    if (from == ImportFrom::Drop && !prompts_.askYesNo(tr("Import %n entries into the open list?",
-                                                          nullptr, int(found.entries))))
+    if (!prompts_.askYesNo(tr("Import %n entries into the open list?", nullptr, int(found.entries))))
         return;
-    importChecked(path, [&](const ListDocument::Progress& progress) {
-        return reading
-                   ? DocumentExchange::importTable(*document_, path, *reading, progress, garbled)
-                   : DocumentExchange::importEntries(*document_, path, format, progress, garbled);
-    });
+    importWith(garbled);
 }

@@ -136,7 +136,7 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
         const auto sink = [&](const ExchangeEntry& e) {
             if (garbled == Garbled::Refuse)
                 if (const auto found = GarbledText::inEntry(e))
-                    throw ExchangeError(path, found->place, found->problem());
+                    throw GarbledText::Refused(path, *found);
             piece.resize(0);
             const qint64 tag =
                 work.AppendPos() + ListPieces::appendEntry(piece, e.program, e.fields);

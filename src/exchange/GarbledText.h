@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Text that was UTF-8, read as Windows-1252 somewhere on its way and saved again: "ü"
 // comes as "Ã¼", "™" as "â„¢", "Œ" as "Å’". A list would keep it garbled for good, so
@@ -26,6 +27,22 @@ struct Finding
     QString sample;             // the garbled text around the place, as read
     // "the text looks garbled (UTF-8 read as Windows-1252): "BÃ¼cherwurm"", no place.
     QString problem() const;
+};
+
+// Garbled text that an import refused: an ExchangeError that keeps the finding, so that a
+// caller can ask the user and import again, taking it. The import wrote nothing.
+class Refused : public ExchangeError
+{
+public:
+    Refused(QString file, Finding finding)
+        : ExchangeError(std::move(file), finding.place, finding.problem()),
+          finding_(std::move(finding))
+    {
+    }
+    const Finding& finding() const { return finding_; }
+
+private:
+    Finding finding_;
 };
 
 // The first garbled field of an entry, or nothing. The place is the entry's, the column
