@@ -8,10 +8,10 @@
 #include "format/FilePaths.h"
 #include "format/RegularFile.h"
 #include "settings/SettingsFile.h"
-#include "storage/WorkingCopySweep.h"
 #include "storage/EntryAppender.h"
 #include "storage/ListImporter.h"
 #include "storage/ListSaver.h"
+#include "storage/WorkingCopySweep.h"
 #include "ui/UserPrompts.h"
 
 #include <QCoreApplication>
@@ -489,6 +489,7 @@ void ListController::toggleSort(int list)
 {
     sortAscending_[list] = !sortAscending_[list];
     (list == 0 ? document_->entryList() : document_->resultList()).sortByName(sortAscending_[list]);
+    emit sortChanged(list, sortAscending_[list]);
 }
 
 void ListController::sortEntriesAscending()

@@ -9,8 +9,10 @@
 #include "app/EntryPanel.h"
 #include "app/FindPanel.h"
 #include "app/ListSearch.h"
+#include "app/MainMenu.h"
 #include "app/MainToolBar.h"
 #include "app/SerialClipboard.h"
+#include "app/StatusLine.h"
 #include "dialogs/TForm3.h"
 #include "format/FileError.h"
 #include "settings/DesktopApp.h"
@@ -33,6 +35,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
@@ -98,9 +101,8 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     setCentralWidget(central);
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    statusLabel_ = new QLabel(bar);
-    statusLabel_->setObjectName(QStringLiteral("StatusText"));
-    bar->addWidget(statusLabel_, 1);
+    statusLine_ = new StatusLine(bar);
+    bar->addWidget(statusLine_, 1);
     setStatusBar(bar);
 
     form3_ = new TForm3(this);
@@ -109,6 +111,7 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     edits_ = new EntryEdits(*PanelProgram, *controller_, prompts_, *serialClipboard_, this);
     connect(edits_, &EntryEdits::statusChanged, this, &TForm1::setStatus);
     search_ = new ListSearch(*Panel3, *lists_, *PanelProgram, *btnSearch, *controller_, this);
+    buildMenu();
     connect(search_, &ListSearch::statusChanged, this, &TForm1::setStatus);
     connect(search_, &ListSearch::progressChanged, busyBar_, &BusyBar::setProgress);
     FormCreate();
@@ -146,13 +149,33 @@ void TForm1::buildToolBar()
     on(btnSearch, &TForm1::btnSearchClick);
     on(btnAbout, &TForm1::btnAboutClick);
     connect(PathComboBox, &QComboBox::activated, this, &TForm1::PathComboBoxClick);
+}
 
-    // A key of the window that has no button of its own.
-    copySerialAction_ = new QAction(tr("Copy serial"), this);
-    copySerialAction_->setObjectName(QStringLiteral("CopySerialAction"));
-    copySerialAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    addAction(copySerialAction_);
-    connect(copySerialAction_, &QAction::triggered, this, &TForm1::copySerial);
+void TForm1::buildMenu()
+{
+    menu_ = new MainMenu(*ToolBar1, controller_->recentPaths(), this);
+    setMenuBar(menu_);
+    connect(menu_, &MainMenu::recentChosen, this, [this](int row) {
+        PathComboBox->setCurrentIndex(row);
+        PathComboBoxClick();
+    });
+    connect(menu_->quitAction(), &QAction::triggered, this, &QWidget::close);
+    connect(menu_->applyAction(), &QAction::triggered, this, &TForm1::BitBtnApplyClick);
+    connect(menu_->undoAction(), &QAction::triggered, this, &TForm1::BitBtnUndoClick);
+    connect(menu_->deleteAction(), &QAction::triggered, this, &TForm1::deleteSelectedRows);
+    connect(menu_->renameAction(), &QAction::triggered, lists_, &EntryLists::renameSelectedRow);
+    connect(menu_->copySerialAction(), &QAction::triggered, this, &TForm1::copySerial);
+    connect(menu_->findAction(), &QAction::triggered, this, &TForm1::showFindBox);
+    connect(menu_->userGuideAction(), &QAction::triggered, this, &TForm1::showUserGuide);
+    // What the entry list's keys and the panel's buttons would do now.
+    connect(menu_->edit(), &QMenu::aboutToShow, this, [this] {
+        const bool rows = !isBusy() && !SearchMode() && lists_->hasSelection(0);
+        menu_->deleteAction()->setEnabled(rows);
+        menu_->renameAction()->setEnabled(rows);
+        menu_->applyAction()->setEnabled(PanelProgram->applyEnabled());
+        menu_->undoAction()->setEnabled(PanelProgram->applyEnabled());
+        menu_->copySerialAction()->setEnabled(!isBusy());
+    });
 }
 
 void TForm1::buildLists()
@@ -185,6 +208,8 @@ void TForm1::FormCreate()
     wireModels();
     setWindowIcon(AppIcon::icon());
     LoadSettings();
+    // A keyboard user starts in the list.
+    ListView1->setFocus(Qt::OtherFocusReason);
     // What a window that ended without tidying up (a crash) left behind; live windows
     // keep theirs.
     controller_->sweepOrphans();
@@ -198,6 +223,9 @@ void TForm1::wireController()
     connect(PathComboBox, &QComboBox::editTextChanged, &c, &ListController::setPathText);
     connect(&c, &ListController::pathTextShown, PathComboBox, &QComboBox::setEditText);
     connect(&c, &ListController::statusChanged, this, &TForm1::setStatus);
+    connect(&c, &ListController::sortChanged, this, [this](int list, bool ascending) {
+        lists_->view(list)->setSortOrder(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
     connect(&c, &ListController::progressChanged, busyBar_, &BusyBar::setProgress);
     connect(&c, &ListController::cancellableChanged, busyBar_, &BusyBar::setCancellable);
     connect(busyBar_, &BusyBar::cancelClicked, &c, &ListController::requestCancel);
@@ -231,6 +259,7 @@ void TForm1::wireModels()
     connect(Panel3, &FindPanel::closeRequested, this, &TForm1::leaveSearchMode);
     connect(PanelProgram, &EntryPanel::copySerialClicked, this, &TForm1::copySerial);
     connect(AboutPanel1, &AboutPanel::urlClicked, this, &TForm1::UrlLabelClick);
+    connect(AboutPanel1, &AboutPanel::closeRequested, this, &TForm1::HideAbout);
 }
 
 // ---------------------------------------------------------------- conventions
@@ -254,29 +283,35 @@ void TForm1::updateTitle()
 
 QString TForm1::statusText() const
 {
-    return statusLabel_->text();
+    return statusLine_->text();
 }
 
 void TForm1::setStatus(const QString& text)
 {
-    statusLabel_->setText(text);
+    statusLine_->showMessage(text);
 }
 
 void TForm1::showError(const QString& reason, const QString& file, const QString& sentence,
                        const QString& statusLead, const QString& messageLead)
 {
     if (!statusLead.isEmpty())
-        setStatus(file.isEmpty() ? tr("%1: %2").arg(statusLead, reason)
-                                 : tr("%1: %2 (%3)").arg(statusLead, reason, file));
+        statusLine_->showMessage(file.isEmpty() ? tr("%1: %2").arg(statusLead, reason)
+                                                : tr("%1: %2 (%3)").arg(statusLead, reason, file),
+                                 StatusLine::Kind::Error);
     prompts_.showError(messageLead + sentence);
 }
 
 void TForm1::busyChanged(bool busy)
 {
+    busyBar_->setWorking(busy);
+    // The focus returns to where it was once the lists are back on.
+    if (busy)
+        focusBeforeBusy_ = focusWidget();
     // The actions too: their shortcuts would otherwise still reach them.
     ToolBar1->setEnabled(!busy);
     for (QAction* a : ToolBar1->actions())
         a->setEnabled(!busy);
+    menu_->setBusy(busy);
     ClearEntryPanel();
     // Everything that reads the working copy: a click that shows an entry while an
     // import writes would read it in the middle of the writing.
@@ -285,6 +320,8 @@ void TForm1::busyChanged(bool busy)
     Panel3->setEnabled(!busy);
     if (busy && aboutShown_)
         HideAbout();
+    if (!busy && focusBeforeBusy_ && focusBeforeBusy_->isEnabled() && focusBeforeBusy_->isVisible())
+        focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
     if (!busy && !isBusy() && closePending_) {
         closePending_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
@@ -443,7 +480,11 @@ void TForm1::ShowAbout()
         return;
     aboutShown_ = true;
     btnAbout->setChecked(true);
+    QWidget* focus = QApplication::focusWidget();
+    focusBeforeAbout_ = AboutPanel1->isAncestorOf(focus) ? nullptr : focus;
     AboutPanel1->show();
+    // The panel is entered, so that a keyboard user lands in what just opened.
+    AboutPanel1->enter();
     ClearEntryPanel();
     // Beside the program file or in an installed program's documentation folder; else
     // in the folder where the program keeps its files.
@@ -465,10 +506,25 @@ void TForm1::HideAbout()
         return;
     aboutShown_ = false;
     btnAbout->setChecked(false);
+    // Back where the user was, when the focus was in what closes or shows other text.
+    QWidget* focus = QApplication::focusWidget();
+    const bool returnFocus =
+        !focus || AboutPanel1->isAncestorOf(focus) || PanelProgram->isAncestorOf(focus);
     AboutPanel1->hide();
     ClearEntryPanel();
     PanelProgram->setSerialScrolls(false);
     ListView1Click();
+    if (returnFocus)
+        (focusBeforeAbout_ ? focusBeforeAbout_.data() : lists_->view(SearchMode() ? 1 : 0))
+            ->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::showUserGuide()
+{
+    if (!aboutShown_)
+        btnAboutClick();
+    if (aboutShown_)
+        PanelProgram->focusSerial();
 }
 
 void TForm1::UrlLabelClick()

@@ -13,7 +13,9 @@ target_sources(numira_app PRIVATE
   app/FindPanel.h app/FindPanel.cpp
   app/AboutPanel.h app/AboutPanel.cpp
   app/BusyBar.h app/BusyBar.cpp
+  app/StatusLine.h app/StatusLine.cpp
   app/MainToolBar.h app/MainToolBar.cpp
+  app/MainMenu.h app/MainMenu.cpp
   app/ListController.h app/ListController.cpp
   app/ListSearch.h app/ListSearch.cpp
   app/TForm1.h app/TForm1.cpp

@@ -87,6 +87,12 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, QWid
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setBuddy(buddy);
+    // Named by its label outright: an editable box would otherwise be named by its text.
+    QString spoken = caption;
+    spoken.remove(QLatin1Char('&'));
+    if (spoken.endsWith(QLatin1Char(':')))
+        spoken.chop(1);
+    buddy->setAccessibleName(spoken);
     return label;
 }
 
@@ -151,8 +157,8 @@ TForm3::TForm3(EntryHandOver* handOver, UserPrompts* prompts, TForm3* shared, QW
     BitBtnBounce->setObjectName(QStringLiteral("BitBtnBounce"));
     BitBtnBounce->setIconSize(QSize(16, 16));
 
-    BitBtnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                   tr("Cancel"), this);
+    BitBtnCancel =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancel"), this);
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
 
     LabelProgram = addLabel(this, "LabelProgram", tr("Program:"), EditProgram);
