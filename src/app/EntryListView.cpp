@@ -55,6 +55,10 @@ void EntryListView::noteEmptiness()
 void EntryListView::setSortOrder(int column, Qt::SortOrder order)
 {
     header_->setSortIndicator(column, order);
+    // With nothing chosen yet, reading starts at the top of the sorted rows.
+    if (rowCount() > 0 && selectionModel() && !selectionModel()->hasSelection())
+        selectionModel()->setCurrentIndex(model()->index(0, 0, rootIndex()),
+                                          QItemSelectionModel::NoUpdate);
     QAccessibleEvent event(header_, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
 }

@@ -48,7 +48,7 @@ MainMenu::MainMenu(const MainToolBar& bar, QAbstractItemModel& recent, QWidget* 
     addShared(file_, bar.exportAction(), tr("&Export\u2026"));
     file_->addSeparator();
     quit_ = addOwn(file_, "QuitAction", tr("&Quit"));
-    quit_->setShortcut(QKeySequence::Quit);
+    quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The window's: its key works wherever the focus is.
     window->addAction(quit_);
 

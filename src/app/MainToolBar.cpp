@@ -1,6 +1,6 @@
 #include "app/MainToolBar.h"
 
-#include "app/NamedComboBox.h"
+#include "ui/NamedComboBox.h"
 
 #include <QAction>
 #include <QStyle>

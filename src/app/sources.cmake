@@ -6,7 +6,6 @@ target_sources(numira_app PRIVATE
   app/EntryListView.h app/EntryListView.cpp
   app/EntryListAccessible.h app/EntryListAccessible.cpp
   app/SerialClipboard.h app/SerialClipboard.cpp
-  app/NamedComboBox.h app/NamedComboBox.cpp
   app/EntryEdits.h app/EntryEdits.cpp
   app/EntryLists.h app/EntryLists.cpp
   app/EntryPanel.h app/EntryPanel.cpp

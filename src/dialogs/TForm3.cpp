@@ -2,6 +2,7 @@
 
 #include "entries/EntryHandOver.h"
 #include "format/Cp1252.h"
+#include "ui/NamedComboBox.h"
 #include "ui/StoreRefusal.h"
 #include "ui/UserPrompts.h"
 
@@ -132,7 +133,7 @@ TForm3::TForm3(EntryHandOver* handOver, UserPrompts* prompts, TForm3* shared, QW
     EditCompany = new QLineEdit(this);
     EditCompany->setObjectName(QStringLiteral("EditCompany"));
 
-    ComboBoxOS = new QComboBox(this);
+    ComboBoxOS = new NamedComboBox(this);
     ComboBoxOS->setObjectName(QStringLiteral("ComboBoxOS"));
     ComboBoxOS->setEditable(true);
     // The item list stays the fixed one, and typed text stays exactly as typed.
