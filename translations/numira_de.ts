@@ -12,8 +12,8 @@
         <translation>Copyright © Quarvel AB</translation>
     </message>
     <message>
-        <source>Home page</source>
-        <translation>Homepage</translation>
+        <source>Home page, %1</source>
+        <translation>Homepage, %1</translation>
     </message>
     <message>
         <source>About</source>

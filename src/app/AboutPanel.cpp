@@ -29,8 +29,9 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // Where it leads, and the address it opens.
         if (t == QAccessible::Name)
-            return label()->toolTip();
+            return AboutPanel::tr("Home page, %1").arg(label()->toolTip());
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override { return {pressAction()}; }
@@ -108,7 +109,6 @@ AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     UrlLabel->setText(HomePage);
     UrlLabel->setToolTip(HomePage);
-    UrlLabel->setAccessibleDescription(tr("Home page"));
     // The palette's link colour, so the link reads on a dark palette as on a light one.
     UrlLabel->setForegroundRole(QPalette::Link);
     QFont underlined = UrlLabel->font();

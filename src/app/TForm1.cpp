@@ -116,6 +116,8 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     connect(search_, &ListSearch::progressChanged, busyBar_, &BusyBar::setProgress);
     FormCreate();
     ListView1->setEmptyText(emptyListHint());
+    // Wide enough for the whole toolbar, path box included, in the language shown.
+    resize(size().expandedTo(QSize(ToolBar1->sizeHint().width(), 0)));
 }
 
 TForm1::~TForm1()
@@ -259,7 +261,7 @@ void TForm1::wireModels()
     connect(Panel3, &FindPanel::closeRequested, this, &TForm1::leaveSearchMode);
     connect(PanelProgram, &EntryPanel::copySerialClicked, this, &TForm1::copySerial);
     connect(AboutPanel1, &AboutPanel::urlClicked, this, &TForm1::UrlLabelClick);
-    connect(AboutPanel1, &AboutPanel::closeRequested, this, &TForm1::HideAbout);
+    connect(AboutPanel1, &AboutPanel::closeRequested, this, &TForm1::btnAboutClick);
 }
 
 // ---------------------------------------------------------------- conventions

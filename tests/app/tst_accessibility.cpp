@@ -426,7 +426,7 @@ void TestAccessibility::aboutTakesTheFocusAndGivesItBack()
     QCOMPARE(reached.size(), 4);
     QVERIFY(reached.first().startsWith("Numira"));
     QVERIFY(reached.contains(f.child<QLabel>("Label6")->text()));
-    QCOMPARE(reached.last(), about->url());
+    QVERIFY(reached.last().contains(about->url()));
     QVERIFY(about->url().startsWith("https://"));
     // Esc closes it, and the focus is back in the list, on its row.
     events.clear();

@@ -268,6 +268,7 @@ void TestEntryPanel::unchangedSerialStaysUnchanged()
     // A line typed in the memo is stored with CR LF.
     auto* memo = f.child<QPlainTextEdit>("MemoSerial");
     memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
     QTest::keyClicks(memo, "l3");
     w.BitBtnApplyClick();
     QCOMPARE(w.document().overlay().find(w.document().entryList().entryAt(0))->joined(),
