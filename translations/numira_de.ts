@@ -12,8 +12,12 @@
         <translation>Copyright © Quarvel AB</translation>
     </message>
     <message>
-        <source>Home page</source>
-        <translation>Homepage</translation>
+        <source>Home page, %1</source>
+        <translation>Homepage, %1</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
     </message>
 </context>
 <context>
@@ -64,6 +68,10 @@
     <message>
         <source>Stop opening the list (Esc)</source>
         <translation>Das Öffnen der Liste abbrechen (Esc)</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
     </message>
 </context>
 <context>
@@ -407,6 +415,10 @@
         <source>Search results</source>
         <translation>Suchergebnisse</translation>
     </message>
+    <message>
+        <source>Rename entry</source>
+        <translation>Eintrag umbenennen</translation>
+    </message>
 </context>
 <context>
     <name>EntryPanel</name>
@@ -567,6 +579,25 @@ Datei: %2</translation>
     <message>
         <source>the text looks garbled, as UTF-8 read as Windows-1252: &quot;%1&quot;</source>
         <translation>der Text sieht verstümmelt aus, wie als Windows-1252 gelesenes UTF-8: „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderAccessible</name>
+    <message>
+        <source>Sorted by %1, A to Z.</source>
+        <translation>Sortiert nach %1, A bis Z.</translation>
+    </message>
+    <message>
+        <source>Sorted by %1, Z to A.</source>
+        <translation>Sortiert nach %1, Z bis A.</translation>
+    </message>
+    <message>
+        <source>Sorted A to Z.</source>
+        <translation>Sortiert A bis Z.</translation>
+    </message>
+    <message>
+        <source>Sorted Z to A.</source>
+        <translation>Sortiert Z bis A.</translation>
     </message>
 </context>
 <context>
@@ -1001,6 +1032,101 @@ Trotzdem importieren?</translation>
     </message>
 </context>
 <context>
+    <name>MainMenu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>Ö&amp;ffnen…</translation>
+    </message>
+    <message>
+        <source>&amp;Recent lists</source>
+        <translation>&amp;Zuletzt geöffnete Listen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;as…</source>
+        <translation>Speichern &amp;unter…</translation>
+    </message>
+    <message>
+        <source>&amp;Import…</source>
+        <translation>&amp;Importieren…</translation>
+    </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation>&amp;Exportieren…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Add entry…</source>
+        <translation>Eintrag &amp;hinzufügen…</translation>
+    </message>
+    <message>
+        <source>A&amp;pply changes</source>
+        <translation>Änderungen ü&amp;bernehmen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo changes</source>
+        <translation>Änderungen &amp;verwerfen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete entries</source>
+        <translation>Einträge &amp;löschen</translation>
+    </message>
+    <message>
+        <source>Re&amp;name entry</source>
+        <translation>Eintrag &amp;umbenennen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy serial</source>
+        <translation>Seriennummer &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Find…</source>
+        <translation>&amp;Suchen…</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Search mode</source>
+        <translation>&amp;Suchmodus</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;User guide</source>
+        <translation>&amp;Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Info</translation>
+    </message>
+    <message>
+        <source>No recent lists</source>
+        <translation>Keine zuletzt geöffneten Listen</translation>
+    </message>
+</context>
+<context>
     <name>MainToolBar</name>
     <message>
         <source>New</source>
@@ -1230,10 +1356,6 @@ Datei: %2</translation>
     <message>
         <source>Removed %1 entries. %2 entries remaining.</source>
         <translation>%1 Einträge entfernt. %2 Einträge verbleiben.</translation>
-    </message>
-    <message>
-        <source>Copy serial</source>
-        <translation>Seriennummer kopieren</translation>
     </message>
     <message>
         <source>No entries yet. Press %1 to add one, %2 to open a list, or drop a list file here.</source>

@@ -6,20 +6,71 @@
 
 #include "NumiraVersion.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
 const QString HomePage = QStringLiteral("https://www.quarvel.example/numira");
 const QString MakerMail = QStringLiteral("numira@quarvel.example");
+const char* const LinkProperty = "numiraLink";
+
+// The home-page label reads as a link named by its address, which Enter or the press
+// action opens, as a click does.
+class LinkAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        // Where it leads, and the address it opens.
+        if (t == QAccessible::Name)
+            return AboutPanel::tr("Home page, %1").arg(label()->toolTip());
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            if (auto* panel = qobject_cast<AboutPanel*>(label()->parentWidget()->parentWidget()))
+                emit panel->urlClicked();
+    }
+
+private:
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
+};
+
+QAccessibleInterface* makeInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QLabel") && object->property(LinkProperty).toBool())
+        return new LinkAccessible(static_cast<QLabel*>(object));
+    return nullptr;
+}
+
+// A label the keyboard can reach, so that a screen reader reads it on Tab.
+void makeReachable(QLabel* label)
+{
+    // In this order: the interaction flags set a focus policy of their own.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
+}
 } // namespace
 
 AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(makeInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("AboutPanel"));
+    setAccessibleName(tr("About"));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     auto* column = new QVBoxLayout(this);
@@ -49,10 +100,15 @@ AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
     bevel->setFrameShadow(QFrame::Sunken);
     auto* mail = new QLabel(MakerMail, bottom);
     mail->setObjectName(QStringLiteral("Label6"));
-    UrlLabel = new QLabel(HomePage, bottom);
+    UrlLabel = new QLabel(bottom);
     UrlLabel->setObjectName(QStringLiteral("UrlLabel"));
+    UrlLabel->setProperty(LinkProperty, true);
+    // An interface made before the mark was set would read it as a label.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(UrlLabel))
+        if (made->role() != QAccessible::Link)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    UrlLabel->setText(HomePage);
     UrlLabel->setToolTip(HomePage);
-    UrlLabel->setAccessibleName(tr("Home page"));
     // The palette's link colour, so the link reads on a dark palette as on a light one.
     UrlLabel->setForegroundRole(QPalette::Link);
     QFont underlined = UrlLabel->font();
@@ -69,6 +125,21 @@ AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
     column->addWidget(top);
     column->addStretch(1);
     column->addWidget(bottom);
+
+    for (QLabel* label : {VersionLabel, copyright, mail})
+        makeReachable(label);
+    setTabOrder(VersionLabel, copyright);
+    setTabOrder(copyright, mail);
+    setTabOrder(mail, UrlLabel);
+    // Esc leaves the panel from anywhere inside it.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(close, &QShortcut::activated, this, &AboutPanel::closeRequested);
+}
+
+void AboutPanel::enter()
+{
+    VersionLabel->setFocus(Qt::OtherFocusReason);
 }
 
 QSize AboutPanel::minimumSizeHint() const

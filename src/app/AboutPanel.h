@@ -8,7 +8,9 @@ class QLabel;
 
 // The About panel beside the entry panel: the program's icon, name and version,
 // the maker, and the home page, which opens when clicked. The entry panel shows
-// the read-me text meanwhile.
+// the read-me text meanwhile. Its texts take the focus one by one, so that a screen
+// reader reaches them with Tab; the home page is a link named by its address; Esc
+// inside the panel asks to close it.
 class AboutPanel : public QFrame
 {
     Q_OBJECT
@@ -27,9 +29,12 @@ public:
 
     // The home page's address.
     QString url() const;
+    // Moves the focus to the panel's first text.
+    void enter();
 
 signals:
     void urlClicked();
+    void closeRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

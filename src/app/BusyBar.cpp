@@ -13,6 +13,9 @@ BusyBar::BusyBar(QWidget* parent) : QWidget(parent)
     ProgressBar1->setValue(0);
     ProgressBar1->setFixedHeight(16);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAccessibleName(tr("Progress"));
+    // Shown only while work runs: a bar at rest would read (and look) like work going on.
+    ProgressBar1->hide();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(ProgressBar1, 1);
@@ -33,6 +36,13 @@ BusyBar::BusyBar(QWidget* parent) : QWidget(parent)
 void BusyBar::setProgress(int percent)
 {
     ProgressBar1->setValue(percent);
+}
+
+void BusyBar::setWorking(bool working)
+{
+    if (working)
+        ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(working);
 }
 
 void BusyBar::setCancellable(bool cancellable)

@@ -15,6 +15,9 @@ public:
     explicit BusyBar(QWidget* parent = nullptr);
 
     void setProgress(int percent);
+    // The progress bar shows, from 0, while work runs and hides when it ends (keeping
+    // the value it reached).
+    void setWorking(bool working);
     // Shows the Cancel button and gives Esc to it, or hides it again.
     void setCancellable(bool cancellable);
 

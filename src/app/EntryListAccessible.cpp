@@ -71,9 +71,24 @@ public:
             return {};
         }
         if (t == QAccessible::Description && header()->accessibleDescription().isEmpty())
-            return QCoreApplication::translate("EntryListHeader",
+            return sortState() + QLatin1Char(' ') +
+                   QCoreApplication::translate("EntryListHeader",
                                                "Press Space to sort by this column");
         return QAccessibleWidget::text(t);
+    }
+
+    // How the rows are sorted, naming the column when there are several.
+    QString sortState() const
+    {
+        const bool ascending = header()->sortIndicatorOrder() == Qt::AscendingOrder;
+        const auto tr = [](const char* text) {
+            return QCoreApplication::translate("EntryListHeader", text);
+        };
+        const int section = header()->sortIndicatorSection();
+        if (header()->count() > 1 && header()->model() && section >= 0)
+            return (ascending ? tr("Sorted by %1, A to Z.") : tr("Sorted by %1, Z to A."))
+                .arg(header()->model()->headerData(section, Qt::Horizontal).toString());
+        return ascending ? tr("Sorted A to Z.") : tr("Sorted Z to A.");
     }
 
     // The sections are drawn, not widgets of their own.

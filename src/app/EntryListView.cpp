@@ -52,6 +52,17 @@ void EntryListView::noteEmptiness()
     QAccessible::updateAccessibility(&event);
 }
 
+void EntryListView::setSortOrder(int column, Qt::SortOrder order)
+{
+    header_->setSortIndicator(column, order);
+    // With nothing chosen yet, reading starts at the top of the sorted rows.
+    if (rowCount() > 0 && selectionModel() && !selectionModel()->hasSelection())
+        selectionModel()->setCurrentIndex(model()->index(0, 0, rootIndex()),
+                                          QItemSelectionModel::NoUpdate);
+    QAccessibleEvent event(header_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 void EntryListView::setModel(QAbstractItemModel* model)
 {
     QListView::setModel(model);
@@ -62,6 +73,7 @@ void EntryListView::setModel(QAbstractItemModel* model)
         rowsRemoved_ =
             connect(model, &QAbstractItemModel::rowsRemoved, this, &EntryListView::noteEmptiness);
     noteEmptiness();
+    ensureCurrentRow();
 }
 
 void EntryListView::reset()
@@ -69,6 +81,33 @@ void EntryListView::reset()
     rowHeight_ = 0;
     QListView::reset();
     noteEmptiness();
+    ensureCurrentRow();
+}
+
+void EntryListView::ensureCurrentRow()
+{
+    if (rowCount() > 0 && selectionModel() && !currentIndex().isValid())
+        selectionModel()->setCurrentIndex(model()->index(0, 0, rootIndex()),
+                                          QItemSelectionModel::NoUpdate);
+}
+
+void EntryListView::focusInEvent(QFocusEvent* event)
+{
+    ensureCurrentRow();
+    QListView::focusInEvent(event);
+    // After the report of the list itself, which the widget sends once this returns:
+    // a screen reader then reads the list's name and size and the focused row.
+    QMetaObject::invokeMethod(this, &EntryListView::reportFocusedRow, Qt::QueuedConnection);
+}
+
+void EntryListView::reportFocusedRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(EntryListAccessible::childIndex(*this, current.row(), current.column()));
+    QAccessible::updateAccessibility(&event);
 }
 
 void EntryListView::doItemsLayout()
@@ -258,6 +297,7 @@ void EntryListView::rowsInserted(const QModelIndex& parent, int start, int end)
         rowHeight_ = 0;
     QListView::rowsInserted(parent, start, end);
     noteEmptiness();
+    ensureCurrentRow();
 }
 
 void EntryListView::updateGeometries()
@@ -341,11 +381,8 @@ void EntryListView::currentChanged(const QModelIndex& current, const QModelIndex
 {
     // The list view's own report numbers the rows by its layout, which this view has none
     // of, and leaves out the header.
-    if (current.isValid() && hasFocus()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(EntryListAccessible::childIndex(*this, current.row(), current.column()));
-        QAccessible::updateAccessibility(&event);
-    }
+    if (current != previous)
+        reportFocusedRow();
     QAbstractItemView::currentChanged(current, previous);
 }
 

@@ -12,8 +12,8 @@
 //
 // Assistive tools read it as a table (EntryListAccessible): the header is its first
 // child, then one cell per row and column; moving the current row reports that row's
-// cell as focused. While it has no rows it shows a hint instead, which tools read as
-// the list's description, never as a row.
+// cell as focused, and so does the list taking the focus. While it has no rows it shows a hint
+// instead, which tools read as the list's description, never as a row.
 class EntryListView : public QListView
 {
     Q_OBJECT
@@ -27,6 +27,10 @@ public:
     const QString& emptyText() const { return emptyText_; }
     // The empty text while the list has no rows, else nothing.
     QString shownHint() const;
+
+    // The column the rows are sorted by and the order, for assistive tools: the header
+    // describes it, and a change is told to them.
+    void setSortOrder(int column, Qt::SortOrder order);
 
     void setModel(QAbstractItemModel* model) override;
     QRect visualRect(const QModelIndex& index) const override;
@@ -46,6 +50,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
@@ -55,6 +60,11 @@ private:
     // Tells assistive tools that the description changed when the list has become
     // empty or has stopped being empty.
     void noteEmptiness();
+    // Makes the first row current, without selecting it, when no row is: a list read from
+    // the keyboard starts at its first row.
+    void ensureCurrentRow();
+    // Tells assistive tools which row has the focus.
+    void reportFocusedRow();
     int rowCount() const;
     int rowHeight() const;
     int topRow() const;

@@ -6,9 +6,31 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <vector>
+
+namespace {
+// Edits a name in place in a box named for what it does, so that a screen reader tells
+// the user they are renaming.
+class RenameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor) {
+            editor->setObjectName(QStringLiteral("RenameEditor"));
+            editor->setAccessibleName(EntryLists::tr("Rename entry"));
+        }
+        return editor;
+    }
+};
+} // namespace
 
 EntryLists::EntryLists(QWidget* parent) : QWidget(parent)
 {
@@ -28,6 +50,7 @@ EntryLists::EntryLists(QWidget* parent) : QWidget(parent)
     ListView1->setAccessibleName(tr("Programs"));
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked);
+    ListView1->setItemDelegate(new RenameDelegate(ListView1));
     ListView2 = makeList("ListView2");
     ListView2->setAccessibleName(tr("Search results"));
     ListView2->setSelectionMode(QAbstractItemView::SingleSelection);

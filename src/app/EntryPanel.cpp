@@ -112,10 +112,7 @@ void EntryPanel::setEntry(EntryId id)
 
 QString EntryPanel::serialForCopy() const
 {
-    QString text = MemoSerial->toPlainText();
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text;
+    return MemoSerial->toPlainText();
 }
 
 QString EntryPanel::program() const
@@ -136,15 +133,16 @@ QString EntryPanel::serial() const
     return s;
 }
 
-void EntryPanel::appendSerialLine(const QString& line)
+void EntryPanel::showSerialLines(const QStringList& lines)
 {
-    QString text = line;
+    QString text = lines.join(QLatin1Char('\n'));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     filling_ = true;
-    MemoSerial->moveCursor(QTextCursor::End);
-    MemoSerial->insertPlainText(text + QLatin1Char('\n'));
+    MemoSerial->setPlainText(text);
     filling_ = false;
-    MemoSerial->document()->setModified(true);
+    shownEndsWithBreak_ = text.endsWith(QLatin1Char('\n'));
+    // A screen reader reads the line the caret is on when the box takes the focus.
+    MemoSerial->moveCursor(QTextCursor::Start);
 }
 
 void EntryPanel::showLongText(const QString& text)
@@ -199,7 +197,13 @@ void EntryPanel::clear()
     shownCut_ = false;
     shownExtraFields_ = 0;
     shownFromResults_ = false;
+    shownEndsWithBreak_ = false;
     setApplyEnabled(false);
+}
+
+void EntryPanel::focusSerial()
+{
+    MemoSerial->setFocus(Qt::OtherFocusReason);
 }
 
 void EntryPanel::showEntry(ListDocument& document, EntryId id, bool fromResultList)
@@ -212,11 +216,12 @@ void EntryPanel::showEntry(ListDocument& document, EntryId id, bool fromResultLi
     shownExtraFields_ = std::max<qsizetype>(0, fields.size() - 4);
     shownFromResults_ = fromResultList;
     const QString mark = QStringLiteral("???");
+    QStringList serialLines;
     for (qsizetype n = 0; n < fields.size(); ++n) {
         const QString text = Cp1252::decode(fields[n]);
         switch (n) {
         case 0:
-            appendSerialLine(text);
+            serialLines << text;
             break;
         case 1:
             setCompany(text);
@@ -228,9 +233,10 @@ void EntryPanel::showEntry(ListDocument& document, EntryId id, bool fromResultLi
             setVersion(text);
             break;
         default:
-            appendSerialLine(mark + text + (fromResultList ? mark : QString()));
+            serialLines << mark + text + (fromResultList ? mark : QString());
         }
     }
+    showSerialLines(serialLines);
     shownCut_ = cut;
     // The fields show what is stored: a cursor key alone is no change to ask about.
     markUnchanged();
@@ -239,8 +245,9 @@ void EntryPanel::showEntry(ListDocument& document, EntryId id, bool fromResultLi
 std::optional<EntryRecord> EntryPanel::typedRecord(Refusal& refusal) const
 {
     QString typedSerial = serial();
-    // The showing put one line break after the serial; an unchanged serial stays unchanged.
-    if (typedSerial.endsWith(QStringLiteral("\r\n")))
+    // A line break the user left after the last line is no line of the serial; one that
+    // was shown belongs to it, so an unchanged serial stays unchanged.
+    if (!shownEndsWithBreak_ && typedSerial.endsWith(QStringLiteral("\r\n")))
         typedSerial.chop(2);
     const QString mark = QStringLiteral("???");
     QStringList serialLines;

@@ -40,11 +40,8 @@ public:
     void setProgram(const QString& text);
     // The memo's text with its line breaks as CR LF, exactly as it holds it.
     QString serial() const;
-    // Appends `line` and a line break at the end of the memo and marks the memo
-    // as changed; CR LF pairs inside `line` show as further lines.
-    void appendSerialLine(const QString& line);
-    // The serial as the memo shows it, lines broken by "\n", without the line break the
-    // showing put after it: what Copy serial puts on the clipboard.
+    // The serial as the memo shows it, lines broken by "\n": what Copy serial puts on
+    // the clipboard.
     QString serialForCopy() const;
     // Replaces the memo's whole text and lets it scroll (the About text).
     void showLongText(const QString& text);
@@ -72,9 +69,9 @@ public:
         QString field;
     };
     // The fields as typed, as the entry's record, encoded as every typed entry is
-    // (TypedEntry): the serial without the line break the showing put after it, company,
-    // OS, version and the extra-field lines. Nothing when a field holds text a list
-    // cannot, told by `refusal`.
+    // (TypedEntry): the serial (less a line break the user left after its last line),
+    // company, OS, version and the extra-field lines. Nothing when a field holds text a
+    // list cannot, told by `refusal`.
     std::optional<EntryRecord> typedRecord(Refusal& refusal) const;
 
     // Empties the five fields, forgets the entry and disables Apply and Undo.
@@ -84,6 +81,8 @@ public:
     void markUnchanged();
     void setApplyEnabled(bool enabled);
     bool applyEnabled() const;
+    // Puts the focus in the serial memo.
+    void focusSerial();
     // The memo scrolls only while it shows a long text; an entry's serial is short.
     void setSerialScrolls(bool scrolls);
 
@@ -99,6 +98,9 @@ protected:
 
 private:
     void userChanged();
+    // Shows the lines in the memo, without a line break after the last, the caret at the
+    // start; the memo then counts as unchanged by the user.
+    void showSerialLines(const QStringList& lines);
 
     EntryId entry_ = NoEntry;
     qsizetype fieldShowLimit_ = qsizetype(16) << 20;
@@ -107,6 +109,8 @@ private:
     // were shown from the result list (whose lines end with "???" too).
     qsizetype shownExtraFields_ = 0;
     bool shownFromResults_ = false;
+    // The memo's text as shown ended with a line break (the field's own).
+    bool shownEndsWithBreak_ = false;
     bool filling_ = false; // the window is setting texts, the user is not typing
     QLineEdit* EditProgram = nullptr;
     QPlainTextEdit* MemoSerial = nullptr;

@@ -1,6 +1,6 @@
 #include "app/FindPanel.h"
 
-#include "app/NamedComboBox.h"
+#include "ui/NamedComboBox.h"
 #include "entries/EntrySearch.h"
 #include "format/Cp1252.h"
 #include "storage/ListDocument.h"

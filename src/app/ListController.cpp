@@ -502,6 +502,7 @@ void ListController::toggleSort(int list)
 {
     sortAscending_[list] = !sortAscending_[list];
     (list == 0 ? document_->entryList() : document_->resultList()).sortByName(sortAscending_[list]);
+    emit sortChanged(list, sortAscending_[list]);
 }
 
 void ListController::sortEntriesAscending()

@@ -83,7 +83,11 @@ public:
     // other way than the latest sort; the name order of two rows follows it.
     void toggleSort(int list);
     void sortEntriesAscending();
-    void noteResultsAscending() { sortAscending_[1] = true; }
+    void noteResultsAscending()
+    {
+        sortAscending_[1] = true;
+        emit sortChanged(1, true);
+    }
     int compareRows(int list, int row1, int row2) const;
 
     QString settingsPath() const;
@@ -104,6 +108,8 @@ signals:
     void statusChanged(const QString& text);
     // The list was written to its file as it stands.
     void listSaved();
+    // A list (0 entries, 1 results) is now sorted by name, A to Z or Z to A.
+    void sortChanged(int list, bool ascending);
     void progressChanged(int percent);
     void busyChanged(bool busy);
     // An open that can be cancelled started (true) or ended (false).

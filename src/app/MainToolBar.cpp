@@ -1,6 +1,6 @@
 #include "app/MainToolBar.h"
 
-#include "app/NamedComboBox.h"
+#include "ui/NamedComboBox.h"
 
 #include <QAction>
 #include <QStyle>
@@ -45,7 +45,11 @@ MainToolBar::MainToolBar(QWidget* parent) : QToolBar(parent)
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addSeparator();
     btnAdd = action("btnAdd", tr("Add"), tr("Add entry to file"),
-                    icon("list-add", QStyle::SP_FileDialogNewFolder), QKeySequence(Qt::Key_Insert));
+                    icon("list-add", QStyle::SP_FileDialogNewFolder),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    // Insert as well, the old key; but screen readers take Insert as their own modifier,
+    // so the key shown first is one they leave alone (Ctrl+N is New, Ctrl+I Import).
+    btnAdd->setShortcuts({btnAdd->shortcut(), QKeySequence(Qt::Key_Insert)});
     btnImport =
         action("btnImport", tr("Import"), tr("Import file into list"),
                icon("document-import", QStyle::SP_ArrowDown), QKeySequence(Qt::CTRL | Qt::Key_I));

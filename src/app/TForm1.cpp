@@ -11,8 +11,10 @@
 #include "app/ListHistory.h"
 #include "app/ListSearch.h"
 #include "app/ListVersions.h"
+#include "app/MainMenu.h"
 #include "app/MainToolBar.h"
 #include "app/SerialClipboard.h"
+#include "app/StatusLine.h"
 #include "dialogs/TForm3.h"
 #include "format/FileError.h"
 #include "settings/DesktopApp.h"
@@ -35,6 +37,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
@@ -100,9 +103,8 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     setCentralWidget(central);
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    statusLabel_ = new QLabel(bar);
-    statusLabel_->setObjectName(QStringLiteral("StatusText"));
-    bar->addWidget(statusLabel_, 1);
+    statusLine_ = new StatusLine(bar);
+    bar->addWidget(statusLine_, 1);
     setStatusBar(bar);
 
     form3_ = new TForm3(this);
@@ -111,10 +113,13 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     edits_ = new EntryEdits(*PanelProgram, *controller_, prompts_, *serialClipboard_, this);
     connect(edits_, &EntryEdits::statusChanged, this, &TForm1::setStatus);
     search_ = new ListSearch(*Panel3, *lists_, *PanelProgram, *btnSearch, *controller_, this);
+    buildMenu();
     connect(search_, &ListSearch::statusChanged, this, &TForm1::setStatus);
     connect(search_, &ListSearch::progressChanged, busyBar_, &BusyBar::setProgress);
     FormCreate();
     ListView1->setEmptyText(emptyListHint());
+    // Wide enough for the whole toolbar, path box included, in the language shown.
+    resize(size().expandedTo(QSize(ToolBar1->sizeHint().width(), 0)));
 }
 
 TForm1::~TForm1()
@@ -148,13 +153,33 @@ void TForm1::buildToolBar()
     on(btnSearch, &TForm1::btnSearchClick);
     on(btnAbout, &TForm1::btnAboutClick);
     connect(PathComboBox, &QComboBox::activated, this, &TForm1::PathComboBoxClick);
+}
 
-    // A key of the window that has no button of its own.
-    copySerialAction_ = new QAction(tr("Copy serial"), this);
-    copySerialAction_->setObjectName(QStringLiteral("CopySerialAction"));
-    copySerialAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    addAction(copySerialAction_);
-    connect(copySerialAction_, &QAction::triggered, this, &TForm1::copySerial);
+void TForm1::buildMenu()
+{
+    menu_ = new MainMenu(*ToolBar1, controller_->recentPaths(), this);
+    setMenuBar(menu_);
+    connect(menu_, &MainMenu::recentChosen, this, [this](int row) {
+        PathComboBox->setCurrentIndex(row);
+        PathComboBoxClick();
+    });
+    connect(menu_->quitAction(), &QAction::triggered, this, &QWidget::close);
+    connect(menu_->applyAction(), &QAction::triggered, this, &TForm1::BitBtnApplyClick);
+    connect(menu_->undoAction(), &QAction::triggered, this, &TForm1::BitBtnUndoClick);
+    connect(menu_->deleteAction(), &QAction::triggered, this, &TForm1::deleteSelectedRows);
+    connect(menu_->renameAction(), &QAction::triggered, lists_, &EntryLists::renameSelectedRow);
+    connect(menu_->copySerialAction(), &QAction::triggered, this, &TForm1::copySerial);
+    connect(menu_->findAction(), &QAction::triggered, this, &TForm1::showFindBox);
+    connect(menu_->userGuideAction(), &QAction::triggered, this, &TForm1::showUserGuide);
+    // What the entry list's keys and the panel's buttons would do now.
+    connect(menu_->edit(), &QMenu::aboutToShow, this, [this] {
+        const bool rows = !isBusy() && !SearchMode() && lists_->hasSelection(0);
+        menu_->deleteAction()->setEnabled(rows);
+        menu_->renameAction()->setEnabled(rows);
+        menu_->applyAction()->setEnabled(PanelProgram->applyEnabled());
+        menu_->undoAction()->setEnabled(PanelProgram->applyEnabled());
+        menu_->copySerialAction()->setEnabled(!isBusy());
+    });
 }
 
 void TForm1::buildLists()
@@ -188,6 +213,8 @@ void TForm1::FormCreate()
     wireVersions();
     setWindowIcon(AppIcon::icon());
     LoadSettings();
+    // A keyboard user starts in the list.
+    ListView1->setFocus(Qt::OtherFocusReason);
     // What a window that ended without tidying up (a crash) left behind; live windows
     // keep theirs.
     controller_->sweepOrphans();
@@ -201,6 +228,9 @@ void TForm1::wireController()
     connect(PathComboBox, &QComboBox::editTextChanged, &c, &ListController::setPathText);
     connect(&c, &ListController::pathTextShown, PathComboBox, &QComboBox::setEditText);
     connect(&c, &ListController::statusChanged, this, &TForm1::setStatus);
+    connect(&c, &ListController::sortChanged, this, [this](int list, bool ascending) {
+        lists_->view(list)->setSortOrder(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
     connect(&c, &ListController::progressChanged, busyBar_, &BusyBar::setProgress);
     connect(&c, &ListController::cancellableChanged, busyBar_, &BusyBar::setCancellable);
     connect(busyBar_, &BusyBar::cancelClicked, &c, &ListController::requestCancel);
@@ -212,54 +242,6 @@ void TForm1::wireController()
         if (!rebuilding)
             ListView1->viewport()->update();
     });
-}
-
-void TForm1::wireVersions()
-{
-    history_ = new ListHistory(document(), this);
-    history_->setMayChange([this] { return !isBusy() && AskToApplyChanges(); });
-    versions_ = new ListVersions(*controller_, prompts_, this);
-    addActions({undoAction(), redoAction(), restoreBackupAction(), saveCopyAction()});
-    connect(history_, &ListHistory::failed, this,
-            [this](const QString& reason, const QString& file) {
-                showError(reason, file, FileError(file, reason).message(), tr("Undo failed"),
-                          QString());
-            });
-    connect(history_, &ListHistory::stepped, this, [this] {
-        ClearEntryPanel();
-        showEntry(SearchMode() ? 1 : 0);
-    });
-    connect(controller_.get(), &ListController::listSaved, history_, &ListHistory::markSaved);
-    connect(controller_.get(), &ListController::panelOutdated, history_, &ListHistory::restart);
-    connect(versions_, &ListVersions::listReplaced, this, [this] {
-        ClearEntryPanel();
-        history_->restart();
-    });
-    connect(&document(), &ListDocument::journalFailed, this,
-            [this](const QString& file, const QString& reason) {
-                showError(reason, file, FileError(file, reason).message(),
-                          tr("Unsaved changes are not kept for a crash"), QString());
-            });
-}
-
-QAction* TForm1::undoAction() const
-{
-    return history_->undoAction();
-}
-
-QAction* TForm1::redoAction() const
-{
-    return history_->redoAction();
-}
-
-QAction* TForm1::restoreBackupAction() const
-{
-    return versions_->restoreBackupAction();
-}
-
-QAction* TForm1::saveCopyAction() const
-{
-    return versions_->saveCopyAction();
 }
 
 void TForm1::wireModels()
@@ -282,6 +264,7 @@ void TForm1::wireModels()
     connect(Panel3, &FindPanel::closeRequested, this, &TForm1::leaveSearchMode);
     connect(PanelProgram, &EntryPanel::copySerialClicked, this, &TForm1::copySerial);
     connect(AboutPanel1, &AboutPanel::urlClicked, this, &TForm1::UrlLabelClick);
+    connect(AboutPanel1, &AboutPanel::closeRequested, this, &TForm1::btnAboutClick);
 }
 
 // ---------------------------------------------------------------- conventions
@@ -305,29 +288,35 @@ void TForm1::updateTitle()
 
 QString TForm1::statusText() const
 {
-    return statusLabel_->text();
+    return statusLine_->text();
 }
 
 void TForm1::setStatus(const QString& text)
 {
-    statusLabel_->setText(text);
+    statusLine_->showMessage(text);
 }
 
 void TForm1::showError(const QString& reason, const QString& file, const QString& sentence,
                        const QString& statusLead, const QString& messageLead)
 {
     if (!statusLead.isEmpty())
-        setStatus(file.isEmpty() ? tr("%1: %2").arg(statusLead, reason)
-                                 : tr("%1: %2 (%3)").arg(statusLead, reason, file));
+        statusLine_->showMessage(file.isEmpty() ? tr("%1: %2").arg(statusLead, reason)
+                                                : tr("%1: %2 (%3)").arg(statusLead, reason, file),
+                                 StatusLine::Kind::Error);
     prompts_.showError(messageLead + sentence);
 }
 
 void TForm1::busyChanged(bool busy)
 {
+    busyBar_->setWorking(busy);
+    // The focus returns to where it was once the lists are back on.
+    if (busy)
+        focusBeforeBusy_ = focusWidget();
     // The actions too: their shortcuts would otherwise still reach them.
     ToolBar1->setEnabled(!busy);
     for (QAction* a : ToolBar1->actions())
         a->setEnabled(!busy);
+    menu_->setBusy(busy);
     ClearEntryPanel();
     // Everything that reads the working copy: a click that shows an entry while an
     // import writes would read it in the middle of the writing.
@@ -336,6 +325,8 @@ void TForm1::busyChanged(bool busy)
     Panel3->setEnabled(!busy);
     if (busy && aboutShown_)
         HideAbout();
+    if (!busy && focusBeforeBusy_ && focusBeforeBusy_->isEnabled() && focusBeforeBusy_->isVisible())
+        focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
     if (!busy && !isBusy() && closePending_) {
         closePending_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
@@ -496,7 +487,11 @@ void TForm1::ShowAbout()
         return;
     aboutShown_ = true;
     btnAbout->setChecked(true);
+    QWidget* focus = QApplication::focusWidget();
+    focusBeforeAbout_ = AboutPanel1->isAncestorOf(focus) ? nullptr : focus;
     AboutPanel1->show();
+    // The panel is entered, so that a keyboard user lands in what just opened.
+    AboutPanel1->enter();
     ClearEntryPanel();
     // Beside the program file or in an installed program's documentation folder; else
     // in the folder where the program keeps its files.
@@ -518,10 +513,25 @@ void TForm1::HideAbout()
         return;
     aboutShown_ = false;
     btnAbout->setChecked(false);
+    // Back where the user was, when the focus was in what closes or shows other text.
+    QWidget* focus = QApplication::focusWidget();
+    const bool returnFocus =
+        !focus || AboutPanel1->isAncestorOf(focus) || PanelProgram->isAncestorOf(focus);
     AboutPanel1->hide();
     ClearEntryPanel();
     PanelProgram->setSerialScrolls(false);
     ListView1Click();
+    if (returnFocus)
+        (focusBeforeAbout_ ? focusBeforeAbout_.data() : lists_->view(SearchMode() ? 1 : 0))
+            ->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::showUserGuide()
+{
+    if (!aboutShown_)
+        btnAboutClick();
+    if (aboutShown_)
+        PanelProgram->focusSerial();
 }
 
 void TForm1::UrlLabelClick()

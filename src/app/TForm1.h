@@ -8,6 +8,7 @@
 #include "entries/EntryTable.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ class QSplitter;
 class QToolBar;
 class AboutPanel;
 class BusyBar;
+class MainMenu;
 class MainToolBar;
 class EntryLists;
 class ListHistory;
@@ -27,6 +29,7 @@ class EntryListView;
 class EntryPanel;
 class FindPanel;
 class SerialClipboard;
+class StatusLine;
 class TForm3;
 class UserPrompts;
 
@@ -125,6 +128,8 @@ public slots:
     }
     void SortEntriesAscending() { controller_->sortEntriesAscending(); }
     void ShowAbout();
+    // Help > User guide: the About panel, with the focus on the read-me it shows.
+    void showUserGuide();
     void HideAbout();
 
     void LoadSettings();
@@ -147,6 +152,7 @@ protected:
 private:
     void FormCreate();
     void buildToolBar();
+    void buildMenu();
     void buildLists();
     void wireModels();
     void wireController();
@@ -176,6 +182,9 @@ private:
     TForm3* form3_ = nullptr;
 
     bool aboutShown_ = false;
+    // Where the focus was when About opened; it returns there when About closes.
+    QPointer<QWidget> focusBeforeAbout_;
+    QPointer<QWidget> focusBeforeBusy_;
     bool startupQueued_ = false;
     bool startupDone_ = false;
     bool closePending_ = false;
@@ -188,7 +197,7 @@ private:
     QAction* btnSearch = nullptr;
     QAction* btnAbout = nullptr;
     QComboBox* PathComboBox = nullptr;
-    QAction* copySerialAction_ = nullptr;
+    MainMenu* menu_ = nullptr;
     FindPanel* Panel3 = nullptr;
     // Lists
     QSplitter* Splitter1 = nullptr;
@@ -201,7 +210,7 @@ private:
     AboutPanel* AboutPanel1 = nullptr;
     // Bottom
     BusyBar* busyBar_ = nullptr;
-    QLabel* statusLabel_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
     SerialClipboard* serialClipboard_ = nullptr;
     ListHistory* history_ = nullptr;
     ListVersions* versions_ = nullptr;

@@ -6,19 +6,20 @@ target_sources(numira_app PRIVATE
   app/EntryListView.h app/EntryListView.cpp
   app/EntryListAccessible.h app/EntryListAccessible.cpp
   app/SerialClipboard.h app/SerialClipboard.cpp
-  app/NamedComboBox.h app/NamedComboBox.cpp
   app/EntryEdits.h app/EntryEdits.cpp
   app/EntryLists.h app/EntryLists.cpp
   app/EntryPanel.h app/EntryPanel.cpp
   app/FindPanel.h app/FindPanel.cpp
   app/AboutPanel.h app/AboutPanel.cpp
   app/BusyBar.h app/BusyBar.cpp
+  app/StatusLine.h app/StatusLine.cpp
   app/MainToolBar.h app/MainToolBar.cpp
+  app/MainMenu.h app/MainMenu.cpp
   app/ListController.h app/ListController.cpp
   app/ListImport.cpp
   app/ListSearch.h app/ListSearch.cpp
   app/ListHistory.h app/ListHistory.cpp
   app/ListVersions.h app/ListVersions.cpp
-  app/TForm1.h app/TForm1.cpp
+  app/TForm1.h app/TForm1.cpp app/TForm1Versions.cpp
   app/icons/icons.qrc
 )

@@ -2,6 +2,7 @@
 
 #include "entries/EntryHandOver.h"
 #include "format/TypedEntry.h"
+#include "ui/NamedComboBox.h"
 #include "ui/StoreRefusal.h"
 #include "ui/UserPrompts.h"
 
@@ -80,6 +81,12 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, QWid
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setBuddy(buddy);
+    // Named by its label outright: an editable box would otherwise be named by its text.
+    QString spoken = caption;
+    spoken.remove(QLatin1Char('&'));
+    if (spoken.endsWith(QLatin1Char(':')))
+        spoken.chop(1);
+    buddy->setAccessibleName(spoken);
     return label;
 }
 
@@ -119,7 +126,7 @@ TForm3::TForm3(EntryHandOver* handOver, UserPrompts* prompts, TForm3* shared, QW
     EditCompany = new QLineEdit(this);
     EditCompany->setObjectName(QStringLiteral("EditCompany"));
 
-    ComboBoxOS = new QComboBox(this);
+    ComboBoxOS = new NamedComboBox(this);
     ComboBoxOS->setObjectName(QStringLiteral("ComboBoxOS"));
     ComboBoxOS->setEditable(true);
     // The item list stays the fixed one, and typed text stays exactly as typed.

@@ -2,4 +2,5 @@ target_sources(numira_ui PRIVATE
   ui/UserPrompts.h
   ui/QtUserPrompts.h ui/QtUserPrompts.cpp
   ui/StoreRefusal.h ui/StoreRefusal.cpp
+  ui/NamedComboBox.h ui/NamedComboBox.cpp
 )

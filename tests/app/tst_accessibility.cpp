@@ -1,4 +1,6 @@
+#include "app/AboutPanel.h"
 #include "dialogs/TForm3.h"
+#include "support/AccessibleEvents.h"
 #include "support/WindowFixture.h"
 
 #include <QAccessible>
@@ -7,6 +9,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 
 class TestAccessibility : public QObject
 {
@@ -21,6 +27,15 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void emptyListShowsTheWay();
+    void statusMessagesAreAnnounced_data();
+    void statusMessagesAreAnnounced();
+    void listTakingTheFocusNamesItsCurrentRow();
+    void headerDescribesTheSort();
+    void serialBoxIsReadFromItsFirstLine();
+    void aboutTakesTheFocusAndGivesItBack();
+    void addDialogFieldsAreNamedByTheirLabels();
+    void renameEditorIsNamed();
+    void progressShowsOnlyWhileWorkRuns();
 };
 
 const QByteArray List("NRQ^gamma~g^Alpha~a~c~o~v^beta~b\xA8");
@@ -280,6 +295,212 @@ void TestAccessibility::emptyListShowsTheWay()
     shows(true);
     w.btnSaveClick();
     QCOMPARE(TempDir::read(path), QByteArray("NRQ\xA8"));
+}
+
+void TestAccessibility::statusMessagesAreAnnounced_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("role");
+    QTest::newRow("search") << "search" << int(QAccessible::Notification);
+    QTest::newRow("delete") << "delete" << int(QAccessible::Notification);
+    QTest::newRow("failed open") << "open missing" << int(QAccessible::AlertMessage);
+}
+
+void TestAccessibility::statusMessagesAreAnnounced()
+{
+    QFETCH(QString, action);
+    QFETCH(int, role);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    AccessibleEvents events;
+    if (action == "search") {
+        w.btnSearchClick();
+        f.child<QComboBox>("ComboBox1")->setEditText("a");
+        w.SpeedButton1Click();
+    } else if (action == "delete") {
+        f.selectRows({0});
+        QTest::keyClick(f.list(), Qt::Key_Delete);
+    } else {
+        w.OpenList(f.dir.file("missing.nrq"));
+    }
+    QVERIFY(!w.statusText().isEmpty());
+    // Shown once more, with the words of the status line: what a screen reader speaks.
+    QList<AccessibleEvents::Event> shown;
+    for (const auto& e : events.of(QAccessible::ObjectShow))
+        if (e.role == QAccessible::Notification || e.role == QAccessible::AlertMessage)
+            shown << e;
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(int(shown.last().role), role);
+    QCOMPARE(shown.last().name, w.statusText());
+    // Each message once.
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        QVERIFY(shown[i].name != shown[i - 1].name);
+}
+
+void TestAccessibility::listTakingTheFocusNamesItsCurrentRow()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    EntryListView* view = f.list();
+    // Current from the start, not selected: no entry is shown before the user asks.
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(!view->selectionModel()->hasSelection());
+    f.child<QWidget>("PathComboBox")->setFocus();
+    AccessibleEvents events;
+    view->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const auto focus = events.of(QAccessible::Focus);
+    QVERIFY(!focus.isEmpty());
+    // The last report names the row, in the list that tells its name and size.
+    QCOMPARE(focus.last().object.data(), view);
+    QCOMPARE(int(focus.last().role), int(QAccessible::Cell));
+    QCOMPARE(focus.last().name, QStringLiteral("Alpha"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Programs"));
+    QCOMPARE(list->tableInterface()->rowCount(), 3);
+    // The first Down goes to the second row, past the one just heard.
+    events.clear();
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(events.of(QAccessible::Focus).last().name, QStringLiteral("beta"));
+}
+
+void TestAccessibility::headerDescribesTheSort()
+{
+    WindowFixture f;
+    f.start({f.listFile("l.nrq", List)});
+    QHeaderView* header = f.list()->header();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(header);
+    QVERIFY(iface->text(QAccessible::Description).contains("A to Z"));
+    AccessibleEvents events;
+    for (const char* order : {"Z to A", "A to Z", "Z to A"}) {
+        events.clear();
+        QTest::keyClick(header, Qt::Key_Space);
+        const QString description = iface->text(QAccessible::Description);
+        QVERIFY2(description.contains(order), qPrintable(description));
+        // The change is told, so a screen reader on the header speaks it.
+        bool told = false;
+        for (const auto& e : events.of(QAccessible::DescriptionChanged))
+            told = told || e.object == header;
+        QVERIFY(told);
+    }
+}
+
+void TestAccessibility::serialBoxIsReadFromItsFirstLine()
+{
+    WindowFixture f;
+    f.start({f.listFile("l.nrq", "NRQ^two lines~first\r\nsecond~c~o~v\xA8")});
+    auto* memo = f.child<QPlainTextEdit>("MemoSerial");
+    f.click(0);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("first\nsecond"));
+    QCOMPARE(memo->textCursor().position(), 0);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(memo)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->cursorPosition(), 0);
+}
+
+void TestAccessibility::aboutTakesTheFocusAndGivesItBack()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.list()->setFocus();
+    auto* about = f.child<AboutPanel>("AboutPanel");
+    AccessibleEvents events;
+    QTest::keyClick(f.list(), Qt::Key_F1);
+    QVERIFY(w.aboutShown());
+    QVERIFY(about->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(events.of(QAccessible::Focus).last().object.data(), QApplication::focusWidget());
+    // Tab reaches every text, the link last, named by its address.
+    QStringList reached;
+    for (QWidget* focus = QApplication::focusWidget(); about->isAncestorOf(focus);
+         focus = QApplication::focusWidget()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(focus);
+        reached << iface->text(QAccessible::Name);
+        if (iface->role() == QAccessible::Link)
+            break;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(reached.size(), 4);
+    QVERIFY(reached.first().startsWith("Numira"));
+    QVERIFY(reached.contains(f.child<QLabel>("Label6")->text()));
+    QVERIFY(reached.last().contains(about->url()));
+    QVERIFY(about->url().startsWith("https://"));
+    // Esc closes it, and the focus is back in the list, on its row.
+    events.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w.aboutShown());
+    QCOMPARE(QApplication::focusWidget(), f.list());
+    QCoreApplication::processEvents();
+    QCOMPARE(events.of(QAccessible::Focus).last().object.data(), f.list());
+    // F1 closes it as well.
+    QTest::keyClick(f.list(), Qt::Key_F1);
+    QVERIFY(w.aboutShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QVERIFY(!w.aboutShown());
+    QCOMPARE(QApplication::focusWidget(), f.list());
+}
+
+void TestAccessibility::addDialogFieldsAreNamedByTheirLabels()
+{
+    TForm3 dialog;
+    const QList<std::pair<const char*, const char*>> fields{{"EditProgram", "LabelProgram"},
+                                                            {"MemoSerial", "LabelSerial"},
+                                                            {"EditCompany", "LabelCompany"},
+                                                            {"ComboBoxOS", "LabelOS"},
+                                                            {"EditVersion", "LabelVersion"}};
+    for (const auto& [field, label] : fields) {
+        auto* w = dialog.findChild<QWidget*>(field);
+        QString caption = dialog.findChild<QLabel*>(label)->text();
+        caption.remove('&');
+        caption.remove(':');
+        QCOMPARE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), caption);
+    }
+    // Typing in the OS box does not rename it.
+    dialog.findChild<QComboBox*>("ComboBoxOS")->setEditText("Linux");
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog.findChild<QWidget*>("ComboBoxOS"))
+                 ->text(QAccessible::Name),
+             QStringLiteral("OS"));
+}
+
+void TestAccessibility::renameEditorIsNamed()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.selectRows({0});
+    f.list()->setFocus();
+    QTest::keyClick(f.list(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(editor));
+    QCOMPARE(QAccessible::queryAccessibleInterface(editor)->text(QAccessible::Name),
+             QStringLiteral("Rename entry"));
+}
+
+void TestAccessibility::progressShowsOnlyWhileWorkRuns()
+{
+    WindowFixture f;
+    TForm1& w = f.make();
+    w.show();
+    auto* bar = f.child<QProgressBar>("ProgressBar1");
+    QVERIFY(!bar->isVisibleTo(&w));
+    bool shownWhileBusy = false;
+    connect(&w.controller(), &ListController::progressChanged, bar, [&] {
+        if (w.isBusy())
+            shownWhileBusy = shownWhileBusy || bar->isVisibleTo(&w);
+    });
+    AccessibleEvents events;
+    w.OpenList(f.listFile("l.nrq", List));
+    QVERIFY(shownWhileBusy);
+    QVERIFY(!bar->isVisibleTo(&w));
+    // The value is told as it changes.
+    bool told = false;
+    for (const auto& e : events.of(QAccessible::ValueChanged))
+        told = told || e.object == bar;
+    QVERIFY(told);
 }
 
 QTEST_MAIN(TestAccessibility)

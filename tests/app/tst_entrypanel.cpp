@@ -65,15 +65,15 @@ void TestEntryPanel::showFromWorkingCopy_data()
     QTest::addColumn<QByteArray>("entry");
     QTest::addColumn<QStringList>("shown"); // memo, company, os, version
     QTest::newRow("four fields") << QByteArray("^p~S-1~Acme~Win~2.0")
-                                 << QStringList{"S-1\n", "Acme", "Win", "2.0"};
-    QTest::newRow("serial only") << QByteArray("^p~S-1") << QStringList{"S-1\n", "", "", ""};
+                                 << QStringList{"S-1", "Acme", "Win", "2.0"};
+    QTest::newRow("serial only") << QByteArray("^p~S-1") << QStringList{"S-1", "", "", ""};
     QTest::newRow("multi-line serial")
-        << QByteArray("^p~line1\r\nline2~c~o~v") << QStringList{"line1\nline2\n", "c", "o", "v"};
+        << QByteArray("^p~line1\r\nline2~c~o~v") << QStringList{"line1\nline2", "c", "o", "v"};
     QTest::newRow("six fields") << QByteArray("^p~s~c~o~v~five~six")
-                                << QStringList{"s\n???five\n???six\n", "c", "o", "v"};
+                                << QStringList{"s\n???five\n???six", "c", "o", "v"};
     QTest::newRow("no field at all") << QByteArray("^p") << QStringList{"", "", "", ""};
     QTest::newRow("accented text decoded") << QByteArray("^p~\xE9t\xE9~\x80uro~o~v")
-                                           << QStringList{QString::fromUtf8("\u00E9t\u00E9\n"),
+                                           << QStringList{QString::fromUtf8("\u00E9t\u00E9"),
                                                           QString::fromUtf8("\u20ACuro"), "o", "v"};
 }
 
@@ -141,7 +141,7 @@ void TestEntryPanel::headerClicksToggleOrder()
     QCOMPARE(f.captions(), (QStringList{"a", "b", "B"}));
     // Fields stay with their rows.
     f.click(2);
-    QCOMPARE(panelOf(f).memo, QStringLiteral("8\n"));
+    QCOMPARE(panelOf(f).memo, QStringLiteral("8"));
     // A new open sorts ascending again, and the next click descends.
     w.OpenList(w.document().CurrentPath());
     QCOMPARE(f.captions().first(), QStringLiteral("a"));
@@ -268,6 +268,7 @@ void TestEntryPanel::unchangedSerialStaysUnchanged()
     // A line typed in the memo is stored with CR LF.
     auto* memo = f.child<QPlainTextEdit>("MemoSerial");
     memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
     QTest::keyClicks(memo, "l3");
     w.BitBtnApplyClick();
     QCOMPARE(w.document().overlay().find(w.document().entryList().entryAt(0))->joined(),

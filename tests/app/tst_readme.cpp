@@ -47,8 +47,8 @@ QStringList windowShortcuts(QWidget& window)
 {
     QStringList keys;
     for (const QAction* action : window.findChildren<QAction*>())
-        if (!action->shortcut().isEmpty())
-            keys << action->shortcut().toString(QKeySequence::PortableText);
+        for (const QKeySequence& shortcut : action->shortcuts())
+            keys << shortcut.toString(QKeySequence::PortableText);
     for (const QShortcut* shortcut : window.findChildren<QShortcut*>())
         keys << shortcut->key().toString(QKeySequence::PortableText);
     return keys;

@@ -417,7 +417,7 @@ void TestReliability::extraFieldsStayFieldsOnApply()
     const QString list = f.listFile("l.nrq", "NRQ^a~serial~co~os~ver~x5~x6\xA8");
     TForm1& w = f.start({list});
     f.click(0);
-    QCOMPARE(f.child<QPlainTextEdit>("MemoSerial")->toPlainText(), "serial\n???x5\n???x6\n");
+    QCOMPARE(f.child<QPlainTextEdit>("MemoSerial")->toPlainText(), "serial\n???x5\n???x6");
     f.child<QPlainTextEdit>("MemoSerial")->setPlainText(memo);
     f.child<QLineEdit>("EditCompany")->setText("co2");
     w.BitBtnApplyClick();

@@ -115,15 +115,15 @@ void TestSearchAbout::resultShowsItsOwnEntry()
     // Five fields: the fifth shows between question marks.
     f.selectRows({1}, "ListView2");
     w.ListView2Click();
-    QCOMPARE(memo(f), QStringLiteral("w1\n???fifth???\n"));
+    QCOMPARE(memo(f), QStringLiteral("w1\n???fifth???"));
     // Two results of the same name each show their own entry.
     f.selectRows({4}, "ListView2");
     w.ListView2Click();
-    QCOMPARE(memo(f), QStringLiteral("second\n"));
+    QCOMPARE(memo(f), QStringLiteral("second"));
     QCOMPARE(f.child<QLineEdit>("EditVersion")->text(), QString());
     f.selectRows({2}, "ListView2");
     w.ListView2Click();
-    QCOMPARE(memo(f), QStringLiteral("z1\n"));
+    QCOMPARE(memo(f), QStringLiteral("z1"));
     QCOMPARE(f.child<QLineEdit>("EditVersion")->text(), QStringLiteral("applied"));
     // Apply on a shown result applies to that result's entry.
     f.child<QLineEdit>("EditCompany")->insert("R");

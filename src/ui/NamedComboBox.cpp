@@ -1,4 +1,4 @@
-#include "app/NamedComboBox.h"
+#include "ui/NamedComboBox.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
