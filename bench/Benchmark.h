@@ -32,6 +32,11 @@ private:
     // Imports source (a list or a CSV file) into the freshly opened list.
     double timeImport(TForm1& form, const QString& source);
     double timeExport(TForm1& form, const QString& target);
+    // A sort of the entry list by Company (ascending and descending in turn), in the core.
+    double timeSortColumn(TForm1& form);
+    // Finding the next row by a typed prefix of one and of three letters, per key, in the
+    // core, over rows sorted by Company.
+    double timeTypeAhead(TForm1& form, std::uint64_t& randomState);
     QString chooseSearchText(TForm1& form, QTextStream& err) const;
 
     QString listPath_;
@@ -40,4 +45,5 @@ private:
     qsizetype entries_ = 0;
     qint64 savedBytes_ = -1;
     qint64 exportedBytes_ = -1;
+    bool columnAscending_ = true;
 };
