@@ -5,5 +5,6 @@ target_sources(numira_core PRIVATE
   storage/ListDocument.h storage/ListDocument.cpp
   storage/EntryAppender.h storage/EntryAppender.cpp
   storage/ListImporter.h storage/ListImporter.cpp
+  storage/RowEntryReader.h storage/RowEntryReader.cpp
   storage/ListSaver.h storage/ListSaver.cpp
 )
