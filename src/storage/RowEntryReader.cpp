@@ -4,6 +4,7 @@
 #include "format/ListFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -43,19 +44,32 @@ void RowEntryReader::read(const std::vector<EntryId>& rows, const Visit& visit)
     const qint64 size = work_.WorkSize();
     const std::size_t n = rows.size();
     if (size <= groupBytes_) {
-        // A working copy this small is read quickest straight through its map.
+        // A working copy this small is read quickest straight through its map. Rows lie
+        // scattered, so a batch of rows is first only looked up, in loops whose reads do
+        // not wait for each other, and then handed over from what is now at hand.
         const QByteArrayView list = work_.bytes();
-        for (std::size_t i = 0; i < n; ++i) {
-            const EntryId id = rows[i];
-            if (id == NoEntry) {
-                visit(i, id, {}, {});
-                continue;
+        constexpr std::size_t Batch = 64;
+        std::array<QByteArrayView, Batch> names;
+        std::array<qint64, Batch> tags;
+        for (std::size_t base = 0; base < n; base += Batch) {
+            const std::size_t count = std::min(Batch, n - base);
+            for (std::size_t k = 0; k < count; ++k) {
+                const EntryId id = rows[base + k];
+                names[k] = id == NoEntry ? QByteArrayView() : entries_.name(id);
+                tags[k] = id == NoEntry ? 0 : entries_.tag(id);
             }
-            const qint64 tag = entries_.tag(id);
-            const bool stored = tag > 0 && tag - 1 < size && !(skip_ && skip_(id));
-            visit(i, id, entries_.name(id),
-                  stored ? list.sliced(tag - 1, work_.entryEnd(tag) - (tag - 1))
-                         : QByteArrayView());
+            for (std::size_t k = 0; k < count; ++k) {
+                if (tags[k] > 0 && tags[k] - 1 < size)
+                    __builtin_prefetch(list.data() + tags[k] - 1);
+            }
+            for (std::size_t k = 0; k < count; ++k) {
+                const EntryId id = rows[base + k];
+                const qint64 tag = tags[k];
+                const bool stored = tag > 0 && tag - 1 < size && !(skip_ && skip_(id));
+                visit(base + k, id, names[k],
+                      stored ? list.sliced(tag - 1, work_.entryEnd(tag) - (tag - 1))
+                             : QByteArrayView());
+            }
         }
         return;
     }
