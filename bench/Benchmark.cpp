@@ -4,6 +4,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/TForm1.h"
+#include "entries/EntryColumns.h"
 #include "entries/EntrySearch.h"
 #include "exchange/DocumentExchange.h"
 #include "format/ListFormat.h"
@@ -27,6 +28,7 @@
 
 namespace {
 constexpr int ShownRows = 1000;
+constexpr int TypedKeys = 1000;
 constexpr double SearchShare = 0.01;
 constexpr std::size_t SearchSample = 20000;
 
@@ -193,6 +195,43 @@ double Benchmark::timeExportXlsx(TForm1& form, const QString& target)
     return QFileInfo(target).size() > 0 ? ms : -1;
 }
 
+double Benchmark::timeSortColumn(TForm1& form)
+{
+    ListDocument& doc = form.document();
+    QElapsedTimer clock;
+    clock.start();
+    doc.entryList().sortByColumn(EntryColumn::Company, columnAscending_, doc.overlay(),
+                                 doc.work().bytes());
+    settle();
+    const double ms = elapsedMs(clock);
+    columnAscending_ = !columnAscending_;
+    return ms;
+}
+
+double Benchmark::timeTypeAhead(TForm1& form, std::uint64_t& randomState)
+{
+    const EntryListModel& list = form.document().entryList();
+    const EntryTable& entries = form.document().entries();
+    const int rows = list.rowCount();
+    if (rows == 0)
+        return 0;
+    double total = 0;
+    for (int i = 0; i < TypedKeys; ++i) {
+        // The prefix of some row's name, typed with some row current.
+        const QByteArrayView name =
+            entries.name(list.entryAt(int((nextRandom(randomState) >> 33) % std::uint64_t(rows))));
+        const QByteArrayView prefix = name.first(std::min<qsizetype>(name.size(), i % 2 ? 3 : 1));
+        const int current = int((nextRandom(randomState) >> 33) % std::uint64_t(rows));
+        QElapsedTimer clock;
+        clock.start();
+        const int found = list.findByPrefix(prefix, (current + 1) % rows);
+        total += elapsedMs(clock);
+        if (found < 0 && !prefix.isEmpty())
+            return -1;
+    }
+    return total / TypedKeys;
+}
+
 QString Benchmark::chooseSearchText(TForm1& form, QTextStream& err) const
 {
     // The word whose share of a sample of the names comes nearest to 1%.
@@ -322,6 +361,16 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
          ok;
     QFile::remove(xlsx);
 
+    ok =
+        figure("sort_column_ms", measure("sort column", [&] { return timeSortColumn(form); }), 1) &&
+        ok;
+    if (columnAscending_) // the last sort was descending
+        timeSortColumn(form);
+    ok = figure("typeahead_ms",
+                measure("typeahead", [&] { return timeTypeAhead(form, randomState); }), 3) &&
+         ok;
+
+    // Imports reopen the list, which puts it back in name order.
     ok = figure("import_ms", measure("import", [&] { return timeImport(form, listPath_); }), 1) &&
          ok;
     ok = figure("import_csv_ms", measure("import csv", [&] { return timeImport(form, csv); }), 1) &&

@@ -1,6 +1,7 @@
 #include "entries/EntryListModel.h"
 
 #include "entries/NameSorter.h"
+#include "entries/TypeAhead.h"
 #include "format/Cp1252.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,7 @@ void EntryListModel::clear()
     beginResetModel();
     rows_.clear();
     rows_.shrink_to_fit();
+    forgetOrder();
     endResetModel();
 }
 
@@ -83,6 +85,7 @@ void EntryListModel::append(EntryId id)
     const int row = int(rows_.size());
     beginInsertRows({}, row, row);
     rows_.push_back(id);
+    forgetOrder();
     endInsertRows();
 }
 
@@ -93,6 +96,7 @@ void EntryListModel::append(const std::vector<EntryId>& ids)
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + int(ids.size()) - 1);
     rows_.insert(rows_.end(), ids.begin(), ids.end());
+    forgetOrder();
     endInsertRows();
 }
 
@@ -100,6 +104,7 @@ void EntryListModel::setRows(std::vector<EntryId> ids)
 {
     beginResetModel();
     rows_ = std::move(ids);
+    forgetOrder();
     endResetModel();
 }
 
@@ -108,6 +113,7 @@ void EntryListModel::showPlaceholder(const QString& text)
     beginResetModel();
     placeholder_ = text;
     rows_.assign(1, NoEntry);
+    forgetOrder();
     endResetModel();
 }
 
@@ -128,6 +134,33 @@ void EntryListModel::removeRowsAt(std::vector<int> rows)
         else
             runs.emplace_back(r, r);
     }
+    // Removing rows keeps the rest in their order; an index of names loses the removed
+    // rows and counts the others' positions anew.
+    const Order order = order_;
+    LargeBlocks::Vector<std::uint32_t> byName;
+    if (order == Order::Indexed) {
+        std::vector<std::uint32_t> newPos(rows_.size());
+        std::uint32_t removed = 0;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const bool drop = next < rows.size() && std::size_t(rows[next]) == i;
+            if (drop) {
+                ++next;
+                ++removed;
+                newPos[i] = UINT32_MAX;
+            } else {
+                newPos[i] = std::uint32_t(i) - removed;
+            }
+        }
+        byName.reserve(byName_.size() - rows.size());
+        for (const std::uint32_t p : byName_)
+            if (newPos[p] != UINT32_MAX)
+                byName.push_back(newPos[p]);
+    }
+    const auto keepOrder = [&] {
+        order_ = order;
+        byName_ = std::move(byName);
+    };
     constexpr std::size_t MaxSignalledRuns = 256;
     if (runs.size() > MaxSignalledRuns) {
         // Scattered selections: one pass instead of a signal per run.
@@ -140,6 +173,7 @@ void EntryListModel::removeRowsAt(std::vector<int> rows)
             if (!drop[i])
                 kept.push_back(rows_[i]);
         setRows(std::move(kept));
+        keepOrder();
         return;
     }
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
@@ -147,16 +181,59 @@ void EntryListModel::removeRowsAt(std::vector<int> rows)
         rows_.erase(rows_.begin() + it->first, rows_.begin() + it->second + 1);
         endRemoveRows();
     }
+    keepOrder();
+}
+
+void EntryListModel::forgetOrder()
+{
+    order_ = Order::Unknown;
+    byName_ = {};
 }
 
 void EntryListModel::sortByName(bool ascending)
 {
-    if (rows_.size() < 2)
+    if (rows_.size() >= 2)
+        reorder(NameSorter(table_, rows_).positions(ascending));
+    order_ = ascending ? Order::NameAscending : Order::NameDescending;
+    orderRenames_ = table_.renames();
+    byName_ = {};
+}
+
+void EntryListModel::sortByColumn(EntryColumn column, bool ascending, const EditOverlay& overlay,
+                                  QByteArrayView list)
+{
+    if (column == EntryColumn::Program) {
+        sortByName(ascending);
         return;
+    }
+    EntryColumns::Order order = EntryColumns::sort(table_, overlay, list, rows_, column, ascending);
+    if (rows_.size() >= 2)
+        reorder(order.positions);
+    order_ = Order::Indexed;
+    orderRenames_ = table_.renames();
+    byName_ = std::move(order.byName);
+}
+
+int EntryListModel::findByPrefix(QByteArrayView prefix, int from) const
+{
+    const Order order = table_.renames() == orderRenames_ ? order_ : Order::Unknown;
+    switch (order) {
+    case Order::NameAscending:
+    case Order::NameDescending:
+        return int(
+            TypeAhead::inNameOrder(table_, rows_, order == Order::NameAscending, prefix, from));
+    case Order::Indexed:
+        return int(TypeAhead::byIndex(table_, rows_, byName_, prefix, from));
+    case Order::Unknown:
+        break;
+    }
+    return int(TypeAhead::byWalking(table_, rows_, prefix, from));
+}
+
+void EntryListModel::reorder(const LargeBlocks::Vector<std::uint32_t>& order)
+{
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Sort positions, so persistent indexes (selection, current row) can follow.
-    const auto order = NameSorter(table_, rows_).positions(ascending);
-
     std::vector<EntryId> sorted(rows_.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         sorted[i] = rows_[order[i]];

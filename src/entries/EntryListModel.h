@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entries/EntryColumns.h"
 #include "entries/EntryTable.h"
 
 #include <QAbstractTableModel>
@@ -38,6 +39,17 @@ public:
     void removeRowsAt(std::vector<int> rows);
     // Stable sort by the name order; descending reverses the comparison.
     void sortByName(bool ascending);
+    // Sorts by a column as EntryColumns::sort does (by name for Program), fields read from
+    // overlay and list (the working copy's bytes).
+    void sortByColumn(EntryColumn column, bool ascending, const EditOverlay& overlay,
+                      QByteArrayView list);
+
+    // The row at or after `from`, wrapping, whose name begins with prefix as TypeAhead
+    // compares (from = current + 1: the next one; from = current: keep it while it
+    // matches); -1 when none does. The last sort is used while it holds: in name order by
+    // binary search, after a column sort through its index of names. Once rows were
+    // added, replaced or renamed since, the rows are walked.
+    int findByPrefix(QByteArrayView prefix, int from) const;
 
 signals:
     // A typed name was refused because the list format cannot hold `character`.
@@ -45,8 +57,16 @@ signals:
     void entryRenamed(EntryId id);
 
 private:
+    enum class Order { Unknown, NameAscending, NameDescending, Indexed };
+    // Puts the rows in the order given by their old positions; persistent indexes follow.
+    void reorder(const LargeBlocks::Vector<std::uint32_t>& order);
+    void forgetOrder();
+
     EntryTable& table_;
     std::vector<EntryId> rows_;
+    Order order_ = Order::Unknown;
+    std::uint64_t orderRenames_ = 0;            // the table's renames when sorted
+    LargeBlocks::Vector<std::uint32_t> byName_; // Indexed: row positions in name order
     QString placeholder_;
     bool editable_ = false;
 };
