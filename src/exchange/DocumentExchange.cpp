@@ -63,7 +63,6 @@ void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progres
     writer.finish();
 }
 
-
 } // namespace
 
 namespace DocumentExchange {
