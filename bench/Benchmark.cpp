@@ -7,9 +7,12 @@
 #include "entries/EntryColumns.h"
 #include "entries/EntrySearch.h"
 #include "exchange/DocumentExchange.h"
+#include "format/Cp1252.h"
 #include "format/ListFormat.h"
 
 #include "app/EntryListView.h"
+
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -210,26 +213,59 @@ double Benchmark::timeSortColumn(TForm1& form)
 
 double Benchmark::timeTypeAhead(TForm1& form, std::uint64_t& randomState)
 {
+    EntryListView* view = entryView(form);
     const EntryListModel& list = form.document().entryList();
     const EntryTable& entries = form.document().entries();
     const int rows = list.rowCount();
     if (rows == 0)
         return 0;
     double total = 0;
+    int keys = 0;
     for (int i = 0; i < TypedKeys; ++i) {
-        // The prefix of some row's name, typed with some row current.
-        const QByteArrayView name =
-            entries.name(list.entryAt(int((nextRandom(randomState) >> 33) % std::uint64_t(rows))));
-        const QByteArrayView prefix = name.first(std::min<qsizetype>(name.size(), i % 2 ? 3 : 1));
+        // The prefix of some row's name, typed a letter at a time with some row current.
+        const QString name = Cp1252::decode(
+            entries.name(list.entryAt(int((nextRandom(randomState) >> 33) % std::uint64_t(rows)))));
+        const QString prefix = name.left(i % 2 ? 3 : 1);
         const int current = int((nextRandom(randomState) >> 33) % std::uint64_t(rows));
-        QElapsedTimer clock;
-        clock.start();
-        const int found = list.findByPrefix(prefix, (current + 1) % rows);
-        total += elapsedMs(clock);
-        if (found < 0 && !prefix.isEmpty())
+        view->selectionModel()->setCurrentIndex(list.index(current, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+        view->forgetTypedPrefix();
+        settle();
+        for (const QChar letter : prefix) {
+            QElapsedTimer clock;
+            clock.start();
+            view->keyboardSearch(QString(letter));
+            settle();
+            total += elapsedMs(clock);
+            ++keys;
+        }
+        if (!prefix.isEmpty() && !view->currentIndex()
+                                      .data(Qt::EditRole)
+                                      .toString()
+                                      .startsWith(prefix, Qt::CaseInsensitive))
             return -1;
     }
-    return total / TypedKeys;
+    return keys > 0 ? total / keys : 0;
+}
+
+double Benchmark::timePaintRows(TForm1& form, std::uint64_t& randomState)
+{
+    EntryListView* view = entryView(form);
+    const int rows = view->model()->rowCount();
+    if (rows == 0)
+        return 0;
+    double total = 0;
+    for (int i = 0; i < ShownRows; ++i) {
+        const int row = int((nextRandom(randomState) >> 33) % std::uint64_t(rows));
+        view->scrollTo(view->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+        settle();
+        QElapsedTimer clock;
+        clock.start();
+        view->viewport()->repaint();
+        total += elapsedMs(clock);
+    }
+    return total / ShownRows;
 }
 
 QString Benchmark::chooseSearchText(TForm1& form, QTextStream& err) const
@@ -368,6 +404,11 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
         timeSortColumn(form);
     ok = figure("typeahead_ms",
                 measure("typeahead", [&] { return timeTypeAhead(form, randomState); }), 3) &&
+         ok;
+    for (QAction* column : form.columnActions())
+        column->setChecked(true);
+    ok = figure("paint_rows_ms",
+                measure("paint rows", [&] { return timePaintRows(form, randomState); }), 3) &&
          ok;
 
     // Imports reopen the list, which puts it back in name order.

@@ -36,9 +36,11 @@ private:
     double timeExportXlsx(TForm1& form, const QString& target);
     // A sort of the entry list by Company (ascending and descending in turn), in the core.
     double timeSortColumn(TForm1& form);
-    // Finding the next row by a typed prefix of one and of three letters, per key, in the
-    // core, over rows sorted by Company.
+    // Finding the next row by a typed prefix of one and of three letters, per key typed in
+    // the entry list and the row shown, over rows sorted by Company.
     double timeTypeAhead(TForm1& form, std::uint64_t& randomState);
+    // One screen of rows drawn with every column shown, at a random place.
+    double timePaintRows(TForm1& form, std::uint64_t& randomState);
     QString chooseSearchText(TForm1& form, QTextStream& err) const;
 
     QString listPath_;

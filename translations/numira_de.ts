@@ -183,6 +183,22 @@
         <source>Program</source>
         <translation>Programm</translation>
     </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>OS</source>
+        <translation>Betriebssystem</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriennummer</translation>
+    </message>
 </context>
 <context>
     <name>EntryLists</name>
@@ -533,6 +549,10 @@ Save changes?</source>
             <numerusform>%n Eintrag in die geöffnete Liste importieren?</numerusform>
             <numerusform>%n Einträge in die geöffnete Liste importieren?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Cannot sort the list</source>
+        <translation>Die Liste kann nicht sortiert werden</translation>
     </message>
 </context>
 <context>

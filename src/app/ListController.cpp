@@ -8,10 +8,10 @@
 #include "format/FilePaths.h"
 #include "format/RegularFile.h"
 #include "settings/SettingsFile.h"
-#include "storage/WorkingCopySweep.h"
 #include "storage/EntryAppender.h"
 #include "storage/ListImporter.h"
 #include "storage/ListSaver.h"
+#include "storage/WorkingCopySweep.h"
 #include "ui/UserPrompts.h"
 
 #include <QCoreApplication>
@@ -485,16 +485,39 @@ void ListController::dropFile(const QString& path)
 
 // ---------------------------------------------------------------- sorting
 
-void ListController::toggleSort(int list)
+void ListController::sortByColumn(int list, int section)
 {
-    sortAscending_[list] = !sortAscending_[list];
-    (list == 0 ? document_->entryList() : document_->resultList()).sortByName(sortAscending_[list]);
+    const bool ascending = section == sortSection_[list] ? !sortAscending_[list] : true;
+    EntryListModel& rows = list == 0 ? document_->entryList() : document_->resultList();
+    const EntryColumn column = EntryListModel::columnAt(section);
+    const bool sorted = run(
+        [&] {
+            if (column == EntryColumn::Program)
+                rows.sortByName(ascending);
+            else
+                rows.sortByColumn(column, ascending, document_->overlay(),
+                                  document_->work().bytes());
+        },
+        tr("Cannot sort the list"));
+    if (sorted) {
+        sortSection_[list] = section;
+        sortAscending_[list] = ascending;
+    }
+    emit sortShown(list, sortSection_[list], sortAscending_[list]);
 }
 
 void ListController::sortEntriesAscending()
 {
+    sortSection_[0] = 0;
     sortAscending_[0] = false;
     toggleSort(0);
+}
+
+void ListController::noteResultsAscending()
+{
+    sortSection_[1] = 0;
+    sortAscending_[1] = true;
+    emit sortShown(1, 0, true);
 }
 
 int ListController::compareRows(int list, int row1, int row2) const
@@ -504,6 +527,7 @@ int ListController::compareRows(int list, int row1, int row2) const
         const EntryId id = rows.entryAt(row);
         return id == NoEntry ? QByteArrayView() : document_->entries().name(id);
     };
+    // Rows sorted by another column are compared by name, as the name sort would.
     const int c = NameOrder::compare(nameAt(row1), nameAt(row2));
     return sortAscending_[list] ? c : -c;
 }

@@ -77,11 +77,15 @@ public:
     // a question.
     void dropFile(const QString& path);
 
-    // The sort of the entry list [0] and the result list [1]: a header click sorts the
-    // other way than the latest sort; the name order of two rows follows it.
-    void toggleSort(int list);
+    // The sort of the entry list [0] and the result list [1]: a click on the header
+    // section (a column, see EntryListModel::columnAt) of the latest sort sorts the other
+    // way, a click on another sorts by it ascending; the name order of two rows follows
+    // a sort by name. A working copy that cannot be read for a field column is shown as
+    // an error and the rows keep their order. sortShown tells which sort holds.
+    void sortByColumn(int list, int section);
+    void toggleSort(int list) { sortByColumn(list, sortSection_[list]); }
     void sortEntriesAscending();
-    void noteResultsAscending() { sortAscending_[1] = true; }
+    void noteResultsAscending();
     int compareRows(int list, int row1, int row2) const;
 
     QString settingsPath() const;
@@ -108,6 +112,8 @@ signals:
     void panelOutdated();
     // The path box shows this text.
     void pathTextShown(const QString& text);
+    // A list is sorted by the column in this header section.
+    void sortShown(int list, int section, bool ascending);
     // An error to show: `sentence` names the file and the reason; the status line gets
     // "lead: reason (file)" when a status lead is given, the message box `messageLead`
     // before the sentence.
@@ -142,6 +148,7 @@ private:
     QStringListModel* recentPaths_ = nullptr;
     QString pathText_;
     bool sortAscending_[2] = {};
+    int sortSection_[2] = {};
     int busyDepth_ = 0;
     bool cancelRequested_ = false;
     bool finished_ = false;

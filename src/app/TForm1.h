@@ -21,6 +21,7 @@ class AboutPanel;
 class BusyBar;
 class MainToolBar;
 class EntryLists;
+class ListColumns;
 class EntryListView;
 class EntryPanel;
 class FindPanel;
@@ -48,6 +49,8 @@ public:
     void setFieldShowLimit(qsizetype bytes);
     bool SearchMode() const { return search_->on(); }
     bool aboutShown() const { return aboutShown_; }
+    // One checkable action per column that can be hidden, for a View menu.
+    QList<QAction*> columnActions() const;
     const EntryHandOver& handOver() const { return controller_->handOver(); }
     TForm3& Form3() { return *form3_; }
     // The entry the entry panel shows, or NoEntry.
@@ -78,9 +81,9 @@ public slots:
     void PathComboBoxClick() { controller_->openFromPathBox(); }
 
     void ListView1Click() { showEntry(0); }
-    void ListView1ColumnClick(int /*column: the lists have one*/) { controller_->toggleSort(0); }
+    void ListView1ColumnClick(int section) { controller_->sortByColumn(0, section); }
     void ListView2Click() { showEntry(1); }
-    void ListView2ColumnClick(int /*column*/) { controller_->toggleSort(1); }
+    void ListView2ColumnClick(int section) { controller_->sortByColumn(1, section); }
     void SpeedButton1Click() { search_->searchNow(); }
     // A pause in typing in the find box, or another choice of fields: the results follow
     // the text without keeping it in the history.
@@ -182,6 +185,7 @@ private:
     // Lists
     QSplitter* Splitter1 = nullptr;
     EntryLists* lists_ = nullptr;
+    ListColumns* columns_ = nullptr;
     EntryListView* ListView1 = nullptr;
     EntryListView* ListView2 = nullptr;
     EntryPanel* PanelProgram = nullptr;

@@ -20,7 +20,31 @@ int EntryListModel::rowCount(const QModelIndex& parent) const
 
 int EntryListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 1;
+    return parent.isValid() ? 0 : EntryColumns::Count;
+}
+
+namespace {
+constexpr EntryColumn SectionColumns[EntryColumns::Count] = {
+    EntryColumn::Program, EntryColumn::Company, EntryColumn::OS, EntryColumn::Version,
+    EntryColumn::Serial};
+} // namespace
+
+EntryColumn EntryListModel::columnAt(int section)
+{
+    return section >= 0 && section < EntryColumns::Count ? SectionColumns[section]
+                                                         : EntryColumn::Program;
+}
+
+int EntryListModel::sectionOf(EntryColumn column)
+{
+    const auto* found = std::find(std::begin(SectionColumns), std::end(SectionColumns), column);
+    return int(found - std::begin(SectionColumns));
+}
+
+void EntryListModel::setFieldSource(const EditOverlay* overlay, ListBytes list)
+{
+    overlay_ = overlay;
+    list_ = std::move(list);
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const
@@ -30,15 +54,50 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
         return {};
     const EntryId id = rows_[std::size_t(index.row())];
+    const EntryColumn column = columnAt(index.column());
     if (id == NoEntry)
-        return placeholder_;
-    return Cp1252::decode(table_.name(id));
+        return column == EntryColumn::Program ? QVariant(placeholder_) : QVariant(QString());
+    if (column == EntryColumn::Program) {
+        const QString name = Cp1252::decode(table_.name(id));
+        if (role != Qt::DisplayRole)
+            return name;
+        // A cell holds one line; the name itself keeps its line breaks.
+        return QString(name)
+            .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    if (!overlay_ || !list_)
+        return QString();
+    bool cut = false;
+    QString text = EntryColumns::cellText(table_, *overlay_, list_(), id, column, CellLimit, &cut);
+    if (cut)
+        text += QChar(0x2026);
+    return text;
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= EntryColumns::Count)
+        return {};
+    return heading(columnAt(section));
+}
+
+QString EntryListModel::heading(EntryColumn column)
+{
+    switch (column) {
+    case EntryColumn::Program:
         return QCoreApplication::translate("EntryListModel", "Program");
+    case EntryColumn::Company:
+        return QCoreApplication::translate("EntryListModel", "Company");
+    case EntryColumn::OS:
+        return QCoreApplication::translate("EntryListModel", "OS");
+    case EntryColumn::Version:
+        return QCoreApplication::translate("EntryListModel", "Version");
+    case EntryColumn::Serial:
+        return QCoreApplication::translate("EntryListModel", "Serial");
+    }
     return {};
 }
 
@@ -47,14 +106,15 @@ Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (editable_ && rows_[std::size_t(index.row())] != NoEntry)
+    if (editable_ && index.column() == 0 && rows_[std::size_t(index.row())] != NoEntry)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool EntryListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        index.column() != 0)
         return false;
     const EntryId id = rows_[std::size_t(index.row())];
     if (id == NoEntry)

@@ -5,10 +5,13 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <vector>
 
-// One column "Program" over rows that refer to entries of an EntryTable. The rows
-// themselves are reordered by sorting, so their order is the order saving writes.
+// Rows that refer to entries of an EntryTable, in the columns Program, Company, OS,
+// Version and Serial (sections 0 to 4, see columnAt). The rows themselves are reordered
+// by sorting, so their order is the order saving writes. Only Program can be edited;
+// the other columns are read for the rows asked for only, from the field source.
 class EntryListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -24,6 +27,19 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     void setEditable(bool editable) { editable_ = editable; }
+
+    // Where the field columns read from: the applied records, and the working copy's
+    // bytes at the time of asking (it may throw FileError). Without one they are empty.
+    using ListBytes = std::function<QByteArrayView()>;
+    void setFieldSource(const EditOverlay* overlay, ListBytes list);
+
+    // The column shown in a section: Program first, Serial last.
+    static EntryColumn columnAt(int section);
+    static int sectionOf(EntryColumn column);
+    // The column's heading, translated.
+    static QString heading(EntryColumn column);
+    // Bytes of a field read for a cell; a longer field is shown cut.
+    static constexpr qsizetype CellLimit = 1024;
 
     const std::vector<EntryId>& rows() const { return rows_; }
     EntryId entryAt(int row) const { return rows_[std::size_t(row)]; }
@@ -69,4 +85,6 @@ private:
     LargeBlocks::Vector<std::uint32_t> byName_; // Indexed: row positions in name order
     QString placeholder_;
     bool editable_ = false;
+    const EditOverlay* overlay_ = nullptr;
+    ListBytes list_;
 };
