@@ -435,8 +435,13 @@ void EntryListHeader::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (count() > 0) {
-            focused_ =
-                std::clamp(focused_ + (event->key() == Qt::Key_Left ? -1 : 1), 0, count() - 1);
+            // Hidden columns are passed over.
+            const int step = event->key() == Qt::Key_Left ? -1 : 1;
+            int next = std::clamp(focused_, 0, count() - 1) + step;
+            while (next >= 0 && next < count() && isSectionHidden(logicalIndex(next)))
+                next += step;
+            if (next >= 0 && next < count())
+                focused_ = next;
             viewport()->update();
             QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&nameChanged);

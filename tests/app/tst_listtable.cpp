@@ -19,6 +19,7 @@ private slots:
     void headerSortsByEachColumn();
     void chosenColumnsAndWidthsSurviveARestart();
     void programStaysFirst();
+    void headerKeysSortByShownColumns();
     void typingFindsTheNextName_data();
     void typingFindsTheNextName();
     void typingInTheResults();
@@ -197,6 +198,27 @@ void TestListTable::programStaysFirst()
     for (QAction* action : w.columnActions())
         QVERIFY(action->objectName() != QStringLiteral("actionColumnProgram"));
     QVERIFY(w.findChild<QAction*>(QStringLiteral("actionColumnCompany")));
+}
+
+void TestListTable::headerKeysSortByShownColumns()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.columnActions()[0]->setChecked(true); // Company
+    w.columnActions()[3]->setChecked(true); // Serial
+    auto* header = static_cast<EntryListHeader*>(f.list()->header());
+    QCOMPARE(header->focusedSection(), 0);
+    QTest::keyClick(header, Qt::Key_Right);
+    QCOMPARE(header->focusedSection(), 1);
+    QTest::keyClick(header, Qt::Key_Right); // OS and Version are hidden
+    QCOMPARE(header->focusedSection(), 4);
+    QTest::keyClick(header, Qt::Key_Right); // the last stays
+    QCOMPARE(header->focusedSection(), 4);
+    QTest::keyClick(header, Qt::Key_Space);
+    QCOMPARE(header->sortIndicatorSection(), 4);
+    QCOMPARE(f.captions(), (QStringList{"beta", "Alpha", "gamma", "Delta", "alpha2"}));
+    QTest::keyClick(header, Qt::Key_Left);
+    QCOMPARE(header->focusedSection(), 1);
 }
 
 void TestListTable::typingFindsTheNextName_data()
