@@ -555,7 +555,10 @@ void ListController::loadSettings(const std::function<void(const StoredSettings&
 
 void ListController::saveSettings()
 {
-    SettingsFile(settingsPath()).save(pathText_, recentPaths_->stringList());
+    SettingsFile settings(settingsPath());
+    settings.save(pathText_, recentPaths_->stringList());
+    if (alsoSave_)
+        alsoSave_(settings);
 }
 
 bool ListController::mayClose()

@@ -20,6 +20,7 @@ class UserPrompts;
 // asks through UserPrompts and reports its status line, progress, busy state and
 // errors by signals, which the window shows. Every operation catches what fails and
 // reports it by `failed`; none throws.
+class SettingsFile;
 class ListController : public QObject
 {
     Q_OBJECT
@@ -91,6 +92,11 @@ public:
     QString settingsPath() const;
     void loadSettings(const std::function<void(const StoredSettings&)>& alsoApply);
     void saveSettings();
+    // What else the window keeps in the settings file, written with them.
+    void setAlsoSave(std::function<void(SettingsFile&)> alsoSave)
+    {
+        alsoSave_ = std::move(alsoSave);
+    }
     // The question before the window closes; true when it may close (saved, or its
     // changes dropped by the user's answer).
     bool mayClose();
@@ -149,6 +155,7 @@ private:
     QString pathText_;
     bool sortAscending_[2] = {};
     int sortSection_[2] = {};
+    std::function<void(SettingsFile&)> alsoSave_;
     int busyDepth_ = 0;
     bool cancelRequested_ = false;
     bool finished_ = false;

@@ -216,6 +216,7 @@ void TForm1::wireModels()
 {
     lists_->setModels(document().entryList(), document().resultList());
     columns_ = new ListColumns(*ListView1, *ListView2, this);
+    controller_->setAlsoSave([this](SettingsFile& settings) { columns_->store(settings); });
     connect(ListView1, &EntryListView::typedToRow, this, &TForm1::ListView1Click);
     connect(ListView2, &EntryListView::typedToRow, this, &TForm1::ListView2Click);
     connect(controller_.get(), &ListController::sortShown, this,
@@ -527,11 +528,5 @@ void TForm1::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    controller_->run(
-        [this] {
-            SettingsFile settings(controller_->settingsPath());
-            columns_->store(settings);
-        },
-        QString());
     controller_->finish();
 }
