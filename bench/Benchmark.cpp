@@ -4,13 +4,17 @@
 
 #include "app/AppEnvironment.h"
 #include "app/TForm1.h"
+#include "entries/EntryColumns.h"
 #include "entries/EntrySearch.h"
 #include "exchange/DocumentExchange.h"
+#include "format/Cp1252.h"
 #include "format/ListFormat.h"
 #include "storage/ListBackups.h"
 #include "storage/ListDocument.h"
 
 #include "app/EntryListView.h"
+
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,6 +33,7 @@
 
 namespace {
 constexpr int ShownRows = 1000;
+constexpr int TypedKeys = 1000;
 constexpr double SearchShare = 0.01;
 constexpr std::size_t SearchSample = 20000;
 
@@ -236,6 +241,76 @@ double Benchmark::timeExportXlsx(TForm1& form, const QString& target)
     return QFileInfo(target).size() > 0 ? ms : -1;
 }
 
+double Benchmark::timeSortColumn(TForm1& form)
+{
+    ListDocument& doc = form.document();
+    QElapsedTimer clock;
+    clock.start();
+    doc.entryList().sortByColumn(EntryColumn::Company, columnAscending_, doc.overlay(),
+                                 doc.work().bytes());
+    settle();
+    const double ms = elapsedMs(clock);
+    columnAscending_ = !columnAscending_;
+    return ms;
+}
+
+double Benchmark::timeTypeAhead(TForm1& form, std::uint64_t& randomState)
+{
+    EntryListView* view = entryView(form);
+    const EntryListModel& list = form.document().entryList();
+    const EntryTable& entries = form.document().entries();
+    const int rows = list.rowCount();
+    if (rows == 0)
+        return 0;
+    double total = 0;
+    int keys = 0;
+    for (int i = 0; i < TypedKeys; ++i) {
+        // The prefix of some row's name, typed a letter at a time with some row current.
+        const QString name = Cp1252::decode(
+            entries.name(list.entryAt(int((nextRandom(randomState) >> 33) % std::uint64_t(rows)))));
+        const QString prefix = name.left(i % 2 ? 3 : 1);
+        const int current = int((nextRandom(randomState) >> 33) % std::uint64_t(rows));
+        view->selectionModel()->setCurrentIndex(list.index(current, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+        view->forgetTypedPrefix();
+        settle();
+        for (const QChar letter : prefix) {
+            QElapsedTimer clock;
+            clock.start();
+            view->keyboardSearch(QString(letter));
+            settle();
+            total += elapsedMs(clock);
+            ++keys;
+        }
+        if (!prefix.isEmpty() && !view->currentIndex()
+                                      .data(Qt::EditRole)
+                                      .toString()
+                                      .startsWith(prefix, Qt::CaseInsensitive))
+            return -1;
+    }
+    return keys > 0 ? total / keys : 0;
+}
+
+double Benchmark::timePaintRows(TForm1& form, std::uint64_t& randomState)
+{
+    EntryListView* view = entryView(form);
+    const int rows = view->model()->rowCount();
+    if (rows == 0)
+        return 0;
+    double total = 0;
+    for (int i = 0; i < ShownRows; ++i) {
+        const int row = int((nextRandom(randomState) >> 33) % std::uint64_t(rows));
+        view->scrollTo(view->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+        settle();
+        QElapsedTimer clock;
+        clock.start();
+        view->viewport()->repaint();
+        total += elapsedMs(clock);
+    }
+    return total / ShownRows;
+}
+
 QString Benchmark::chooseSearchText(TForm1& form, QTextStream& err) const
 {
     // The word whose share of a sample of the names comes nearest to 1%.
@@ -371,6 +446,21 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
          ok;
     QFile::remove(xlsx);
 
+    ok =
+        figure("sort_column_ms", measure("sort column", [&] { return timeSortColumn(form); }), 1) &&
+        ok;
+    if (columnAscending_) // the last sort was descending
+        timeSortColumn(form);
+    ok = figure("typeahead_ms",
+                measure("typeahead", [&] { return timeTypeAhead(form, randomState); }), 3) &&
+         ok;
+    for (QAction* column : form.columnActions())
+        column->setChecked(true);
+    ok = figure("paint_rows_ms",
+                measure("paint rows", [&] { return timePaintRows(form, randomState); }), 3) &&
+         ok;
+
+    // Imports reopen the list, which puts it back in name order.
     ok = figure("import_ms", measure("import", [&] { return timeImport(form, listPath_); }), 1) &&
          ok;
     ok = figure("import_csv_ms", measure("import csv", [&] { return timeImport(form, csv); }), 1) &&

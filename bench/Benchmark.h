@@ -38,6 +38,13 @@ private:
     double timeExport(TForm1& form, const QString& target);
     // The window's list written as a workbook by the core, as Export will write it.
     double timeExportXlsx(TForm1& form, const QString& target);
+    // A sort of the entry list by Company (ascending and descending in turn), in the core.
+    double timeSortColumn(TForm1& form);
+    // Finding the next row by a typed prefix of one and of three letters, per key typed in
+    // the entry list and the row shown, over rows sorted by Company.
+    double timeTypeAhead(TForm1& form, std::uint64_t& randomState);
+    // One screen of rows drawn with every column shown, at a random place.
+    double timePaintRows(TForm1& form, std::uint64_t& randomState);
     QString chooseSearchText(TForm1& form, QTextStream& err) const;
 
     QString listPath_;
@@ -46,4 +53,5 @@ private:
     qsizetype entries_ = 0;
     qint64 savedBytes_ = -1;
     qint64 exportedBytes_ = -1;
+    bool columnAscending_ = true;
 };

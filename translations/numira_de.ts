@@ -404,6 +404,22 @@
         <source>Program</source>
         <translation>Programm</translation>
     </message>
+    <message>
+        <source>Company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>OS</source>
+        <translation>Betriebssystem</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriennummer</translation>
+    </message>
 </context>
 <context>
     <name>EntryLists</name>
@@ -816,6 +832,10 @@ Trotzdem importieren?</translation>
     <message>
         <source>The backup of %1 could not be written: %2. Save without a backup?</source>
         <translation>Die Sicherung von %1 konnte nicht geschrieben werden: %2. Ohne Sicherung speichern?</translation>
+    </message>
+    <message>
+        <source>Cannot sort the list</source>
+        <translation>Die Liste kann nicht sortiert werden</translation>
     </message>
 </context>
 <context>

@@ -21,14 +21,46 @@ int rowsOf(const EntryListView* view)
     return view && view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
 }
 
+// Tools are told of the columns on screen, in the order shown: a hidden column is not
+// read out, and one moved with the mouse is read where it stands.
 int columnsOf(const EntryListView* view)
 {
-    return view && view->model() ? view->model()->columnCount(view->rootIndex()) : 0;
+    if (!view || !view->model())
+        return 0;
+    const QHeaderView* header = view->header();
+    return header->count() - header->hiddenSectionCount();
+}
+
+// The model's section of a column as tools count it; -1 past the last.
+int sectionOf(const EntryListView* view, int column)
+{
+    const QHeaderView* header = view->header();
+    for (int visual = 0, shown = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        if (header->isSectionHidden(section))
+            continue;
+        if (shown++ == column)
+            return section;
+    }
+    return -1;
+}
+
+// The column as tools count it of a model's section; -1 while it is hidden.
+int columnOf(const EntryListView* view, int section)
+{
+    const QHeaderView* header = view->header();
+    if (section < 0 || section >= header->count() || header->isSectionHidden(section))
+        return -1;
+    int column = 0;
+    for (int visual = 0; visual < header->visualIndex(section); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            ++column;
+    return column;
 }
 
 QModelIndex indexOf(const EntryListView* view, int row, int column)
 {
-    return view->model()->index(row, column, view->rootIndex());
+    return view->model()->index(row, sectionOf(view, column), view->rootIndex());
 }
 
 // The selected rows as first-last pairs, in order, overlaps merged.
@@ -262,7 +294,8 @@ public:
         const auto* cell = dynamic_cast<const CellAccessible*>(child);
         if (!cell || cell->view() != view() || !cell->isValid())
             return -1;
-        return EntryListAccessible::childIndex(*view(), cell->rowIndex(), cell->columnIndex());
+        return EntryListAccessible::childIndex(*view(), cell->rowIndex(),
+                                               sectionOf(view(), cell->columnIndex()));
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -271,7 +304,7 @@ public:
         if (header->isVisible() && header->rect().contains(header->mapFromGlobal(global)))
             return QAccessible::queryAccessibleInterface(header);
         const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(global));
-        return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;
+        return index.isValid() ? cellAt(index.row(), columnOf(view(), index.column())) : nullptr;
     }
     QAccessibleInterface* focusChild() const override
     {
@@ -279,7 +312,7 @@ public:
             return QAccessible::queryAccessibleInterface(view()->header());
         const QModelIndex current = view()->currentIndex();
         if (view()->hasFocus() && current.isValid())
-            return cellAt(current.row(), current.column());
+            return cellAt(current.row(), std::max(0, columnOf(view(), current.column())));
         return nullptr;
     }
     QString text(QAccessible::Text t) const override
@@ -329,7 +362,10 @@ public:
     }
     QString columnDescription(int column) const override
     {
-        return view()->model() ? view()->model()->headerData(column, Qt::Horizontal).toString()
+        return view()->model() ? view()
+                                     ->model()
+                                     ->headerData(sectionOf(view(), column), Qt::Horizontal)
+                                     .toString()
                                : QString();
     }
     QString rowDescription(int) const override { return {}; }
@@ -421,10 +457,10 @@ void install()
     Q_UNUSED(installed);
 }
 
-int childIndex(const EntryListView& view, int row, int column)
+int childIndex(const EntryListView& view, int row, int section)
 {
     // The header comes first.
-    const qint64 index = 1 + qint64(row) * columnsOf(&view) + column;
+    const qint64 index = 1 + qint64(row) * columnsOf(&view) + std::max(0, columnOf(&view, section));
     return int(std::min<qint64>(index, std::numeric_limits<int>::max()));
 }
 

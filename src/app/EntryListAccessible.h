@@ -9,6 +9,7 @@ namespace EntryListAccessible {
 // Registers the interfaces with Qt's accessibility; every list view calls it, the
 // first call does it.
 void install();
-// The number of the child that stands for the cell at row, column of `view`.
-int childIndex(const EntryListView& view, int row, int column);
+// The number of the child that stands for the cell at row and model section of `view`
+// (the first shown column when that section is hidden).
+int childIndex(const EntryListView& view, int row, int section);
 } // namespace EntryListAccessible

@@ -1,8 +1,11 @@
 #include "app/EntryListView.h"
 
 #include "app/EntryListAccessible.h"
+#include "entries/EntryListModel.h"
+#include "format/Cp1252.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -28,6 +31,42 @@ EntryListView::EntryListView(QWidget* parent) : QListView(parent)
     connect(header_, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
     // The header comes before the rows in the tab order.
     setTabOrder(header_, this);
+    typedPause_.setSingleShot(true);
+    connect(&typedPause_, &QTimer::timeout, this, &EntryListView::forgetTypedPrefix);
+}
+
+void EntryListView::forgetTypedPrefix()
+{
+    typedPause_.stop();
+    typed_.clear();
+}
+
+void EntryListView::keyboardSearch(const QString& search)
+{
+    auto* list = qobject_cast<EntryListModel*>(model());
+    if (!list) {
+        QListView::keyboardSearch(search);
+        return;
+    }
+    if (search.isEmpty())
+        return;
+    typed_ += search;
+    typedPause_.start(QApplication::keyboardInputInterval());
+    const int rows = list->rowCount();
+    const auto prefix = Cp1252::encodeListText(typed_);
+    if (rows == 0 || !prefix)
+        return; // no name can begin with a character the list cannot hold
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    // A first letter goes on to the next row; more letters keep the row while it matches.
+    const int from = typed_.size() == search.size() || current < 0 ? (current + 1) % rows : current;
+    const int row = list->findByPrefix(*prefix, from);
+    if (row < 0 || row == current)
+        return;
+    const QModelIndex index = list->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    scrollTo(index);
+    emit typedToRow(index);
 }
 
 void EntryListView::setEmptyText(const QString& text)
@@ -433,8 +472,13 @@ void EntryListHeader::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (count() > 0) {
-            focused_ =
-                std::clamp(focused_ + (event->key() == Qt::Key_Left ? -1 : 1), 0, count() - 1);
+            // Hidden columns are passed over.
+            const int step = event->key() == Qt::Key_Left ? -1 : 1;
+            int next = std::clamp(focused_, 0, count() - 1) + step;
+            while (next >= 0 && next < count() && isSectionHidden(logicalIndex(next)))
+                next += step;
+            if (next >= 0 && next < count())
+                focused_ = next;
             viewport()->update();
             QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&nameChanged);

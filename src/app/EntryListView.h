@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QListView>
+#include <QTimer>
 
 // A flat list of rows under a header with clickable sections, made for lists of a
 // million rows. Every row has the same height, so where a row stands on screen follows
@@ -14,6 +15,10 @@
 // child, then one cell per row and column; moving the current row reports that row's
 // cell as focused, and so does the list taking the focus. While it has no rows it shows a hint
 // instead, which tools read as the list's description, never as a row.
+//
+// Letters typed in a row form a prefix (a pause longer than the keyboard input interval
+// starts a new one); the next row whose name begins with it becomes current and
+// selected and is scrolled to, and typedToRow tells whoever shows that row.
 class EntryListView : public QListView
 {
     Q_OBJECT
@@ -38,6 +43,14 @@ public:
     QModelIndex indexAt(const QPoint& point) const override;
     void reset() override;
     void doItemsLayout() override;
+    void keyboardSearch(const QString& search) override;
+    // Ends the typed prefix: the next letter starts a new one.
+    void forgetTypedPrefix();
+    const QString& typedPrefix() const { return typed_; }
+
+signals:
+    // A row was made current by typing its name's first letters.
+    void typedToRow(const QModelIndex& index);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -79,6 +92,8 @@ private:
     QString emptyText_;
     bool wasEmpty_ = true;
     QMetaObject::Connection rowsRemoved_;
+    QString typed_;
+    QTimer typedPause_;
 };
 
 // The header of an EntryListView: a control of its own in the tab order. Space or

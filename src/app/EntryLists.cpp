@@ -42,7 +42,8 @@ EntryLists::EntryLists(QWidget* parent) : QWidget(parent)
         v->setSelectionBehavior(QAbstractItemView::SelectRows);
         v->header()->setStretchLastSection(true);
         v->header()->setSectionsClickable(true);
-        v->header()->setSortIndicatorShown(false);
+        v->header()->setSortIndicatorShown(true);
+        v->header()->setSectionsMovable(true);
         v->installEventFilter(this);
         return v;
     };

@@ -57,18 +57,6 @@ std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
 } // namespace
 
 // Keeps the busy state for the length of one operation, also when it fails.
-class ListController::BusyScope
-{
-public:
-    explicit BusyScope(ListController& c) : c_(c) { c_.beginBusy(); }
-    ~BusyScope() { c_.endBusy(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    ListController& c_;
-};
-
 ListController::ListController(QString programDir, UserPrompts& prompts, QObject* parent)
     : QObject(parent), prompts_(prompts),
       document_(std::make_unique<ListDocument>(std::move(programDir))),
@@ -416,39 +404,6 @@ void ListController::import()
 
 // What every import ends with: the last new name is handed to the add dialog, the
 // status tells the counts and the rows are sorted again.
-void ListController::importDone(qint64 added, const QString& from, qint64 total)
-{
-    const auto& rows = document_->entryList().rows();
-    if (added > 0 && !rows.empty())
-        handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
-    emit progressChanged(100);
-    setStatus(
-        tr("%1 program added from %2, now totally %3 entries").arg(added).arg(from).arg(total));
-    sortEntriesAscending();
-}
-
-std::optional<GarbledText::Finding> ListController::importChecked(const QString& path,
-                                                                  const ImportStep& step)
-{
-    BusyScope busy(*this);
-    emit rowsRebuilding(true);
-    std::optional<GarbledText::Finding> garbled;
-    run(
-        [&] {
-            setStatus(tr("Importing and adding entries from %1").arg(path));
-            try {
-                const auto result = step(progressWithEvents());
-                importDone(result.added, path, result.total);
-            } catch (const GarbledText::Refused& refused) {
-                garbled = refused.finding();
-                setStatus(QString());
-            }
-        },
-        tr("Error"), tr("Nothing was imported.\n\n"));
-    emit rowsRebuilding(false);
-    return garbled;
-}
-
 void ListController::exportRows()
 {
     if (!document_->FileOpen() || isBusy() || !askToApply())
@@ -498,17 +453,41 @@ void ListController::dropFile(const QString& path)
 
 // ---------------------------------------------------------------- sorting
 
-void ListController::toggleSort(int list)
+void ListController::sortByColumn(int list, int section)
 {
-    sortAscending_[list] = !sortAscending_[list];
-    (list == 0 ? document_->entryList() : document_->resultList()).sortByName(sortAscending_[list]);
+    const bool ascending = section == sortSection_[list] ? !sortAscending_[list] : true;
+    EntryListModel& rows = list == 0 ? document_->entryList() : document_->resultList();
+    const EntryColumn column = EntryListModel::columnAt(section);
+    const bool sorted = run(
+        [&] {
+            if (column == EntryColumn::Program)
+                rows.sortByName(ascending);
+            else
+                rows.sortByColumn(column, ascending, document_->overlay(),
+                                  document_->work().bytes());
+        },
+        tr("Cannot sort the list"));
+    if (sorted) {
+        sortSection_[list] = section;
+        sortAscending_[list] = ascending;
+    }
+    emit sortShown(list, sortSection_[list], sortAscending_[list]);
     emit sortChanged(list, sortAscending_[list]);
 }
 
 void ListController::sortEntriesAscending()
 {
+    sortSection_[0] = 0;
     sortAscending_[0] = false;
     toggleSort(0);
+}
+
+void ListController::noteResultsAscending()
+{
+    sortSection_[1] = 0;
+    sortAscending_[1] = true;
+    emit sortShown(1, 0, true);
+    emit sortChanged(1, true);
 }
 
 int ListController::compareRows(int list, int row1, int row2) const
@@ -518,6 +497,7 @@ int ListController::compareRows(int list, int row1, int row2) const
         const EntryId id = rows.entryAt(row);
         return id == NoEntry ? QByteArrayView() : document_->entries().name(id);
     };
+    // Rows sorted by another column are compared by name, as the name sort would.
     const int c = NameOrder::compare(nameAt(row1), nameAt(row2));
     return sortAscending_[list] ? c : -c;
 }
@@ -550,7 +530,10 @@ void ListController::loadSettings(const std::function<void(const StoredSettings&
 
 void ListController::saveSettings()
 {
-    SettingsFile(settingsPath()).save(pathText_, recentPaths_->stringList());
+    SettingsFile settings(settingsPath());
+    settings.save(pathText_, recentPaths_->stringList());
+    if (alsoSave_)
+        alsoSave_(settings);
 }
 
 bool ListController::mayClose()

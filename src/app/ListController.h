@@ -22,6 +22,7 @@ class UserPrompts;
 // asks through UserPrompts and reports its status line, progress, busy state and
 // errors by signals, which the window shows. Every operation catches what fails and
 // reports it by `failed`; none throws.
+class SettingsFile;
 class ListController : public QObject
 {
     Q_OBJECT
@@ -79,20 +80,25 @@ public:
     // after a question.
     void dropFile(const QString& path);
 
-    // The sort of the entry list [0] and the result list [1]: a header click sorts the
-    // other way than the latest sort; the name order of two rows follows it.
-    void toggleSort(int list);
+    // The sort of the entry list [0] and the result list [1]: a click on the header
+    // section (a column, see EntryListModel::columnAt) of the latest sort sorts the other
+    // way, a click on another sorts by it ascending; the name order of two rows follows
+    // a sort by name. A working copy that cannot be read for a field column is shown as
+    // an error and the rows keep their order. sortShown tells which sort holds.
+    void sortByColumn(int list, int section);
+    void toggleSort(int list) { sortByColumn(list, sortSection_[list]); }
     void sortEntriesAscending();
-    void noteResultsAscending()
-    {
-        sortAscending_[1] = true;
-        emit sortChanged(1, true);
-    }
+    void noteResultsAscending();
     int compareRows(int list, int row1, int row2) const;
 
     QString settingsPath() const;
     void loadSettings(const std::function<void(const StoredSettings&)>& alsoApply);
     void saveSettings();
+    // What else the window keeps in the settings file, written with them.
+    void setAlsoSave(std::function<void(SettingsFile&)> alsoSave)
+    {
+        alsoSave_ = std::move(alsoSave);
+    }
     // The question before the window closes; true when it may close (saved, or its
     // changes dropped by the user's answer).
     bool mayClose();
@@ -121,6 +127,8 @@ signals:
     void panelOutdated();
     // The path box shows this text.
     void pathTextShown(const QString& text);
+    // A list is sorted by the column in this header section.
+    void sortShown(int list, int section, bool ascending);
     // An error to show: `sentence` names the file and the reason; the status line gets
     // "lead: reason (file)" when a status lead is given, the message box `messageLead`
     // before the sentence.
@@ -128,7 +136,18 @@ signals:
                 const QString& statusLead, const QString& messageLead);
 
 private:
-    class BusyScope;
+    // Busy for as long as it lives: the toolbar rests, and whatever ends the work ends it.
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(ListController& c) : c_(c) { c_.beginBusy(); }
+        ~BusyScope() { c_.endBusy(); }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        ListController& c_;
+    };
     enum class SaveAnswer { Cancelled, Saved, NotSaved };
     // Why the list is being left: for another list (New, Load, the path box), or
     // because the window closes.
@@ -163,6 +182,8 @@ private:
     QStringListModel* recentPaths_ = nullptr;
     QString pathText_;
     bool sortAscending_[2] = {};
+    int sortSection_[2] = {};
+    std::function<void(SettingsFile&)> alsoSave_;
     int busyDepth_ = 0;
     bool cancelRequested_ = false;
     bool finished_ = false;

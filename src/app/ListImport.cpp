@@ -1,5 +1,5 @@
-// The steps of an import of an open format that ask the user: the columns of a table,
-// garbled text, a dropped file's number of entries.
+// An import of an open format: the steps that ask the user (the columns of a table,
+// garbled text, a dropped file's number of entries) and the import itself.
 #include "app/ListController.h"
 
 #include "dialogs/ColumnMapDialog.h"
@@ -91,4 +91,37 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
     if (!prompts_.askYesNo(tr("Import %n entries into the open list?", nullptr, int(found.entries))))
         return;
     importWith(garbled);
+}
+
+void ListController::importDone(qint64 added, const QString& from, qint64 total)
+{
+    const auto& rows = document_->entryList().rows();
+    if (added > 0 && !rows.empty())
+        handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
+    emit progressChanged(100);
+    setStatus(
+        tr("%1 program added from %2, now totally %3 entries").arg(added).arg(from).arg(total));
+    sortEntriesAscending();
+}
+
+std::optional<GarbledText::Finding> ListController::importChecked(const QString& path,
+                                                                  const ImportStep& step)
+{
+    BusyScope busy(*this);
+    emit rowsRebuilding(true);
+    std::optional<GarbledText::Finding> garbled;
+    run(
+        [&] {
+            setStatus(tr("Importing and adding entries from %1").arg(path));
+            try {
+                const auto result = step(progressWithEvents());
+                importDone(result.added, path, result.total);
+            } catch (const GarbledText::Refused& refused) {
+                garbled = refused.finding();
+                setStatus(QString());
+            }
+        },
+        tr("Error"), tr("Nothing was imported.\n\n"));
+    emit rowsRebuilding(false);
+    return garbled;
 }

@@ -95,6 +95,13 @@ void MainMenu::addListVersions(QAction* undo, QAction* redo, QAction* saveCopy,
     file_->insertSeparator(import);
 }
 
+void MainMenu::addColumns(const QList<QAction*>& columns)
+{
+    QMenu* shown = view_->addMenu(tr("&Columns"));
+    shown->setObjectName(QStringLiteral("ColumnsMenu"));
+    shown->addActions(columns);
+}
+
 void MainMenu::fillRecent()
 {
     recent_->clear();

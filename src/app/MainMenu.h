@@ -24,6 +24,8 @@ public:
 
     // The open list's history on the Edit menu, its versions on the File menu.
     void addListVersions(QAction* undo, QAction* redo, QAction* saveCopy, QAction* restoreBackup);
+    // The lists' columns that can be shown or hidden, on the View menu.
+    void addColumns(const QList<QAction*>& columns);
     QMenu* file() const { return file_; }
     QMenu* edit() const { return edit_; }
     QMenu* view() const { return view_; }

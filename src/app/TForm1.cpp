@@ -9,6 +9,7 @@
 #include "app/EntryPanel.h"
 #include "app/FindPanel.h"
 #include "app/ListHistory.h"
+#include "app/ListColumns.h"
 #include "app/ListSearch.h"
 #include "app/ListVersions.h"
 #include "app/MainMenu.h"
@@ -247,6 +248,16 @@ void TForm1::wireController()
 void TForm1::wireModels()
 {
     lists_->setModels(document().entryList(), document().resultList());
+    columns_ = new ListColumns(*ListView1, *ListView2, this);
+    menu_->addColumns(columns_->actions());
+    controller_->setAlsoSave([this](SettingsFile& settings) { columns_->store(settings); });
+    connect(ListView1, &EntryListView::typedToRow, this, &TForm1::ListView1Click);
+    connect(ListView2, &EntryListView::typedToRow, this, &TForm1::ListView2Click);
+    connect(controller_.get(), &ListController::sortShown, this,
+            [this](int list, int section, bool ascending) {
+                lists_->view(list)->header()->setSortIndicator(
+                    section, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            });
     connect(ListView1, &EntryListView::clicked, this, &TForm1::ListView1Click);
     connect(ListView2, &EntryListView::clicked, this, &TForm1::ListView2Click);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &TForm1::ListView1ColumnClick);
@@ -541,10 +552,16 @@ void TForm1::UrlLabelClick()
 
 // ---------------------------------------------------------------- settings
 
+QList<QAction*> TForm1::columnActions() const
+{
+    return columns_->actions();
+}
+
 void TForm1::LoadSettings()
 {
     controller_->loadSettings([this](const StoredSettings& stored) {
         serialClipboard_->setClearAfterSeconds(stored.clearClipboardSeconds);
+        columns_->restore(SettingsFile(controller_->settingsPath()));
         if (stored.reggedFileTypes == 0 && DesktopApp::needsPerUserRegistration()) {
             FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg(), env_.programFile);
             RegisterFileType(registry, env_.programPath, [&] {

@@ -25,6 +25,7 @@ class MainToolBar;
 class EntryLists;
 class ListHistory;
 class ListVersions;
+class ListColumns;
 class EntryListView;
 class EntryPanel;
 class FindPanel;
@@ -53,6 +54,8 @@ public:
     void setFieldShowLimit(qsizetype bytes);
     bool SearchMode() const { return search_->on(); }
     bool aboutShown() const { return aboutShown_; }
+    // One checkable action per column that can be hidden, for a View menu.
+    QList<QAction*> columnActions() const;
     const EntryHandOver& handOver() const { return controller_->handOver(); }
     TForm3& Form3() { return *form3_; }
     // The actions of the list's history and versions, for a menu to list: Undo (Ctrl+Z),
@@ -91,9 +94,9 @@ public slots:
     void PathComboBoxClick() { controller_->openFromPathBox(); }
 
     void ListView1Click() { showEntry(0); }
-    void ListView1ColumnClick(int /*column: the lists have one*/) { controller_->toggleSort(0); }
+    void ListView1ColumnClick(int section) { controller_->sortByColumn(0, section); }
     void ListView2Click() { showEntry(1); }
-    void ListView2ColumnClick(int /*column*/) { controller_->toggleSort(1); }
+    void ListView2ColumnClick(int section) { controller_->sortByColumn(1, section); }
     void SpeedButton1Click() { search_->searchNow(); }
     // A pause in typing in the find box, or another choice of fields: the results follow
     // the text without keeping it in the history.
@@ -202,6 +205,7 @@ private:
     // Lists
     QSplitter* Splitter1 = nullptr;
     EntryLists* lists_ = nullptr;
+    ListColumns* columns_ = nullptr;
     EntryListView* ListView1 = nullptr;
     EntryListView* ListView2 = nullptr;
     EntryPanel* PanelProgram = nullptr;

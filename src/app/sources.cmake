@@ -8,6 +8,7 @@ target_sources(numira_app PRIVATE
   app/SerialClipboard.h app/SerialClipboard.cpp
   app/EntryEdits.h app/EntryEdits.cpp
   app/EntryLists.h app/EntryLists.cpp
+  app/ListColumns.h app/ListColumns.cpp
   app/EntryPanel.h app/EntryPanel.cpp
   app/FindPanel.h app/FindPanel.cpp
   app/AboutPanel.h app/AboutPanel.cpp

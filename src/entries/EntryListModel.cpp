@@ -1,6 +1,7 @@
 #include "entries/EntryListModel.h"
 
 #include "entries/NameSorter.h"
+#include "entries/TypeAhead.h"
 #include "format/Cp1252.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,31 @@ int EntryListModel::rowCount(const QModelIndex& parent) const
 
 int EntryListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 1;
+    return parent.isValid() ? 0 : EntryColumns::Count;
+}
+
+namespace {
+constexpr EntryColumn SectionColumns[EntryColumns::Count] = {
+    EntryColumn::Program, EntryColumn::Company, EntryColumn::OS, EntryColumn::Version,
+    EntryColumn::Serial};
+} // namespace
+
+EntryColumn EntryListModel::columnAt(int section)
+{
+    return section >= 0 && section < EntryColumns::Count ? SectionColumns[section]
+                                                         : EntryColumn::Program;
+}
+
+int EntryListModel::sectionOf(EntryColumn column)
+{
+    const auto* found = std::find(std::begin(SectionColumns), std::end(SectionColumns), column);
+    return int(found - std::begin(SectionColumns));
+}
+
+void EntryListModel::setFieldSource(const EditOverlay* overlay, ListBytes list)
+{
+    overlay_ = overlay;
+    list_ = std::move(list);
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const
@@ -29,15 +54,50 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
         return {};
     const EntryId id = rows_[std::size_t(index.row())];
+    const EntryColumn column = columnAt(index.column());
     if (id == NoEntry)
-        return placeholder_;
-    return Cp1252::decode(table_.name(id));
+        return column == EntryColumn::Program ? QVariant(placeholder_) : QVariant(QString());
+    if (column == EntryColumn::Program) {
+        const QString name = Cp1252::decode(table_.name(id));
+        if (role != Qt::DisplayRole)
+            return name;
+        // A cell holds one line; the name itself keeps its line breaks.
+        return QString(name)
+            .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    if (!overlay_ || !list_)
+        return QString();
+    bool cut = false;
+    QString text = EntryColumns::cellText(table_, *overlay_, list_(), id, column, CellLimit, &cut);
+    if (cut)
+        text += QChar(0x2026);
+    return text;
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= EntryColumns::Count)
+        return {};
+    return heading(columnAt(section));
+}
+
+QString EntryListModel::heading(EntryColumn column)
+{
+    switch (column) {
+    case EntryColumn::Program:
         return QCoreApplication::translate("EntryListModel", "Program");
+    case EntryColumn::Company:
+        return QCoreApplication::translate("EntryListModel", "Company");
+    case EntryColumn::OS:
+        return QCoreApplication::translate("EntryListModel", "OS");
+    case EntryColumn::Version:
+        return QCoreApplication::translate("EntryListModel", "Version");
+    case EntryColumn::Serial:
+        return QCoreApplication::translate("EntryListModel", "Serial");
+    }
     return {};
 }
 
@@ -46,14 +106,15 @@ Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (editable_ && rows_[std::size_t(index.row())] != NoEntry)
+    if (editable_ && index.column() == 0 && rows_[std::size_t(index.row())] != NoEntry)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool EntryListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        index.column() != 0)
         return false;
     const EntryId id = rows_[std::size_t(index.row())];
     if (id == NoEntry)
@@ -78,6 +139,7 @@ void EntryListModel::clear()
     beginResetModel();
     rows_.clear();
     rows_.shrink_to_fit();
+    forgetOrder();
     endResetModel();
 }
 
@@ -86,6 +148,7 @@ void EntryListModel::append(EntryId id)
     const int row = int(rows_.size());
     beginInsertRows({}, row, row);
     rows_.push_back(id);
+    forgetOrder();
     endInsertRows();
 }
 
@@ -96,6 +159,7 @@ void EntryListModel::append(const std::vector<EntryId>& ids)
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + int(ids.size()) - 1);
     rows_.insert(rows_.end(), ids.begin(), ids.end());
+    forgetOrder();
     endInsertRows();
 }
 
@@ -103,6 +167,7 @@ void EntryListModel::setRows(std::vector<EntryId> ids)
 {
     beginResetModel();
     rows_ = std::move(ids);
+    forgetOrder();
     endResetModel();
 }
 
@@ -111,6 +176,7 @@ void EntryListModel::showPlaceholder(const QString& text)
     beginResetModel();
     placeholder_ = text;
     rows_.assign(1, NoEntry);
+    forgetOrder();
     endResetModel();
 }
 
@@ -131,6 +197,33 @@ void EntryListModel::removeRowsAt(std::vector<int> rows)
         else
             runs.emplace_back(r, r);
     }
+    // Removing rows keeps the rest in their order; an index of names loses the removed
+    // rows and counts the others' positions anew.
+    const Order order = order_;
+    LargeBlocks::Vector<std::uint32_t> byName;
+    if (order == Order::Indexed) {
+        std::vector<std::uint32_t> newPos(rows_.size());
+        std::uint32_t removed = 0;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const bool drop = next < rows.size() && std::size_t(rows[next]) == i;
+            if (drop) {
+                ++next;
+                ++removed;
+                newPos[i] = UINT32_MAX;
+            } else {
+                newPos[i] = std::uint32_t(i) - removed;
+            }
+        }
+        byName.reserve(byName_.size() - rows.size());
+        for (const std::uint32_t p : byName_)
+            if (newPos[p] != UINT32_MAX)
+                byName.push_back(newPos[p]);
+    }
+    const auto keepOrder = [&] {
+        order_ = order;
+        byName_ = std::move(byName);
+    };
     constexpr std::size_t MaxSignalledRuns = 256;
     if (runs.size() > MaxSignalledRuns) {
         // Scattered selections: one pass instead of a signal per run.
@@ -143,6 +236,7 @@ void EntryListModel::removeRowsAt(std::vector<int> rows)
             if (!drop[i])
                 kept.push_back(rows_[i]);
         setRows(std::move(kept));
+        keepOrder();
         return;
     }
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
@@ -150,16 +244,59 @@ void EntryListModel::removeRowsAt(std::vector<int> rows)
         rows_.erase(rows_.begin() + it->first, rows_.begin() + it->second + 1);
         endRemoveRows();
     }
+    keepOrder();
+}
+
+void EntryListModel::forgetOrder()
+{
+    order_ = Order::Unknown;
+    byName_ = {};
 }
 
 void EntryListModel::sortByName(bool ascending)
 {
-    if (rows_.size() < 2)
+    if (rows_.size() >= 2)
+        reorder(NameSorter(table_, rows_).positions(ascending));
+    order_ = ascending ? Order::NameAscending : Order::NameDescending;
+    orderRenames_ = table_.renames();
+    byName_ = {};
+}
+
+void EntryListModel::sortByColumn(EntryColumn column, bool ascending, const EditOverlay& overlay,
+                                  QByteArrayView list)
+{
+    if (column == EntryColumn::Program) {
+        sortByName(ascending);
         return;
+    }
+    EntryColumns::Order order = EntryColumns::sort(table_, overlay, list, rows_, column, ascending);
+    if (rows_.size() >= 2)
+        reorder(order.positions);
+    order_ = Order::Indexed;
+    orderRenames_ = table_.renames();
+    byName_ = std::move(order.byName);
+}
+
+int EntryListModel::findByPrefix(QByteArrayView prefix, int from) const
+{
+    const Order order = table_.renames() == orderRenames_ ? order_ : Order::Unknown;
+    switch (order) {
+    case Order::NameAscending:
+    case Order::NameDescending:
+        return int(
+            TypeAhead::inNameOrder(table_, rows_, order == Order::NameAscending, prefix, from));
+    case Order::Indexed:
+        return int(TypeAhead::byIndex(table_, rows_, byName_, prefix, from));
+    case Order::Unknown:
+        break;
+    }
+    return int(TypeAhead::byWalking(table_, rows_, prefix, from));
+}
+
+void EntryListModel::reorder(const LargeBlocks::Vector<std::uint32_t>& order)
+{
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Sort positions, so persistent indexes (selection, current row) can follow.
-    const auto order = NameSorter(table_, rows_).positions(ascending);
-
     std::vector<EntryId> sorted(rows_.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         sorted[i] = rows_[order[i]];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entries/EntryColumns.h"
 #include "entries/EntryTable.h"
 
 #include <QAbstractTableModel>
@@ -8,8 +9,10 @@
 #include <utility>
 #include <vector>
 
-// One column "Program" over rows that refer to entries of an EntryTable. The rows
-// themselves are reordered by sorting, so their order is the order saving writes.
+// Rows that refer to entries of an EntryTable, in the columns Program, Company, OS,
+// Version and Serial (sections 0 to 4, see columnAt). The rows themselves are reordered
+// by sorting, so their order is the order saving writes. Only Program can be edited;
+// the other columns are read for the rows asked for only, from the field source.
 class EntryListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,6 +32,19 @@ public:
     // name given holds no separator byte.
     using Renamer = std::function<void(EntryId id, const QByteArray& name)>;
     void setRenamer(Renamer renamer) { renamer_ = std::move(renamer); }
+
+    // Where the field columns read from: the applied records, and the working copy's
+    // bytes at the time of asking (it may throw FileError). Without one they are empty.
+    using ListBytes = std::function<QByteArrayView()>;
+    void setFieldSource(const EditOverlay* overlay, ListBytes list);
+
+    // The column shown in a section: Program first, Serial last.
+    static EntryColumn columnAt(int section);
+    static int sectionOf(EntryColumn column);
+    // The column's heading, translated.
+    static QString heading(EntryColumn column);
+    // Bytes of a field read for a cell; a longer field is shown cut.
+    static constexpr qsizetype CellLimit = 1024;
 
     const std::vector<EntryId>& rows() const { return rows_; }
     EntryId entryAt(int row) const { return rows_[std::size_t(row)]; }
@@ -51,6 +67,17 @@ public:
     void entryChanged(EntryId id);
     // Stable sort by the name order; descending reverses the comparison.
     void sortByName(bool ascending);
+    // Sorts by a column as EntryColumns::sort does (by name for Program), fields read from
+    // overlay and list (the working copy's bytes).
+    void sortByColumn(EntryColumn column, bool ascending, const EditOverlay& overlay,
+                      QByteArrayView list);
+
+    // The row at or after `from`, wrapping, whose name begins with prefix as TypeAhead
+    // compares (from = current + 1: the next one; from = current: keep it while it
+    // matches); -1 when none does. The last sort is used while it holds: in name order by
+    // binary search, after a column sort through its index of names. Once rows were
+    // added, replaced or renamed since, the rows are walked.
+    int findByPrefix(QByteArrayView prefix, int from) const;
 
 signals:
     // A typed name was refused because the list format cannot hold `character`.
@@ -60,9 +87,19 @@ signals:
     void rowsSorted(bool ascending);
 
 private:
+    enum class Order { Unknown, NameAscending, NameDescending, Indexed };
+    // Puts the rows in the order given by their old positions; persistent indexes follow.
+    void reorder(const LargeBlocks::Vector<std::uint32_t>& order);
+    void forgetOrder();
+
     EntryTable& table_;
     std::vector<EntryId> rows_;
+    Order order_ = Order::Unknown;
+    std::uint64_t orderRenames_ = 0;            // the table's renames when sorted
+    LargeBlocks::Vector<std::uint32_t> byName_; // Indexed: row positions in name order
     QString placeholder_;
     bool editable_ = false;
     Renamer renamer_;
+    const EditOverlay* overlay_ = nullptr;
+    ListBytes list_;
 };

@@ -56,4 +56,5 @@ void EntryTable::clear()
 void EntryTable::rename(EntryId id, QByteArrayView name)
 {
     entry(id).name = store(name);
+    ++renames_;
 }

@@ -42,6 +42,9 @@ public:
     qint64 tag(EntryId id) const { return entry(id).tag; }
     void setTag(EntryId id, qint64 tag) { entry(id).tag = tag; }
     void rename(EntryId id, QByteArrayView name);
+    // Counts the renames: a list whose rows were in name order knows from a changed
+    // count that they may no longer be.
+    std::uint64_t renames() const { return renames_; }
 
 private:
     struct Entry
@@ -66,4 +69,5 @@ private:
     std::vector<LargeBlocks::Vector<char>> nameBlocks_;
     char* nameFree_ = nullptr; // room left in the last name block
     char* nameEnd_ = nullptr;
+    std::uint64_t renames_ = 0;
 };

@@ -73,9 +73,11 @@ Packed pieceOf(QByteArrayView name, std::size_t piece, bool ascending)
 } // namespace
 
 NameSorter::NameSorter(const EntryTable& table, const std::vector<EntryId>& rows)
-    : table_(table), rows_(rows)
+    : table_(&table), rows_(&rows)
 {
 }
+
+NameSorter::NameSorter(const LargeBlocks::Vector<QByteArrayView>& texts) : texts_(&texts) {}
 
 // The names lie scattered in memory. The first pass only finds them and the second only
 // reads them, so that each pass is a run of independent loads the processor can overlap.
@@ -85,8 +87,7 @@ void NameSorter::loadPieces(LargeBlocks::Vector<Item>& items, const std::vector<
     const qsizetype skip = qsizetype(piece) * PieceBytes;
     for (const Run& run : runs) {
         for (std::size_t i = run.begin; i < run.end; ++i) {
-            const EntryId id = rows_[items[i].position];
-            const QByteArrayView name = id == NoEntry ? QByteArrayView() : table_.name(id);
+            const QByteArrayView name = textAt(items[i].position);
             const qsizetype left = name.size() - skip;
             items[i].extra = std::uint32_t(std::clamp<qsizetype>(left, 0, Unfinished));
             items[i].key = left > 0 ? reinterpret_cast<std::uintptr_t>(name.data() + skip) : 0;
@@ -108,17 +109,17 @@ void NameSorter::loadPiecesByEntry(LargeBlocks::Vector<Item>& items, const std::
 {
     LargeBlocks::Vector<std::uint64_t>& keys = pieces.keys;
     LargeBlocks::Vector<std::uint32_t>& extras = pieces.extras;
-    keys.resize(table_.size());
-    extras.resize(table_.size());
+    keys.resize(table_->size());
+    extras.resize(table_->size());
     for (std::size_t id = 0; id < keys.size(); ++id) {
-        const Packed packed = pieceOf(table_.name(EntryId(id)), piece, ascending);
+        const Packed packed = pieceOf(table_->name(EntryId(id)), piece, ascending);
         keys[id] = packed.key;
         extras[id] = packed.extra;
     }
     const Packed none = pack(nullptr, 0, ascending);
     for (const Run& run : runs) {
         for (std::size_t i = run.begin; i < run.end; ++i) {
-            const EntryId id = rows_[items[i].position];
+            const EntryId id = (*rows_)[items[i].position];
             items[i].key = id == NoEntry ? none.key : keys[id];
             items[i].extra = id == NoEntry ? none.extra : extras[id];
         }
@@ -234,7 +235,7 @@ void NameSorter::sortRun(LargeBlocks::Vector<Item>& items, std::size_t begin, st
 
 LargeBlocks::Vector<std::uint32_t> NameSorter::positions(bool ascending) const
 {
-    const std::size_t count = rows_.size();
+    const std::size_t count = this->count();
     LargeBlocks::Vector<Item> items(count);
     for (std::size_t i = 0; i < count; ++i)
         items[i].position = std::uint32_t(i);
@@ -249,7 +250,7 @@ LargeBlocks::Vector<std::uint32_t> NameSorter::positions(bool ascending) const
         std::size_t rows = 0;
         for (const Run& run : runs)
             rows += run.end - run.begin;
-        if (rows >= ByEntryRows && table_.size() <= ByEntryShare * rows)
+        if (!texts_ && rows >= ByEntryRows && table_->size() <= ByEntryShare * rows)
             loadPiecesByEntry(items, runs, piece, ascending, byEntry);
         else
             loadPieces(items, runs, piece, ascending);

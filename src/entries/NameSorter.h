@@ -16,6 +16,9 @@ class NameSorter
 public:
     // rows may hold NoEntry, which sorts as an empty name.
     NameSorter(const EntryTable& table, const std::vector<EntryId>& rows);
+    // Any texts in the same order, one per position (e.g. a field of each row); the views
+    // must stay valid while the sorter is used.
+    explicit NameSorter(const LargeBlocks::Vector<QByteArrayView>& texts);
 
     // The positions of rows, ordered by their names ascending or descending.
     LargeBlocks::Vector<std::uint32_t> positions(bool ascending) const;
@@ -46,6 +49,16 @@ private:
     void loadPiecesByEntry(LargeBlocks::Vector<Item>& items, const std::vector<Run>& runs,
                            std::size_t piece, bool ascending, EntryPieces& pieces) const;
 
-    const EntryTable& table_;
-    const std::vector<EntryId>& rows_;
+    std::size_t count() const { return texts_ ? texts_->size() : rows_->size(); }
+    QByteArrayView textAt(std::uint32_t position) const
+    {
+        if (texts_)
+            return (*texts_)[position];
+        const EntryId id = (*rows_)[position];
+        return id == NoEntry ? QByteArrayView() : table_->name(id);
+    }
+
+    const EntryTable* table_ = nullptr;
+    const std::vector<EntryId>* rows_ = nullptr;
+    const LargeBlocks::Vector<QByteArrayView>* texts_ = nullptr;
 };

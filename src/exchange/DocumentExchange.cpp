@@ -10,19 +10,18 @@
 #include "format/RegularFile.h"
 #include "format/SafeFile.h"
 #include "storage/EntryAppender.h"
+#include "storage/RowEntryReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <vector>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
-constexpr std::size_t Batch = 64;
 
 void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sink& sink,
                  const EntryReader::Progress& progress)
@@ -50,43 +49,29 @@ void readTable(QFile& file, const DocumentExchange::TableReading& reading,
 void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progress& progress)
 {
     WorkingCopy& workingCopy = doc.work();
-    const QByteArrayView work = workingCopy.bytes();
     const EntryTable& entries = doc.entries();
     const EditOverlay& overlay = doc.overlay();
     const std::vector<EntryId>& rows = doc.entryList().rows();
     std::vector<QByteArrayView> fields;
     QElapsedTimer clock;
     clock.start();
-    // Sorted rows lie scattered over the entry table and the working copy, as for
-    // saving: a batch of rows is looked up and its entries' bytes asked for first, so
-    // that the waits for memory overlap, and then written.
-    std::array<QByteArrayView, Batch> names;
-    std::array<qint64, Batch> tags;
-    for (std::size_t base = 0; base < rows.size(); base += Batch) {
-        const std::size_t count = std::min(Batch, rows.size() - base);
-        for (std::size_t k = 0; k < count; ++k) {
-            names[k] = entries.name(rows[base + k]);
-            tags[k] = entries.tag(rows[base + k]);
-        }
-        for (std::size_t k = 0; k < count; ++k)
-            if (tags[k] > 0 && tags[k] < work.size())
-                __builtin_prefetch(work.data() + tags[k]);
-        for (std::size_t k = 0; k < count; ++k) {
-            const EntryId id = rows[base + k];
-            const qint64 tag = tags[k];
-            if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id))
-                fields.assign(record->fields().cbegin(), record->fields().cend());
-            else if (tag > 0 && tag <= work.size())
-                EntryRecord::splitInto(work.sliced(tag, workingCopy.entryEnd(tag) - tag), fields);
-            else
-                fields.clear();
-            writer.write(names[k], fields);
-        }
-        if (progress && clock.elapsed() >= ProgressIntervalMs) {
-            progress(int(double(base + count) / double(rows.size()) * 100.0));
+    const auto applied = [&overlay](EntryId id) {
+        return overlay.isEmpty() ? nullptr : overlay.find(id);
+    };
+    RowEntryReader reader(workingCopy, entries, [&](EntryId id) { return applied(id) != nullptr; });
+    reader.read(rows, [&](std::size_t i, EntryId id, QByteArrayView name, QByteArrayView stored) {
+        if (const EntryRecord* record = applied(id))
+            fields.assign(record->fields().cbegin(), record->fields().cend());
+        else if (!stored.isEmpty())
+            EntryRecord::splitInto(stored.sliced(1), fields);
+        else
+            fields.clear();
+        writer.write(name, fields);
+        if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
+            progress(int(double(i + 1) / double(rows.size()) * 100.0));
             clock.restart();
         }
-    }
+    });
     writer.finish();
 }
 

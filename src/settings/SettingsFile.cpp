@@ -19,6 +19,7 @@ namespace {
 constexpr const char* MainSection = "Main";
 constexpr const char* HistorySection = "History";
 constexpr const char* ColumnMapsSection = "ColumnMaps";
+constexpr const char* ListColumnsSection = "ListColumns";
 constexpr const char* LastFileKey = "LastFile";
 constexpr const char* ReggedKey = "ReggedFileTypes";
 constexpr const char* ClearClipboardKey = "ClearClipboardSeconds";
@@ -177,6 +178,25 @@ void SettingsFile::setColumnMapWords(const QStringList& headings, const QString&
     CSimpleIniA ini;
     loadInto(ini, path_);
     ini.SetValue(ColumnMapsSection, columnMapKey(headings).constData(), words.toUtf8().constData());
+    store(ini, path_);
+}
+
+std::optional<QString> SettingsFile::listColumns(const QString& key) const
+{
+    CSimpleIniA ini;
+    loadInto(ini, path_);
+    const char* value = ini.GetValue(ListColumnsSection, key.toUtf8().constData(), nullptr);
+    if (value == nullptr)
+        return std::nullopt;
+    return QString::fromUtf8(value);
+}
+
+void SettingsFile::setListColumns(const QList<std::pair<QString, QString>>& values)
+{
+    CSimpleIniA ini;
+    loadInto(ini, path_);
+    for (const auto& [key, value] : values)
+        ini.SetValue(ListColumnsSection, key.toUtf8().constData(), value.toUtf8().constData());
     store(ini, path_);
 }
 

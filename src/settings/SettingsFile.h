@@ -5,11 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <optional>
+#include <utility>
 
 // The settings file "Numira.ini": the last list, the recent paths, the registration
 // flag and how long a copied serial stays on the clipboard, in sections Main (LastFile,
-// ReggedFileTypes, ClearClipboardSeconds), History (Item1, Item2, ...) and ColumnMaps,
+// ReggedFileTypes, ClearClipboardSeconds), History (Item1, Item2, ...), ColumnMaps and
+// ListColumns,
 // stored as UTF-8. Each call reads the file anew; each write replaces the whole file
 // atomically and keeps every key it does not own. Failures raise FileError.
 class SettingsFile
@@ -40,6 +44,12 @@ public:
     // the text, the exchange layer gives it its meaning. Nothing when none is stored.
     std::optional<QString> columnMapWords(const QStringList& headings) const;
     void setColumnMapWords(const QStringList& headings, const QString& words);
+
+    // The lists' columns (section ListColumns): which are shown and their widths, as text
+    // the window reads and writes. Nothing when the key is not stored.
+    std::optional<QString> listColumns(const QString& key) const;
+    // Writes every pair at once.
+    void setListColumns(const QList<std::pair<QString, QString>>& values);
 
     // The path box's item list, top first: Item1, Item2, ..., then LastFile. A path met
     // again without regard to letter case keeps its first place; empty paths are dropped.

@@ -105,6 +105,19 @@ ListDocument::ListDocument(QString programDir, WorkingCopy::FileFactory files, Q
     if (!programDir_.endsWith('/'))
         programDir_ += '/';
     entryList_.setEditable(true);
+    // Cells are read while painting, where nothing can be asked or shown: a working copy
+    // that cannot be read leaves them empty, and sorting or saving then tells why.
+    const auto listBytes = [this]() -> QByteArrayView {
+        if (!work_.isOpen())
+            return {};
+        try {
+            return work_.bytes();
+        } catch (const FileError&) {
+            return {};
+        }
+    };
+    entryList_.setFieldSource(&overlay_, listBytes);
+    resultList_.setFieldSource(&overlay_, listBytes);
     entryOffsets_.push_back(0);
     // A name typed in a row's editor is a rename like any other: recorded, undoable.
     entryList_.setRenamer([this](EntryId id, const QByteArray& name) { renameEntry(id, name); });

@@ -135,6 +135,9 @@ const Action Actions[] = {
     {"an arrow key", [](Typed& t) { QTest::keyClick(t.f.list(), Qt::Key_Down); },
      [](Typed& t) { return t.f.child<QLineEdit>("EditProgram")->text() == "b"; }, false, "c2",
      "c2"},
+    {"typing a name", [](Typed& t) { QTest::keyClicks(t.f.list(), "B"); },
+     [](Typed& t) { return t.f.child<QLineEdit>("EditProgram")->text() == "b"; }, false, "c2",
+     "c2"},
     {"deleting rows", [](Typed& t) { QTest::keyClick(t.f.list(), Qt::Key_Delete); },
      [](Typed& t) { return t.f.captions() == QStringList{"b"}; }, false, nullptr, nullptr},
 };

@@ -1,0 +1,129 @@
+#include "app/ListColumns.h"
+
+#include "app/EntryListView.h"
+#include "entries/EntryListModel.h"
+#include "settings/SettingsFile.h"
+
+#include <QHeaderView>
+
+namespace {
+const QString ShownKey = QStringLiteral("Shown");
+
+// The word a column is stored by; also the end of its action's name.
+QString wordOf(EntryColumn column)
+{
+    switch (column) {
+    case EntryColumn::Program:
+        return QStringLiteral("Program");
+    case EntryColumn::Serial:
+        return QStringLiteral("Serial");
+    case EntryColumn::Company:
+        return QStringLiteral("Company");
+    case EntryColumn::OS:
+        return QStringLiteral("OS");
+    case EntryColumn::Version:
+        return QStringLiteral("Version");
+    }
+    return {};
+}
+
+QString widthsKey(int list)
+{
+    return QStringLiteral("Widths%1").arg(list + 1);
+}
+} // namespace
+
+ListColumns::ListColumns(EntryListView& entries, EntryListView& results, QObject* parent)
+    : QObject(parent), views_{&entries, &results}
+{
+    for (int section = 1; section < EntryColumns::Count; ++section) {
+        const EntryColumn column = EntryListModel::columnAt(section);
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("actionColumn") + wordOf(column));
+        action->setText(EntryListModel::heading(column));
+        action->setCheckable(true);
+        connect(action, &QAction::toggled, this,
+                [this, section](bool shown) { show(section, shown); });
+        actions_[std::size_t(section)] = action;
+    }
+    for (EntryListView* view : views_) {
+        QHeaderView* header = view->header();
+        header->setContextMenuPolicy(Qt::ActionsContextMenu);
+        header->addActions(actions());
+        // Other columns move as the user likes; Program stays first.
+        connect(header, &QHeaderView::sectionMoved, this, [header] {
+            if (header->visualIndex(0) != 0)
+                header->moveSection(header->visualIndex(0), 0);
+        });
+    }
+    // Program alone until the user chooses more: the list looks as it always did.
+    for (int section = 1; section < EntryColumns::Count; ++section)
+        show(section, false);
+}
+
+QList<QAction*> ListColumns::actions() const
+{
+    QList<QAction*> out;
+    for (QAction* action : actions_)
+        if (action)
+            out << action;
+    return out;
+}
+
+QAction* ListColumns::action(int section) const
+{
+    return section > 0 && section < int(actions_.size()) ? actions_[std::size_t(section)] : nullptr;
+}
+
+void ListColumns::show(int section, bool shown)
+{
+    for (EntryListView* view : views_) {
+        QHeaderView* header = view->header();
+        if (header->count() <= section)
+            continue;
+        header->setSectionHidden(section, !shown);
+        // A column shown again comes back at a readable width.
+        if (shown && header->sectionSize(section) < header->minimumSectionSize())
+            header->resizeSection(section, header->defaultSectionSize());
+    }
+}
+
+void ListColumns::restore(const SettingsFile& settings)
+{
+    if (const auto shown = settings.listColumns(ShownKey)) {
+        const QStringList words = shown->split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (int section = 1; section < EntryColumns::Count; ++section)
+            actions_[std::size_t(section)]->setChecked(
+                words.contains(wordOf(EntryListModel::columnAt(section))));
+    }
+    for (int list = 0; list < 2; ++list) {
+        const auto widths = settings.listColumns(widthsKey(list));
+        if (!widths)
+            continue;
+        const QStringList numbers = widths->split(QLatin1Char(','));
+        QHeaderView* header = views_[std::size_t(list)]->header();
+        for (int section = 0; section < numbers.size() && section < header->count(); ++section) {
+            bool ok = false;
+            const int width = numbers[section].trimmed().toInt(&ok);
+            if (ok && width > 0 && width <= 10000)
+                header->resizeSection(section, width);
+        }
+    }
+}
+
+void ListColumns::store(SettingsFile& settings) const
+{
+    QStringList shown;
+    for (int section = 1; section < EntryColumns::Count; ++section)
+        if (actions_[std::size_t(section)]->isChecked())
+            shown << wordOf(EntryListModel::columnAt(section));
+    QList<std::pair<QString, QString>> values{{ShownKey, shown.join(QLatin1Char(','))}};
+    for (int list = 0; list < 2; ++list) {
+        const QHeaderView* header = views_[std::size_t(list)]->header();
+        QStringList widths;
+        for (int section = 0; section < header->count(); ++section)
+            widths << QString::number(header->sectionSize(section));
+        values.append({widthsKey(list), widths.join(QLatin1Char(','))});
+    }
+    settings.setListColumns(values);
+}

@@ -1,0 +1,132 @@
+#include "entries/EntryColumns.h"
+
+#include "entries/NameSorter.h"
+#include "format/Cp1252.h"
+#include "format/ListFormat.h"
+
+#include <algorithm>
+
+namespace {
+// The first line of a text: up to its first CR or LF.
+QByteArrayView firstLine(QByteArrayView text)
+{
+    const auto end =
+        std::find_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+    return text.first(end - text.begin());
+}
+} // namespace
+
+namespace EntryColumns {
+
+int fieldIndex(EntryColumn column)
+{
+    switch (column) {
+    case EntryColumn::Program:
+        return -1;
+    case EntryColumn::Serial:
+        return 0;
+    case EntryColumn::Company:
+        return 1;
+    case EntryColumn::OS:
+        return 2;
+    case EntryColumn::Version:
+        return 3;
+    }
+    return -1;
+}
+
+QByteArrayView field(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView list,
+                     EntryId id, int index)
+{
+    if (id == NoEntry || index < 0)
+        return {};
+    if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id))
+        return index < record->fieldCount() ? QByteArrayView(record->fields()[index])
+                                            : QByteArrayView();
+    const qint64 tag = entries.tag(id);
+    if (tag <= 0 || tag > list.size())
+        return {};
+    // The entry's fields run up to the next name separator or end byte.
+    const char* p = list.data() + tag;
+    const char* const end = list.data() + list.size();
+    for (int i = 0;; ++i) {
+        const char* const separator = ListFormat::findSeparator(p, end);
+        if (i == index)
+            return QByteArrayView(p, separator - p);
+        if (separator == end || *separator != ListFormat::FieldSeparator)
+            return {};
+        p = separator + 1;
+    }
+}
+
+QString cellText(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView list,
+                 EntryId id, EntryColumn column, qsizetype limit, bool* cut)
+{
+    QByteArrayView text;
+    if (column == EntryColumn::Program)
+        text = id == NoEntry ? QByteArrayView() : entries.name(id);
+    else
+        text = field(entries, overlay, list, id, fieldIndex(column));
+    limit = std::max<qsizetype>(0, limit);
+    QByteArrayView shown = text.first(std::min(text.size(), limit));
+    if (column == EntryColumn::Serial) {
+        const QByteArrayView line = firstLine(shown);
+        if (cut)
+            *cut = line.size() == shown.size() && shown.size() < text.size() &&
+                   text[shown.size()] != '\r' && text[shown.size()] != '\n';
+        return Cp1252::decode(line);
+    }
+    if (cut)
+        *cut = shown.size() < text.size();
+    if (std::none_of(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }))
+        return Cp1252::decode(shown);
+    QByteArray oneLine;
+    oneLine.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const char c = shown[i];
+        if (c == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')
+            continue; // CR LF is one break
+        oneLine.append(c == '\r' || c == '\n' ? ' ' : c);
+    }
+    return Cp1252::decode(oneLine);
+}
+
+Order sort(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView list,
+           const std::vector<EntryId>& rows, EntryColumn column, bool ascending)
+{
+    const std::size_t n = rows.size();
+    Order order;
+    if (column == EntryColumn::Program) {
+        order.positions = NameSorter(entries, rows).positions(ascending);
+        if (ascending) {
+            order.byName.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                order.byName[i] = std::uint32_t(i);
+        } else {
+            std::vector<EntryId> sorted(n);
+            for (std::size_t i = 0; i < n; ++i)
+                sorted[i] = rows[order.positions[i]];
+            order.byName = NameSorter(entries, sorted).positions(true);
+        }
+        return order;
+    }
+
+    // Rows in name order first: a stable sort by the field then leaves equal fields by name.
+    const LargeBlocks::Vector<std::uint32_t> byName = NameSorter(entries, rows).positions(true);
+    const int index = fieldIndex(column);
+    LargeBlocks::Vector<QByteArrayView> keys(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const QByteArrayView text = field(entries, overlay, list, rows[byName[j]], index);
+        keys[j] = column == EntryColumn::Serial ? firstLine(text) : text;
+    }
+    const LargeBlocks::Vector<std::uint32_t> byKey = NameSorter(keys).positions(ascending);
+    order.positions.resize(n);
+    order.byName.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        order.positions[i] = byName[byKey[i]];
+        order.byName[byKey[i]] = std::uint32_t(i);
+    }
+    return order;
+}
+
+} // namespace EntryColumns
