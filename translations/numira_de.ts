@@ -1145,6 +1145,10 @@ Trotzdem importieren?</translation>
         <source>No recent lists</source>
         <translation>Keine zuletzt geöffneten Listen</translation>
     </message>
+    <message>
+        <source>&amp;Columns</source>
+        <translation>&amp;Spalten</translation>
+    </message>
 </context>
 <context>
     <name>MainToolBar</name>

@@ -472,7 +472,6 @@ void ListController::sortByColumn(int list, int section)
         sortAscending_[list] = ascending;
     }
     emit sortShown(list, sortSection_[list], sortAscending_[list]);
-    emit sortChanged(list, sortAscending_[list]);
 }
 
 void ListController::sortEntriesAscending()
@@ -487,7 +486,6 @@ void ListController::noteResultsAscending()
     sortSection_[1] = 0;
     sortAscending_[1] = true;
     emit sortShown(1, 0, true);
-    emit sortChanged(1, true);
 }
 
 int ListController::compareRows(int list, int row1, int row2) const

@@ -114,8 +114,6 @@ signals:
     void statusChanged(const QString& text);
     // The list was written to its file as it stands.
     void listSaved();
-    // A list (0 entries, 1 results) is now sorted by name, A to Z or Z to A.
-    void sortChanged(int list, bool ascending);
     void progressChanged(int percent);
     void busyChanged(bool busy);
     // An open that can be cancelled started (true) or ended (false).

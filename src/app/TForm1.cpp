@@ -229,9 +229,6 @@ void TForm1::wireController()
     connect(PathComboBox, &QComboBox::editTextChanged, &c, &ListController::setPathText);
     connect(&c, &ListController::pathTextShown, PathComboBox, &QComboBox::setEditText);
     connect(&c, &ListController::statusChanged, this, &TForm1::setStatus);
-    connect(&c, &ListController::sortChanged, this, [this](int list, bool ascending) {
-        lists_->view(list)->setSortOrder(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    });
     connect(&c, &ListController::progressChanged, busyBar_, &BusyBar::setProgress);
     connect(&c, &ListController::cancellableChanged, busyBar_, &BusyBar::setCancellable);
     connect(busyBar_, &BusyBar::cancelClicked, &c, &ListController::requestCancel);
@@ -255,8 +252,8 @@ void TForm1::wireModels()
     connect(ListView2, &EntryListView::typedToRow, this, &TForm1::ListView2Click);
     connect(controller_.get(), &ListController::sortShown, this,
             [this](int list, int section, bool ascending) {
-                lists_->view(list)->header()->setSortIndicator(
-                    section, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+                lists_->view(list)->setSortOrder(section, ascending ? Qt::AscendingOrder
+                                                                    : Qt::DescendingOrder);
             });
     connect(ListView1, &EntryListView::clicked, this, &TForm1::ListView1Click);
     connect(ListView2, &EntryListView::clicked, this, &TForm1::ListView2Click);
@@ -451,6 +448,9 @@ void TForm1::deleteSelectedRows()
         return;
     const std::size_t n = lists_->removeSelectedRows(
         [this](std::vector<int> rows) { return document().removeRows(std::move(rows)); });
+    // Del marks the list edited even when it found no row to remove, as it always has.
+    if (n == 0)
+        document().setEdited(true);
     setStatus(tr("Removed %1 entries. %2 entries remaining.")
                   .arg(n)
                   .arg(document().entryList().rowCount()));

@@ -260,6 +260,7 @@ void EntryListModel::sortByName(bool ascending)
     order_ = ascending ? Order::NameAscending : Order::NameDescending;
     orderRenames_ = table_.renames();
     byName_ = {};
+    emit rowsSorted(ascending);
 }
 
 void EntryListModel::sortByColumn(EntryColumn column, bool ascending, const EditOverlay& overlay,
@@ -313,7 +314,6 @@ void EntryListModel::reorder(const LargeBlocks::Vector<std::uint32_t>& order)
         to.append(index(int(newPos[std::size_t(idx.row())]), idx.column()));
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    emit rowsSorted(ascending);
 }
 
 void EntryListModel::insertRowsAt(const std::vector<std::pair<int, EntryId>>& rows)

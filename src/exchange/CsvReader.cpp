@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,8 +38,9 @@ public:
     {
     }
 
-    // libcsv is C: nothing may be thrown through it, so an error waits here until it returns.
-    std::optional<ExchangeError> error;
+    // libcsv is C: nothing may be thrown through it, so an error waits here until it
+    // returns, kept whole (the sink's own kinds of error included) to be thrown again.
+    std::exception_ptr error;
 
     static void onField(void* data, std::size_t length, void* self)
     {
@@ -85,10 +87,10 @@ private:
         const Utf8Text::Refusal refusal =
             Utf8Text::appendToList(QByteArrayView(data, qsizetype(length)), into);
         if (refusal)
-            error = ExchangeError(
+            error = std::make_exception_ptr(ExchangeError(
                 fileName_,
                 place(index, breaksBefore + countBreaks(data, std::size_t(refusal.offset))),
-                refusal.reason());
+                refusal.reason()));
     }
 
     void recordEnd(int terminator)
@@ -107,8 +109,8 @@ private:
                 header();
             else
                 entry();
-        } catch (ExchangeError& e) {
-            error = std::move(e);
+        } catch (...) {
+            error = std::current_exception(); // thrown again once libcsv has returned
         }
         line_ += recordBreaks_ + 1;
         lastTerminator_ = terminator == '\r' ? '\r' : 0;
@@ -272,7 +274,7 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
         const std::size_t parsed =
             csv_parse(&parser, data, size, CsvParse::onField, CsvParse::onRecordEnd, &parse);
         if (parse.error)
-            throw *parse.error;
+            std::rethrow_exception(parse.error);
         // The record that holds the stray quote began on the line the parse stands at.
         if (parsed != size)
             syntaxError(parse.line(),
@@ -287,7 +289,7 @@ void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Pro
         syntaxError(parse.line(),
                     QCoreApplication::translate("CsvReader", "a quoted field is not closed"));
     if (parse.error)
-        throw *parse.error;
+        std::rethrow_exception(parse.error);
     if (!parse.sawHeader())
         syntaxError(1, QCoreApplication::translate(
                            "CsvReader", "the file is empty: its first line must name the columns "
