@@ -5,7 +5,6 @@
 #include "format/ListFormat.h"
 #include "format/ListPieces.h"
 #include "format/SafeFile.h"
-#include "storage/RowEntryReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,10 +12,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr qsizetype BlockSize = 1 << 20;
+constexpr std::size_t Batch = 64;
 
 } // namespace
 
@@ -39,6 +40,8 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
 void ListSaver::write(const QString& path, const ListDocument::Progress& progress)
 {
     WorkingCopy& workingCopy = doc_.work();
+    const QByteArrayView work = workingCopy.bytes();
+    const qint64 workSize = work.size();
     const EntryTable& entries = doc_.entries();
     const EditOverlay& overlay = doc_.overlay();
     const std::vector<EntryId>& rows = doc_.entryList().rows();
@@ -60,48 +63,74 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
     int copiedPercent = -1; // share of rows up to the last one copied from the working copy
     QElapsedTimer clock;
     clock.start();
-    const auto applied = [&overlay](EntryId id) {
-        return overlay.isEmpty() ? nullptr : overlay.find(id);
-    };
-    RowEntryReader reader(workingCopy, entries, [&](EntryId id) { return applied(id) != nullptr; });
-    reader.read(rows, [&](std::size_t i, EntryId id, QByteArrayView name, QByteArrayView fields) {
-        if (id == NoEntry)
-            return;
-        if (block.size() >= BlockSize)
-            writeBlock();
-        // Such a byte would split the entry, or end the list there, when it is read again.
-        if (ListFormat::findSeparator(name.begin(), name.end()) != name.end())
-            fail(QCoreApplication::translate(
-                     "ListSaver", "The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which "
-                                  "separate names and fields")
-                     .arg(Cp1252::decode(name)));
-        ListPieces::appendName(block, name);
+    // Sorted rows lie scattered over the entry table and the working copy, so nearly every
+    // row waits for memory twice. A batch of rows is first only looked up, in loops whose
+    // reads do not wait for each other, and then written from what is now at hand.
+    std::array<QByteArrayView, Batch> names;
+    std::array<qint64, Batch> tags;
+    std::array<char, Batch> heads; // the byte before the first field: its separator
+    for (std::size_t base = 0; base < n; base += Batch) {
+        const std::size_t count = std::min(Batch, n - base);
+        for (std::size_t k = 0; k < count; ++k) {
+            const EntryId id = rows[base + k];
+            names[k] = id == NoEntry ? QByteArrayView() : entries.name(id);
+            tags[k] = id == NoEntry ? 0 : entries.tag(id);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const qint64 head = tags[k] - 1;
+            if (head < 0 || head >= workSize) {
+                heads[k] = '\0';
+                continue;
+            }
+            heads[k] = work[head];
+            // An entry mostly spans two cache lines.
+            if (head + 64 < workSize)
+                __builtin_prefetch(work.data() + head + 64);
+        }
 
-        if (const EntryRecord* record = applied(id)) {
-            if (record->fieldHoldingSeparator() >= 0)
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = base + k;
+            const EntryId id = rows[i];
+            if (id == NoEntry)
+                continue;
+            if (block.size() >= BlockSize)
+                writeBlock();
+            const QByteArrayView name = names[k];
+            // Such a byte would split the entry, or end the list there, when it is read again.
+            if (ListFormat::findSeparator(name.begin(), name.end()) != name.end())
                 fail(QCoreApplication::translate(
-                         "ListSaver", "The fields of \"%1\" hold \"^\", \"~\" or \"\u00A8\", "
-                                      "which separate names and fields")
+                         "ListSaver", "The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which "
+                                      "separate names and fields")
                          .arg(Cp1252::decode(name)));
-            record->appendTo(block);
-            return;
-        }
+            ListPieces::appendName(block, name);
 
-        // An entry read without fields is saved without fields.
-        if (!fields.isEmpty() || entries.tag(id) != 0) {
-            if (fields.isEmpty() || fields.front() != ListFormat::FieldSeparator)
-                fail(QCoreApplication::translate(
-                         "ListSaver", "The working copy %1 does not hold the fields of \"%2\"")
-                         .arg(workingCopy.path(), Cp1252::decode(name)));
-            // From the first field separator on: every field, however many, byte for byte.
-            block.append(fields);
+            if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
+                if (record->fieldHoldingSeparator() >= 0)
+                    fail(QCoreApplication::translate(
+                             "ListSaver", "The fields of \"%1\" hold \"^\", \"~\" or \"\u00A8\", "
+                                          "which separate names and fields")
+                             .arg(Cp1252::decode(name)));
+                record->appendTo(block);
+                continue;
+            }
+
+            // An entry read without fields is saved without fields.
+            if (const qint64 tag = tags[k]; tag != 0) {
+                if (heads[k] != ListFormat::FieldSeparator)
+                    fail(QCoreApplication::translate(
+                             "ListSaver", "The working copy %1 does not hold the fields of \"%2\"")
+                             .arg(workingCopy.path(), Cp1252::decode(name)));
+                // From the first field separator on: every field, however many, byte for byte.
+                const qint64 end = workingCopy.entryEnd(tag);
+                block.append(work.sliced(tag - 1, end - tag + 1));
+            }
+            copiedPercent = int(double(i + 1) / double(n) * 100.0);
+            if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
+                progress(copiedPercent);
+                clock.restart();
+            }
         }
-        copiedPercent = int(double(i + 1) / double(n) * 100.0);
-        if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
-            progress(copiedPercent);
-            clock.restart();
-        }
-    });
+    }
     ListPieces::appendEnd(block);
     writeBlock();
     if (progress && copiedPercent >= 0)
