@@ -98,6 +98,29 @@ std::vector<EntryId> entriesOf(const std::vector<std::pair<int, EntryId>>& rows)
 
 } // namespace
 
+namespace {
+// Scanning a list: every name gets a number and a row; only an entry's first field gives
+// its offset. Opening and restoring after a crash number a list the same way.
+struct Numbering : ListScanEvents
+{
+    ListDocument& doc;
+    std::vector<EntryId> added;
+    EntryId current = NoEntry;
+
+    explicit Numbering(ListDocument& d) : doc(d) {}
+    void name(QByteArrayView name, qint64)
+    {
+        current = doc.noteName(name);
+        added.push_back(current);
+    }
+    void field(qint64 offset, qint64 index)
+    {
+        if (index == 0)
+            doc.noteFirstField(current, offset);
+    }
+};
+} // namespace
+
 ListDocument::ListDocument(QString programDir, WorkingCopy::FileFactory files, QObject* parent)
     : QObject(parent), programDir_(std::move(programDir)), files_(files), work_(std::move(files)),
       entryList_(entries_), resultList_(entries_)
@@ -350,25 +373,7 @@ void ListDocument::Scan(const Progress& progress)
     const std::size_t guess = std::size_t(size / 64); // a rough guess of the entries
     entryOffsets_.reserve(guess + 1);
 
-    // Every name gets a number and a row; only an entry's first field gives its offset.
-    struct Numbering : ListScanEvents
-    {
-        ListDocument& doc;
-        std::vector<EntryId> added;
-        EntryId current = NoEntry;
-
-        explicit Numbering(ListDocument& d) : doc(d) {}
-        void name(QByteArrayView name, qint64)
-        {
-            current = doc.noteName(name);
-            added.push_back(current);
-        }
-        void field(qint64 offset, qint64 index)
-        {
-            if (index == 0)
-                doc.noteFirstField(current, offset);
-        }
-    } numbering(*this);
+    Numbering numbering(*this);
     numbering.added.reserve(guess);
     ListScanner scanner(numbering);
 
@@ -819,23 +824,7 @@ void ListDocument::scanBase(const ChangeJournal::Header& header)
     // The list as it was copied: the first append wrote over its last byte.
     const QByteArrayView bytes = work_.bytes();
     const qint64 size = std::min(header.baseSize, qint64(bytes.size()));
-    struct Numbering : ListScanEvents
-    {
-        ListDocument& doc;
-        std::vector<EntryId> added;
-        EntryId current = NoEntry;
-        explicit Numbering(ListDocument& d) : doc(d) {}
-        void name(QByteArrayView name, qint64)
-        {
-            current = doc.noteName(name);
-            added.push_back(current);
-        }
-        void field(qint64 offset, qint64 index)
-        {
-            if (index == 0)
-                doc.noteFirstField(current, offset);
-        }
-    } numbering(*this);
+    Numbering numbering(*this);
     ListScanner scanner(numbering);
     if (size > 0) {
         scanner.feed(bytes.first(size - 1));
