@@ -17,11 +17,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QProcess>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -79,9 +83,72 @@ EntryListView* entryView(TForm1& form)
 }
 } // namespace
 
-Benchmark::Benchmark(QString listPath, int runs)
-    : listPath_(QFileInfo(listPath).absoluteFilePath()), runs_(std::max(1, runs))
+Benchmark::Benchmark(QString listPath, int runs, QStringList only)
+    : listPath_(QFileInfo(listPath).absoluteFilePath()), runs_(std::max(1, runs)),
+      only_(std::move(only))
 {
+}
+
+namespace {
+// Tells the bench once the view has drawn rows, from after the paint itself.
+class FirstRowsWatch : public QObject
+{
+public:
+    explicit FirstRowsWatch(EntryListView* view) : view_(view) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!seen_ && event->type() == QEvent::Paint && view_->model() &&
+            view_->model()->rowCount() > 0) {
+            seen_ = true;
+            QTimer::singleShot(0, [] {
+                QTextStream(stdout) << "painted" << Qt::endl;
+                QCoreApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    EntryListView* view_;
+    bool seen_ = false;
+};
+} // namespace
+
+int Benchmark::showFirstRows(const QString& programDir, const QString& listPath)
+{
+    // As the program's own start does it, with the bench's folder for the program's files.
+    AppEnvironment env;
+    env.programDir = programDir + QLatin1Char('/');
+    env.programPath = QDir(programDir).filePath(QStringLiteral("numira"));
+    env.arguments = QStringList{listPath};
+    BenchPrompts prompts;
+    TForm1 form(env, prompts);
+    EntryListView* view = entryView(form);
+    FirstRowsWatch watch(view);
+    view->viewport()->installEventFilter(&watch);
+    form.show();
+    const int code = QApplication::exec();
+    form.close();
+    return code;
+}
+
+double Benchmark::timeFirstRows(const QString& programDir)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first-rows"), programDir, listPath_});
+    if (!child.waitForStarted())
+        return -1;
+    QByteArray said;
+    while (!said.contains("painted\n") && child.waitForReadyRead(60000))
+        said += child.readAllStandardOutput();
+    const double ms = elapsedMs(clock);
+    child.waitForFinished();
+    return said.contains("painted\n") && child.exitCode() == 0 ? ms : -1;
 }
 
 double Benchmark::timeOpen(TForm1& form)
@@ -377,7 +444,17 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     form.show();
     settle();
 
+    // A figure's name without "_ms"; a step's name with "_" for its spaces.
+    const auto wanted = [&](QString name) {
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        if (name.endsWith(QLatin1String("_ms")))
+            name.chop(3);
+        return only_.isEmpty() || only_.contains(name);
+    };
+    constexpr double Skipped = -2;
     const auto measure = [&](const char* name, const std::function<double()>& once) {
+        if (!wanted(QString::fromLatin1(name)))
+            return Skipped;
         std::vector<double> times;
         for (int i = 0; i < runs_; ++i) {
             const double ms = once();
@@ -391,42 +468,55 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
         return median(times);
     };
     const auto figure = [&](const char* name, double value, int decimals) {
+        if (value == Skipped)
+            return true;
         out << name << '=' << QString::number(value, 'f', decimals) << '\n';
         out.flush();
         return value >= 0;
     };
 
-    const double open = measure("open", [&] { return timeOpen(form); });
+    double open = measure("open", [&] { return timeOpen(form); });
+    // Every other step works on the open list.
+    if (open == Skipped && timeOpen(form) < 0) {
+        err << "open failed: " << form.statusText() << ' ' << prompts_.lastMessage << '\n';
+        return 1;
+    }
     entries_ = form.document().entryList().rowCount();
     out << "entries=" << entries_ << '\n' << "bytes=" << QFileInfo(listPath_).size() << '\n';
     bool ok = figure("open_ms", open, 1);
+    ok = figure("first_rows_ms",
+                measure("first rows", [&] { return timeFirstRows(programDir.path()); }), 1) &&
+         ok;
 
     std::uint64_t randomState = ListGenerator::DefaultStart;
     ok = figure("show_ms", measure("show", [&] { return timeShow(form, randomState); }), 3) && ok;
 
     ok = figure("sort_ms", measure("sort", [&] { return timeSort(form); }), 1) && ok;
-    if (runs_ % 2)
+    if (runs_ % 2 && wanted(QStringLiteral("sort")))
         form.ListView1ColumnClick(0); // back to the open's ascending order
     settle();
 
-    const QString text = chooseSearchText(form, err);
-    form.btnSearchClick();
-    form.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(text);
-    ok = figure("search_ms", measure("search", [&] { return timeSearch(form); }), 1) && ok;
-    // The same text in every field of every entry, from the working copy's bytes.
-    auto* allFields = form.findChild<QCheckBox*>(QStringLiteral("CheckAllFields"));
-    allFields->setChecked(true);
-    ok = figure("search_all_ms", measure("search_all", [&] { return timeSearch(form); }), 1) && ok;
-    allFields->setChecked(false);
-    form.btnSearchClick();
-    settle();
+    if (wanted(QStringLiteral("search")) || wanted(QStringLiteral("search_all"))) {
+        const QString text = chooseSearchText(form, err);
+        form.btnSearchClick();
+        form.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(text);
+        ok = figure("search_ms", measure("search", [&] { return timeSearch(form); }), 1) && ok;
+        // The same text in every field of every entry, from the working copy's bytes.
+        auto* allFields = form.findChild<QCheckBox*>(QStringLiteral("CheckAllFields"));
+        allFields->setChecked(true);
+        ok = figure("search_all_ms", measure("search_all", [&] { return timeSearch(form); }), 1) &&
+             ok;
+        allFields->setChecked(false);
+        form.btnSearchClick();
+        settle();
+    }
 
     ok = figure("save_ms", measure("save", [&] { return timeSaveAs(form, target); }), 1) && ok;
     // The versions go to a folder of the bench's own, not beside the user's list.
     form.document().setBackupSettings(
         {programDir.filePath(QStringLiteral("backups")), BackupSettings::DefaultCount});
     ok = figure("save_backup_ms",
-                measure("save with backup", [&] { return timeSaveWithBackup(form); }), 1) &&
+                measure("save backup", [&] { return timeSaveWithBackup(form); }), 1) &&
          ok;
     QFile::remove(target);
 
@@ -449,7 +539,8 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     ok =
         figure("sort_column_ms", measure("sort column", [&] { return timeSortColumn(form); }), 1) &&
         ok;
-    if (columnAscending_) // the last sort was descending
+    // The type-ahead is timed over rows sorted by Company, ascending.
+    if (columnAscending_ && (wanted(QStringLiteral("typeahead")) || wanted(QStringLiteral("paint_rows"))))
         timeSortColumn(form);
     ok = figure("typeahead_ms",
                 measure("typeahead", [&] { return timeTypeAhead(form, randomState); }), 3) &&
@@ -469,7 +560,7 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
 
     // Last: the Applies leave the list edited.
     ok = figure("apply_record_ms",
-                measure("apply recorded", [&] { return timeApplyRecorded(form, randomState); }),
+                measure("apply record", [&] { return timeApplyRecorded(form, randomState); }),
                 3) &&
          ok;
 

@@ -3,6 +3,7 @@
 #include "BenchPrompts.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 #include <cstdint>
@@ -17,14 +18,24 @@ class TForm1;
 class Benchmark
 {
 public:
-    Benchmark(QString listPath, int runs);
+    // only: the figures to take (names without "_ms"); empty, every figure. Some steps
+    // build on an earlier one: save_backup on save, import_csv on export_csv.
+    Benchmark(QString listPath, int runs, QStringList only = {});
 
     // Returns the process exit code; figures go to out, notes and failures to err.
     int run(QTextStream& out, QTextStream& err);
 
+    // The child's half of first_rows: the program's window started as the program starts,
+    // with the list as its argument and its files in programDir; prints a line once the
+    // entry list has painted rows, then closes. Returns the exit code.
+    static int showFirstRows(const QString& programDir, const QString& listPath);
+
 private:
     // Each returns milliseconds, or a negative value when the window did not do it.
     double timeOpen(TForm1& form);
+    // From the start of a second process, the program as a user starts it with the list as
+    // its argument, to the first painted rows of its entry list.
+    double timeFirstRows(const QString& programDir);
     double timeShow(TForm1& form, std::uint64_t& randomState);
     double timeSort(TForm1& form);
     double timeSearch(TForm1& form);
@@ -49,6 +60,7 @@ private:
 
     QString listPath_;
     int runs_;
+    QStringList only_;
     BenchPrompts prompts_;
     qsizetype entries_ = 0;
     qint64 savedBytes_ = -1;

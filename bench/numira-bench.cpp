@@ -2,6 +2,7 @@
 #include "ListGenerator.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
@@ -22,8 +23,9 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int usage()
 {
-    std::fputs("usage: numira-bench [--runs N] LIST\n"
-               "       numira-bench --generate N OUT\n",
+    std::fputs("usage: numira-bench [--runs N] [--only FIGURE,...] LIST\n"
+               "       numira-bench --generate N OUT\n"
+               "FIGURE: a figure's name without _ms, e.g. --only open,save,save_backup\n",
                stderr);
     return 2;
 }
@@ -49,16 +51,24 @@ int main(int argc, char* argv[])
     }
 
     int runs = 5;
+    QStringList only;
     int first = 1;
-    if (argc == 4 && std::strcmp(argv[1], "--runs") == 0) {
-        try {
-            runs = std::stoi(argv[2]);
-        } catch (const std::exception&) {
-            return usage();
+    try {
+        for (;;) {
+            if (first + 1 < argc && std::strcmp(argv[first], "--runs") == 0)
+                runs = std::stoi(argv[first + 1]);
+            else if (first + 1 < argc && std::strcmp(argv[first], "--only") == 0)
+                only = QString::fromLocal8Bit(argv[first + 1]).split(QLatin1Char(','));
+            else
+                break;
+            first += 2;
         }
-        first = 3;
+    } catch (const std::exception&) {
+        return usage();
     }
-    if (argc != first + 1 || runs < 1)
+    // The bench's second process for first_rows: --first-rows PROGRAM-FOLDER LIST.
+    const bool firstRows = argc == 4 && std::strcmp(argv[1], "--first-rows") == 0;
+    if (!firstRows && (argc != first + 1 || runs < 1))
         return usage();
 
     // The window is driven, never shown on a screen.
@@ -67,7 +77,10 @@ int main(int argc, char* argv[])
     defaultHandler = qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("numira-bench"));
+    if (firstRows)
+        return Benchmark::showFirstRows(QString::fromLocal8Bit(argv[2]),
+                                        QString::fromLocal8Bit(argv[3]));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return Benchmark(QString::fromLocal8Bit(argv[first]), runs).run(out, err);
+    return Benchmark(QString::fromLocal8Bit(argv[first]), runs, only).run(out, err);
 }

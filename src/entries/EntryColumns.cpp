@@ -5,6 +5,8 @@
 #include "format/ListFormat.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace {
 // The first line of a text: up to its first CR or LF.
@@ -17,6 +19,43 @@ QByteArrayView firstLine(QByteArrayView text)
 } // namespace
 
 namespace EntryColumns {
+
+namespace {
+// The key of every row, by its position in rows: the column's field (of a serial, its
+// first line). The working copy holds the entries in the order they were numbered, so the
+// fields are read in that order: forward through it, not jumping about as the rows do,
+// which at a million rows costs several times the reading itself.
+LargeBlocks::Vector<QByteArrayView> rowKeys(const EntryTable& entries, const EditOverlay& overlay,
+                                            QByteArrayView list, const std::vector<EntryId>& rows,
+                                            EntryColumn column)
+{
+    const int index = fieldIndex(column);
+    const auto keyOf = [&](EntryId id) {
+        const QByteArrayView text = field(entries, overlay, list, id, index);
+        return column == EntryColumn::Serial ? firstLine(text) : text;
+    };
+    constexpr std::uint32_t NoRow = UINT32_MAX;
+    LargeBlocks::Vector<QByteArrayView> keys(rows.size());
+    LargeBlocks::Vector<std::uint32_t> rowOf(entries.size(), NoRow);
+    std::vector<std::uint32_t> again; // rows whose entry stands in an earlier row as well
+    for (std::size_t p = 0; p < rows.size(); ++p) {
+        const EntryId id = rows[p];
+        if (id >= rowOf.size())
+            continue; // NoEntry sorts as empty
+        if (rowOf[id] != NoRow)
+            again.push_back(std::uint32_t(p));
+        else
+            rowOf[id] = std::uint32_t(p);
+    }
+    for (std::size_t id = 0; id < rowOf.size(); ++id)
+        if (const std::uint32_t p = rowOf[id]; p != NoRow)
+            keys[p] = keyOf(EntryId(id));
+    for (const std::uint32_t p : again)
+        keys[p] = keyOf(rows[p]);
+    return keys;
+}
+} // namespace
+
 
 int fieldIndex(EntryColumn column)
 {
@@ -112,13 +151,30 @@ Order sort(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView
     }
 
     // Rows in name order first: a stable sort by the field then leaves equal fields by name.
-    const LargeBlocks::Vector<std::uint32_t> byName = NameSorter(entries, rows).positions(true);
-    const int index = fieldIndex(column);
-    LargeBlocks::Vector<QByteArrayView> keys(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        const QByteArrayView text = field(entries, overlay, list, rows[byName[j]], index);
-        keys[j] = column == EntryColumn::Serial ? firstLine(text) : text;
+    // That sort needs only the names, so it runs beside the reading of the fields.
+    LargeBlocks::Vector<std::uint32_t> byName;
+    std::exception_ptr nameSortFailed;
+    std::thread nameSort([&] {
+        try {
+            byName = NameSorter(entries, rows).positions(true);
+        } catch (...) { // out of memory: handed to the caller below
+            nameSortFailed = std::current_exception();
+        }
+    });
+    LargeBlocks::Vector<QByteArrayView> keyOfRow;
+    try {
+        keyOfRow = rowKeys(entries, overlay, list, rows, column);
+    } catch (...) {
+        nameSort.join();
+        throw;
     }
+    nameSort.join();
+    if (nameSortFailed)
+        std::rethrow_exception(nameSortFailed);
+    LargeBlocks::Vector<QByteArrayView> keys(n);
+    for (std::size_t j = 0; j < n; ++j)
+        keys[j] = keyOfRow[byName[j]];
+    keyOfRow = {};
     const LargeBlocks::Vector<std::uint32_t> byKey = NameSorter(keys).positions(ascending);
     order.positions.resize(n);
     order.byName.resize(n);
