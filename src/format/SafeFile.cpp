@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,14 @@ void SafeFile::write(QByteArrayView bytes)
 {
     if (!writeAll(*file_, bytes))
         failAt(Write, writeFailureReason(*file_));
+    // The disk starts on what is written while the rest is still being made, so that the
+    // sync at commit finds little left to wait for. Only a start: commit's sync reports.
+    written_ += bytes.size();
+    if (written_ - sentToDisk_ >= WritebackBytes) {
+        ::sync_file_range(file_->handle(), sentToDisk_, written_ - sentToDisk_,
+                          SYNC_FILE_RANGE_WRITE);
+        sentToDisk_ = written_;
+    }
 }
 
 void SafeFile::commit()

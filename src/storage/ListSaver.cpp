@@ -13,11 +13,15 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <future>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr qsizetype BlockSize = 1 << 20;
 constexpr std::size_t Batch = 64;
+// Rows in a piece: a few megabytes of list.
+constexpr std::size_t PieceRows = std::size_t(1) << 16;
 
 } // namespace
 
@@ -25,52 +29,67 @@ ListSaver::ListSaver(ListDocument& doc) : doc_(doc) {}
 
 void ListSaver::Save(const QString& path, const ListDocument::Progress& progress, Backup backup)
 {
-    const QString kept =
-        backup == Backup::Keep ? ListBackups::keep(path, doc_.backupSettings()) : QString();
+    // The version kept is copied and synced while the new one is written (the one waits on
+    // the disk, the other on the processor); the new one takes the list's place only once
+    // the version is complete.
+    std::future<QString> keeping;
+    if (backup == Backup::Keep)
+        keeping = std::async(std::launch::async, [path, settings = doc_.backupSettings()] {
+            return ListBackups::keep(path, settings);
+        });
+    QString kept;
+    const auto backupDone = [&] {
+        if (keeping.valid())
+            kept = keeping.get(); // a BackupError stops the save here, before the list is replaced
+    };
     try {
-        write(path, progress);
+        write(path, progress, backupDone);
     } catch (...) {
         // The file was not replaced: it is still the list, no version of the past.
+        std::exception_ptr failure = std::current_exception();
+        if (keeping.valid()) {
+            try {
+                kept = keeping.get();
+            } catch (const BackupError&) {
+                // Without its backup the save stops anyway: that is the cause to report
+                // (a full disk fails both, the backup first in the user's eyes).
+                failure = std::current_exception();
+            }
+        }
         if (!kept.isEmpty())
             QFile::remove(kept);
-        throw;
+        std::rethrow_exception(failure);
     }
 }
 
-void ListSaver::write(const QString& path, const ListDocument::Progress& progress)
+namespace {
+int copiedPercent(std::size_t rows, std::size_t of)
 {
-    WorkingCopy& workingCopy = doc_.work();
-    const QByteArrayView work = workingCopy.bytes();
+    return int(double(rows) / double(of) * 100.0);
+}
+
+// Appends the rows [begin, end) as the list file has them: each name, then its applied
+// record or its stored fields copied byte for byte from the working copy. Reads only, so
+// two of these may run at once. Returns the number of rows up to the last one copied from
+// the working copy (0: none was). Throws FileError naming path when a row cannot be saved.
+std::size_t appendRows(const ListDocument& doc, QByteArrayView work, const QString& workPath,
+                       const QString& path, std::size_t begin, std::size_t end, QByteArray& block)
+{
+    std::size_t copiedUpTo = 0;
     const qint64 workSize = work.size();
-    const EntryTable& entries = doc_.entries();
-    const EditOverlay& overlay = doc_.overlay();
-    const std::vector<EntryId>& rows = doc_.entryList().rows();
+    const EntryTable& entries = doc.entries();
+    const EditOverlay& overlay = doc.overlay();
+    const std::vector<EntryId>& rows = doc.entryList().rows();
+    const auto fail = [&](const QString& reason) { throw FileError(path, reason); };
 
-    // Until commit the target is untouched; an unfinished file is dropped on the way out.
-    // A new file is no more open than the list it was opened from.
-    SafeFile file(path, doc_.newFilePermissionLimit(), SafeFile::Kind::List);
-    const auto fail = [&](const QString& reason) { file.fail(reason); };
-
-    QByteArray block;
-    block.reserve(BlockSize + BlockSize / 4);
-    const auto writeBlock = [&] {
-        file.write(block);
-        block.clear();
-    };
-
-    ListPieces::appendStart(block);
-    const std::size_t n = rows.size();
-    int copiedPercent = -1; // share of rows up to the last one copied from the working copy
-    QElapsedTimer clock;
-    clock.start();
     // Sorted rows lie scattered over the entry table and the working copy, so nearly every
     // row waits for memory twice. A batch of rows is first only looked up, in loops whose
     // reads do not wait for each other, and then written from what is now at hand.
     std::array<QByteArrayView, Batch> names;
     std::array<qint64, Batch> tags;
     std::array<char, Batch> heads; // the byte before the first field: its separator
-    for (std::size_t base = 0; base < n; base += Batch) {
-        const std::size_t count = std::min(Batch, n - base);
+    for (std::size_t base = begin; base < end; base += Batch) {
+        const std::size_t count = std::min(Batch, end - base);
         for (std::size_t k = 0; k < count; ++k) {
             const EntryId id = rows[base + k];
             names[k] = id == NoEntry ? QByteArrayView() : entries.name(id);
@@ -89,12 +108,9 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
         }
 
         for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t i = base + k;
-            const EntryId id = rows[i];
+            const EntryId id = rows[base + k];
             if (id == NoEntry)
                 continue;
-            if (block.size() >= BlockSize)
-                writeBlock();
             const QByteArrayView name = names[k];
             // Such a byte would split the entry, or end the list there, when it is read again.
             if (ListFormat::findSeparator(name.begin(), name.end()) != name.end())
@@ -119,23 +135,73 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
                 if (heads[k] != ListFormat::FieldSeparator)
                     fail(QCoreApplication::translate(
                              "ListSaver", "The working copy %1 does not hold the fields of \"%2\"")
-                             .arg(workingCopy.path(), Cp1252::decode(name)));
+                             .arg(workPath, Cp1252::decode(name)));
                 // From the first field separator on: every field, however many, byte for byte.
-                const qint64 end = workingCopy.entryEnd(tag);
-                block.append(work.sliced(tag - 1, end - tag + 1));
+                const qint64 fieldsEnd = WorkingCopy::entryEnd(work, tag);
+                block.append(work.sliced(tag - 1, fieldsEnd - tag + 1));
             }
-            copiedPercent = int(double(i + 1) / double(n) * 100.0);
-            if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
-                progress(copiedPercent);
-                clock.restart();
-            }
+            copiedUpTo = base + k + 1;
+        }
+    }
+    return copiedUpTo;
+}
+} // namespace
+
+void ListSaver::write(const QString& path, const ListDocument::Progress& progress,
+                      const std::function<void()>& beforeReplacing)
+{
+    WorkingCopy& workingCopy = doc_.work();
+    const QByteArrayView work = workingCopy.bytes();
+    const QString workPath = workingCopy.path();
+    const std::size_t n = doc_.entryList().rows().size();
+
+    // Until commit the target is untouched; an unfinished file is dropped on the way out.
+    // A new file is no more open than the list it was opened from.
+    SafeFile file(path, doc_.newFilePermissionLimit(), SafeFile::Kind::List);
+
+    QByteArray block;
+    block.reserve(BlockSize + BlockSize / 4);
+    ListPieces::appendStart(block);
+    QElapsedTimer clock;
+    clock.start();
+    // Rows go in pieces, two at a time: this thread makes the first piece's bytes while
+    // another makes the second's, then both are written in order. Copying the rows is
+    // most of a save's work, and it waits on memory rather than on the disk.
+    QByteArray second;
+    std::size_t copiedUpTo = 0; // rows up to the last one copied from the working copy
+    for (std::size_t begin = 0; begin < n; begin += 2 * PieceRows) {
+        const std::size_t middle = std::min(n, begin + PieceRows);
+        const std::size_t end = std::min(n, middle + PieceRows);
+        std::future<std::size_t> other;
+        if (middle < end)
+            other = std::async(std::launch::async, [&, middle, end] {
+                second.clear();
+                return appendRows(doc_, work, workPath, path, middle, end, second);
+            });
+        try {
+            copiedUpTo = std::max(copiedUpTo, appendRows(doc_, work, workPath, path, begin, middle, block));
+        } catch (...) {
+            if (other.valid())
+                other.wait(); // it reads what this frame holds
+            throw;
+        }
+        file.write(block);
+        block.clear();
+        if (other.valid()) {
+            copiedUpTo = std::max(copiedUpTo, other.get());
+            file.write(second);
+        }
+        if (progress && copiedUpTo > 0 && end < n && clock.elapsed() >= ProgressIntervalMs) {
+            progress(copiedPercent(copiedUpTo, n));
+            clock.restart();
         }
     }
     ListPieces::appendEnd(block);
-    writeBlock();
-    if (progress && copiedPercent >= 0)
-        progress(copiedPercent);
+    file.write(block);
+    if (progress && copiedUpTo > 0)
+        progress(copiedPercent(copiedUpTo, n));
 
+    beforeReplacing();
     file.commit();
     // The copy read the whole working copy through its map; that memory is not needed now.
     workingCopy.releaseMap();

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Writes the open list as a complete list file: the identifier, every row of the entry
 // list in its shown order, and the end byte. An applied record is written in place of
 // its entry's stored fields; every other entry is copied from the working copy with all
@@ -27,7 +29,10 @@ public:
               Backup backup = Backup::Keep);
 
 private:
-    void write(const QString& path, const ListDocument::Progress& progress);
+    // beforeReplacing runs once the new content is complete, before it replaces the file;
+    // what it throws stops the save there.
+    void write(const QString& path, const ListDocument::Progress& progress,
+               const std::function<void()>& beforeReplacing);
 
     ListDocument& doc_;
 };

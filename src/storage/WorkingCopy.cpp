@@ -262,10 +262,15 @@ qint64 WorkingCopy::entryEnd(qint64 offset)
     Flush();
     if (mapStale_)
         remap();
-    if (offset >= mappedSize_)
-        return std::max(offset, mappedSize_);
-    const char* const begin = reinterpret_cast<const char*>(data_);
-    const char* const end = begin + mappedSize_;
+    return entryEnd(QByteArrayView(reinterpret_cast<const char*>(data_), mappedSize_), offset);
+}
+
+qint64 WorkingCopy::entryEnd(QByteArrayView bytes, qint64 offset)
+{
+    if (offset >= bytes.size())
+        return std::max(offset, qint64(bytes.size()));
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
     const char* p = begin + offset;
     for (;;) {
         p = ListFormat::findSeparator(p, end);

@@ -79,6 +79,9 @@ public:
     QByteArrayView bytes();
     // Offset of the first name separator or end byte at or after offset, or the size.
     qint64 entryEnd(qint64 offset);
+    // The same within bytes (as bytes() gave them): safe from any thread while nothing
+    // writes to the working copy.
+    static qint64 entryEnd(QByteArrayView bytes, qint64 offset);
     // Undoes a failed append: cuts the file back to size and puts back its last byte.
     void RollBack(qint64 size, char lastByte);
 
