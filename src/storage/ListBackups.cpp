@@ -112,25 +112,25 @@ void makeFolder(const QString& folder)
     }
 }
 
-// A second name for the list's own file serves as the backup when nobody else can read
-// it: a save never writes into the list's file but renames a new one over it, so the
-// old file becomes the backup as it is, and costs neither a copy nor a second write to disk.
-bool linkPrivately(const QString& source, const QString& staging)
+// A second name for the list's own file serves as the backup: a save never writes into the
+// list's file but renames a new one over it, so the old file becomes the backup as it is,
+// and costs neither a copy nor a second write to disk. Until the save replaces the list it
+// has the list's permissions, no more open than the list; seal then makes it the owner's.
+bool linkToList(const QString& source, const QString& staging)
 {
     struct stat list = {};
     const QByteArray sourceName = QFile::encodeName(source);
-    // The backup shares the list's permissions: only a list its owner's only qualifies.
-    if (::lstat(sourceName.constData(), &list) != 0 || !S_ISREG(list.st_mode) ||
-        (list.st_mode & 077) != 0)
+    if (::lstat(sourceName.constData(), &list) != 0 || !S_ISREG(list.st_mode))
         return false;
     return ::link(sourceName.constData(), QFile::encodeName(staging).constData()) == 0;
 }
 
-// The copy at target: complete and on the disk before it has its name, owner-only.
+// The copy at target: complete and on the disk before it has its name; owner-only when
+// copied, a second name of the list (see linkToList) when linked.
 void writeCopy(const QString& source, const QString& target)
 {
     const QString staging = target + QStringLiteral(".part");
-    if (!linkPrivately(source, staging)) {
+    if (!linkToList(source, staging)) {
         try {
             RegularFile::copyPrivately(source, staging);
         } catch (const FileError& e) {
@@ -225,6 +225,25 @@ QString keepVersion(const QString& listPath, const BackupSettings& settings)
 }
 } // namespace
 
+void seal(const QString& backupPath)
+{
+    const QByteArray name = QFile::encodeName(backupPath);
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        (info.st_mode & 077) == 0 || ::chmod(name.constData(), 0600) == 0)
+        return;
+    // Another owner's file: a private copy takes the linked one's place.
+    const QString staging = backupPath + QStringLiteral(".part");
+    try {
+        RegularFile::copyPrivately(backupPath, staging);
+        if (::rename(QFile::encodeName(staging).constData(), name.constData()) == 0)
+            return;
+    } catch (const FileError&) {
+        // As open as the list it kept, which is what it stays.
+    }
+    QFile::remove(staging);
+}
+
 std::vector<Backup> list(const QString& listPath, const BackupSettings& settings)
 {
     std::vector<Backup> backups;
@@ -263,7 +282,7 @@ void putBack(const QString& listPath, const QString& backupPath, const BackupSet
         throw FileError(backupPath,
                         QCoreApplication::translate("ListBackups", "Cannot read the file (%1)")
                             .arg(source.errorString()));
-    keep(listPath, settings);
+    const QString kept = keep(listPath, settings);
 
     // A list replaced keeps its permissions; a new one is its owner's only.
     SafeFile target(listPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
@@ -280,6 +299,8 @@ void putBack(const QString& listPath, const QString& backupPath, const BackupSet
         target.write(QByteArrayView(block.constData(), n));
     }
     target.commit();
+    if (!kept.isEmpty())
+        seal(kept);
 }
 
 } // namespace ListBackups

@@ -29,7 +29,10 @@ public:
 // Dated copies of a list file, made before a save replaces it: "keys.nrq" is kept as
 // "keys.2026-12-16T10-42-07.nrq" (with "-2", "-3" ... after the time when several are
 // made within a second). A folder made for them is its owner's only, and so is every
-// backup, written to a temporary name, put on the disk and only then given its name.
+// backup once the save is done: a copy is written to a temporary name, its owner's only,
+// put on the disk and only then given its name. Where it can, a backup is not a copy but
+// a second name of the list file the save is about to replace (nothing to write); until
+// the save has replaced the list, it is exactly as open as the list.
 namespace ListBackups {
 
 struct Backup
@@ -48,6 +51,11 @@ QString folderFor(const QString& listPath, const BackupSettings& settings);
 // naming the list, with the backup or its folder and the cause in its reason; no part of a backup
 // is left then, and the list file is never touched.
 QString keep(const QString& listPath, const BackupSettings& settings);
+
+// After the save that kept backupPath replaced the list: makes the backup its owner's
+// only (a private copy where it belongs to someone else). Never throws: a backup that
+// cannot be narrowed stays as open as the list it kept.
+void seal(const QString& backupPath);
 
 // The backups of the list at listPath, newest first.
 std::vector<Backup> list(const QString& listPath, const BackupSettings& settings);

@@ -60,6 +60,8 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
             QFile::remove(kept);
         std::rethrow_exception(failure);
     }
+    if (!kept.isEmpty())
+        ListBackups::seal(kept);
 }
 
 namespace {

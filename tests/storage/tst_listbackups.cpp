@@ -130,7 +130,8 @@ void TestListBackups::failingBackupStopsTheSave_data()
 {
     QTest::addColumn<bool>("fullDisk");
     QTest::newRow("backup folder under a regular file") << false;
-    QTest::newRow("disk full while the backup is written") << true;
+    // A list reached through a symbolic link is copied, not linked: the copy meets the limit.
+    QTest::newRow("disk full while the backup is copied") << true;
 }
 
 void TestListBackups::failingBackupStopsTheSave()
@@ -138,7 +139,12 @@ void TestListBackups::failingBackupStopsTheSave()
     QFETCH(bool, fullDisk);
     TempDir dir;
     const QByteArray original = version(40);
-    const QString list = dir.write("keys.nrq", original);
+    QString list = dir.write("keys.nrq", original);
+    if (fullDisk) {
+        QDir().mkpath(dir.file("real"));
+        QVERIFY(QFile::rename(list, dir.file("real/keys.nrq")));
+        QVERIFY(QFile::link(dir.file("real/keys.nrq"), list));
+    }
     dir.write("plain", "a file");
     QDir().mkpath(dir.file("prog"));
     ListDocument doc(dir.file("prog"));
@@ -162,6 +168,8 @@ void TestListBackups::failingBackupStopsTheSave()
     QCOMPARE(TempDir::read(list), original);
     QVERIFY(doc.Edited());
     QCOMPARE(filesIn(dir.path()), (QStringList{"keys.nrq", "plain"}));
+    if (fullDisk)
+        QCOMPARE(filesIn(dir.file("real")), QStringList{"keys.nrq"});
     if (fullDisk)
         QCOMPARE(filesIn(dir.file(".numira-backups")), QStringList{});
 
