@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <system_error>
+#include <thread>
 
 namespace {
 constexpr std::uint32_t PieceBytes = 11;
@@ -17,6 +19,8 @@ constexpr std::size_t ByEntryRows = 4096;
 constexpr std::size_t ByEntryShare = 8; // rows to read, at least one in this many entries
 // Shorter runs are sorted without looking for an order they already have.
 constexpr std::size_t PresortedRows = 1024;
+// From this many rows on, a sort shares its buckets out between two threads.
+constexpr std::size_t SharedRows = std::size_t(1) << 16;
 // Shorter runs are sorted by comparison alone.
 constexpr std::size_t RadixRows = 4096;
 
@@ -138,7 +142,7 @@ bool NameSorter::less(const Item& a, const Item& b)
 // all eight bytes, is sorted by comparison. Keys sort faster this way than by comparisons
 // alone, whose outcome the processor cannot predict.
 void NameSorter::radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end,
-                           int byte)
+                           int byte, bool shared)
 {
     const auto inlineLess = [](const Item& a, const Item& b) { return less(a, b); };
     const auto at = [&items](std::size_t i) { return items.begin() + std::ptrdiff_t(i); };
@@ -154,7 +158,7 @@ void NameSorter::radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, 
     for (std::size_t i = begin; i < end; ++i)
         ++start[bucketOf(items[i]) + 1];
     if (start[bucketOf(items[begin]) + 1] == end - begin) {
-        radixSort(items, begin, end, byte + 1); // all in one bucket
+        radixSort(items, begin, end, byte + 1, shared); // all in one bucket
         return;
     }
     start[0] = begin;
@@ -172,9 +176,27 @@ void NameSorter::radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, 
             items[next[b]++] = item;
         }
     }
-    for (std::size_t b = 0; b < 256; ++b)
-        if (start[b + 1] - start[b] > 1)
-            radixSort(items, start[b], start[b + 1], byte + 1);
+    const auto sortBuckets = [&](std::size_t from, std::size_t to) {
+        for (std::size_t b = from; b < to; ++b)
+            if (start[b + 1] - start[b] > 1)
+                radixSort(items, start[b], start[b + 1], byte + 1);
+    };
+    // The buckets are apart from here on: the first half of the items goes to another
+    // thread, so that a large sort takes both cores.
+    std::size_t middle = 0;
+    while (middle < 256 && start[middle + 1] - begin < (end - begin) / 2)
+        ++middle;
+    if (shared && end - begin >= SharedRows) {
+        try {
+            std::thread other(sortBuckets, std::size_t(0), middle);
+            sortBuckets(middle, 256);
+            other.join();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: this one sorts them all.
+        }
+    }
+    sortBuckets(0, 256);
 }
 
 // Rows often come close to the order asked for: sorted the other way round (a click on
@@ -212,7 +234,7 @@ void NameSorter::sortRun(LargeBlocks::Vector<Item>& items, std::size_t begin, st
         }
         return;
     }
-    radixSort(items, inOrder, end, 0);
+    radixSort(items, inOrder, end, 0, true);
     // Merges the ordered front with the sorted rest through a copy of the shorter one.
     if (inOrder - begin <= end - inOrder) {
         const LargeBlocks::Vector<Item> front(at(begin), at(inOrder));
