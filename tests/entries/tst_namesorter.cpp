@@ -86,6 +86,10 @@ void TestNameSorter::matchesStableNameOrder_data()
         << inNameOrder(randomNames(1500, 6, 8, "m")) + randomNames(4000, 6, 9, "a");
     QTest::newRow("many names agreeing on their first pieces")
         << randomNames(20000, 10, 4, "PROGRAM SUITE ");
+    // Large enough for the sort to share its buckets out between two threads.
+    QTest::newRow("many random names, sorted on two threads") << randomNames(150000, 8, 10);
+    QTest::newRow("many names in one first bucket, sorted on two threads")
+        << randomNames(150000, 6, 11, "Z");
 }
 
 void TestNameSorter::matchesStableNameOrder()
