@@ -313,8 +313,7 @@ double Benchmark::timeSortColumn(TForm1& form)
     ListDocument& doc = form.document();
     QElapsedTimer clock;
     clock.start();
-    doc.entryList().sortByColumn(EntryColumn::Company, columnAscending_, doc.overlay(),
-                                 doc.work().bytes());
+    doc.sortByColumn(doc.entryList(), EntryColumn::Company, columnAscending_);
     settle();
     const double ms = elapsedMs(clock);
     columnAscending_ = !columnAscending_;

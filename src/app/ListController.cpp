@@ -463,8 +463,7 @@ void ListController::sortByColumn(int list, int section)
             if (column == EntryColumn::Program)
                 rows.sortByName(ascending);
             else
-                rows.sortByColumn(column, ascending, document_->overlay(),
-                                  document_->work().bytes());
+                document_->sortByColumn(rows, column, ascending);
         },
         tr("Cannot sort the list"));
     if (sorted) {

@@ -32,6 +32,9 @@ EntryAppender::Written EntryAppender::Append(const std::function<void()>& writeP
     // A list damaged at its end keeps its last byte: the entry goes after it.
     const qint64 from = size > 0 && lastByte == ListFormat::EndByte ? size - 1 : size;
     work.SeekAppend(from);
+    // What was read through the map (shown entries, a sort by a column) is given back
+    // before an import of any size adds its own memory; the map follows the file anyway.
+    work.releaseMap();
 
     try {
         writePieces();

@@ -46,6 +46,23 @@ quint32 crcOf(QByteArrayView bytes)
     return quint32(crc);
 }
 
+// The same of the working copy's bytes [from, to), read in blocks rather than through the
+// map: an import of a million entries would otherwise keep all it appended resident.
+quint32 crcOf(WorkingCopy& work, qint64 from, qint64 to)
+{
+    constexpr qint64 BlockBytes = qint64(1) << 20;
+    QByteArray block(BlockBytes, Qt::Uninitialized);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (from < to) {
+        const qint64 n = work.readBlock(from, block.data(), std::min(BlockBytes, to - from));
+        if (n <= 0)
+            break; // the file is shorter: the sum differs and the change is not replayed
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.constData()), uInt(n));
+        from += n;
+    }
+    return quint32(crc);
+}
+
 QByteArray overlayPayload(EntryId id, const std::optional<EntryRecord>& record)
 {
     QByteArray payload;
@@ -708,12 +725,12 @@ void ListDocument::appendRows(const std::vector<EntryId>& ids, qint64 from, qint
 {
     QByteArray payload;
     {
-        const QByteArrayView bytes = work_.bytes();
+        const qint64 size = work_.bytes().size();
         QDataStream out(&payload, QIODevice::WriteOnly);
         // Without the closing end byte, which the next append overwrites.
-        const qint64 start = std::clamp<qint64>(from, 0, bytes.size());
-        const qint64 end = std::clamp<qint64>(to - 1, start, bytes.size());
-        out << from << to << quint8(numbered ? 1 : 0) << crcOf(bytes.sliced(start, end - start));
+        const qint64 start = std::clamp<qint64>(from, 0, size);
+        const qint64 end = std::clamp<qint64>(to - 1, start, size);
+        out << from << to << quint8(numbered ? 1 : 0) << crcOf(work_, start, end);
     }
     ListChange done;
     done.kind = ListChange::Kind::Append;
@@ -930,4 +947,11 @@ bool ListDocument::restoreBackup(const QString& backupPath, const CopyProgress& 
 void ListDocument::saveCopy(const QString& path, const Progress& progress)
 {
     ListSaver(*this).Save(path, progress);
+}
+
+void ListDocument::sortByColumn(EntryListModel& rows, EntryColumn column, bool ascending)
+{
+    rows.sortByColumn(column, ascending, overlay_, work_.bytes());
+    // The sort read a field of every entry: the whole map would stay resident otherwise.
+    work_.releaseMap();
 }

@@ -113,6 +113,11 @@ public:
     const EntryListModel& resultList() const { return resultList_; }
     const EditOverlay& overlay() const { return overlay_; }
 
+    // Sorts rows (the entry list or the results) by a field column, every row's field read
+    // once through the working copy's map; the map's memory is given back afterwards, as
+    // a save does. Throws FileError when the working copy cannot be read.
+    void sortByColumn(EntryListModel& rows, EntryColumn column, bool ascending);
+
     // The fields of an entry: those Apply stored for it, else those at its tag in the
     // working copy, every one however many (none for an entry read without fields), each
     // read from the working copy cut to at most `limit` bytes (`cut` tells whether any
