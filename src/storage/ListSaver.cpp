@@ -177,7 +177,7 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
         std::future<std::size_t> other;
         if (middle < end)
             other = std::async(std::launch::async, [&, middle, end] {
-                second.clear();
+                second.resize(0);
                 return appendRows(doc_, work, workPath, path, middle, end, second);
             });
         try {
@@ -188,7 +188,7 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
             throw;
         }
         file.write(block);
-        block.clear();
+        block.resize(0); // keeps its memory: fresh memory costs a page fault a page
         if (other.valid()) {
             copiedUpTo = std::max(copiedUpTo, other.get());
             file.write(second);
