@@ -70,10 +70,42 @@ int copiedPercent(std::size_t rows, std::size_t of)
     return int(double(rows) / double(of) * 100.0);
 }
 
-// Appends the rows [begin, end) as the list file has them: each name, then its applied
-// record or its stored fields copied byte for byte from the working copy. Reads only, so
-// two of these may run at once. Returns the number of rows up to the last one copied from
-// the working copy (0: none was). Throws FileError naming path when a row cannot be saved.
+// Appends one row as the list file has it: its name, then its applied record or its stored
+// fields (from the field separator before the first on, byte for byte; empty when the row
+// has none where its tag points). Throws FileError naming path when it cannot be saved.
+void appendRow(QByteArray& block, QByteArrayView name, const EntryRecord* record, qint64 tag,
+               QByteArrayView stored, const QString& workPath, const QString& path)
+{
+    const auto fail = [&](const QString& reason) { throw FileError(path, reason); };
+    // Such a byte would split the entry, or end the list there, when it is read again.
+    if (ListFormat::findSeparator(name.begin(), name.end()) != name.end())
+        fail(QCoreApplication::translate("ListSaver",
+                                         "The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which "
+                                         "separate names and fields")
+                 .arg(Cp1252::decode(name)));
+    ListPieces::appendName(block, name);
+    if (record) {
+        if (record->fieldHoldingSeparator() >= 0)
+            fail(QCoreApplication::translate("ListSaver",
+                                             "The fields of \"%1\" hold \"^\", \"~\" or \"\u00A8\", "
+                                             "which separate names and fields")
+                     .arg(Cp1252::decode(name)));
+        record->appendTo(block);
+        return;
+    }
+    // An entry read without fields is saved without fields.
+    if (tag == 0)
+        return;
+    if (stored.isEmpty() || stored.front() != ListFormat::FieldSeparator)
+        fail(QCoreApplication::translate("ListSaver",
+                                         "The working copy %1 does not hold the fields of \"%2\"")
+                 .arg(workPath, Cp1252::decode(name)));
+    block.append(stored);
+}
+
+// Appends the rows [begin, end), read through the working copy's map. Reads only, so two of
+// these may run at once. Returns the number of rows up to the last one copied from the
+// working copy (0: none was).
 std::size_t appendRows(const ListDocument& doc, QByteArrayView work, const QString& workPath,
                        const QString& path, std::size_t begin, std::size_t end, QByteArray& block)
 {
@@ -82,7 +114,6 @@ std::size_t appendRows(const ListDocument& doc, QByteArrayView work, const QStri
     const EntryTable& entries = doc.entries();
     const EditOverlay& overlay = doc.overlay();
     const std::vector<EntryId>& rows = doc.entryList().rows();
-    const auto fail = [&](const QString& reason) { throw FileError(path, reason); };
 
     // Sorted rows lie scattered over the entry table and the working copy, so nearly every
     // row waits for memory twice. A batch of rows is first only looked up, in loops whose
@@ -113,36 +144,14 @@ std::size_t appendRows(const ListDocument& doc, QByteArrayView work, const QStri
             const EntryId id = rows[base + k];
             if (id == NoEntry)
                 continue;
-            const QByteArrayView name = names[k];
-            // Such a byte would split the entry, or end the list there, when it is read again.
-            if (ListFormat::findSeparator(name.begin(), name.end()) != name.end())
-                fail(QCoreApplication::translate(
-                         "ListSaver", "The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which "
-                                      "separate names and fields")
-                         .arg(Cp1252::decode(name)));
-            ListPieces::appendName(block, name);
-
-            if (const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id)) {
-                if (record->fieldHoldingSeparator() >= 0)
-                    fail(QCoreApplication::translate(
-                             "ListSaver", "The fields of \"%1\" hold \"^\", \"~\" or \"\u00A8\", "
-                                          "which separate names and fields")
-                             .arg(Cp1252::decode(name)));
-                record->appendTo(block);
-                continue;
-            }
-
-            // An entry read without fields is saved without fields.
-            if (const qint64 tag = tags[k]; tag != 0) {
-                if (heads[k] != ListFormat::FieldSeparator)
-                    fail(QCoreApplication::translate(
-                             "ListSaver", "The working copy %1 does not hold the fields of \"%2\"")
-                             .arg(workPath, Cp1252::decode(name)));
-                // From the first field separator on: every field, however many, byte for byte.
-                const qint64 fieldsEnd = WorkingCopy::entryEnd(work, tag);
-                block.append(work.sliced(tag - 1, fieldsEnd - tag + 1));
-            }
-            copiedUpTo = base + k + 1;
+            const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id);
+            const qint64 tag = tags[k];
+            QByteArrayView stored;
+            if (!record && tag != 0 && heads[k] == ListFormat::FieldSeparator)
+                stored = work.sliced(tag - 1, WorkingCopy::entryEnd(work, tag) - tag + 1);
+            appendRow(block, names[k], record, tag, stored, workPath, path);
+            if (!record)
+                copiedUpTo = base + k + 1;
         }
     }
     return copiedUpTo;
