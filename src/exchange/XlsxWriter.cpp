@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -29,6 +30,11 @@ constexpr std::array<const char*, 6> Headings = {"Program", "Serial",  "Company"
                                                  "OS",      "Version", "Extra"};
 // Wide enough for the usual name, serial and so on; a spreadsheet widens on demand.
 constexpr std::array<double, 6> Widths = {32, 40, 24, 16, 12, 40};
+// The most a cell holds.
+constexpr qsizetype CellCharacters = 32767;
+// Rows handed to the library's thread at a time, and about the bytes of their texts.
+constexpr quint32 BatchRows = 4096;
+constexpr qsizetype BatchBytes = qsizetype(512) << 10;
 
 // What a spreadsheet takes for an escaped character (_x0041_ is "A") must stand for
 // itself: its underscore is escaped in turn, as _x005F_.
@@ -74,13 +80,80 @@ XlsxWriter::XlsxWriter(const QString& path, QString fileName) : fileName_(std::m
                 worksheet_write_string(sheet_, 0, lxw_col_t(c), Headings[std::size_t(c)], heading))
             fail(e);
     row_ = 1;
+    // From here on only this thread calls the library, until finish() or the end.
+    writer_ = std::thread(&XlsxWriter::writeBatches, this);
 }
 
 XlsxWriter::~XlsxWriter()
 {
+    {
+        // Not finished: what waits is not written.
+        const std::lock_guard lock(mutex_);
+        queue_.clear();
+    }
+    stopWriting();
     // A workbook not finished is dropped: what it wrote is the caller's to remove.
     if (book_)
         lxw_workbook_free(book_);
+}
+
+void XlsxWriter::stopWriting()
+{
+    if (!writer_.joinable())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+}
+
+void XlsxWriter::writeBatches()
+{
+    for (;;) {
+        Batch batch;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty())
+                return; // closing, all written
+            batch = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        changed_.notify_all(); // room in the queue
+        int error = 0;
+        for (const Cell& c : batch.cells) {
+            error = worksheet_write_string(sheet_, c.row, lxw_col_t(c.column),
+                                           batch.texts.constData() + c.at,
+                                           c.wrapped ? wrapped_ : text_);
+            if (error)
+                break;
+        }
+        if (error) {
+            const std::lock_guard lock(mutex_);
+            error_ = error;
+            queue_.clear(); // nothing more is written; the caller hears of it
+            closing_ = true;
+            changed_.notify_all();
+            return;
+        }
+    }
+}
+
+void XlsxWriter::handOver()
+{
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.size() < 2 || error_ != 0; });
+        if (error_)
+            fail(error_);
+        queue_.push_back(std::move(filling_));
+    }
+    changed_.notify_all();
+    filling_ = Batch{};
+    filling_.texts.reserve(BatchBytes);
+    filling_.cells.reserve(BatchRows * Headings.size());
 }
 
 void XlsxWriter::fail(int error) const
@@ -118,18 +191,20 @@ void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
         }
         utf8_ = std::move(out);
     }
-    const bool broken = lines && utf8_.contains('\n');
-    const lxw_error e = worksheet_write_string(sheet_, row_, lxw_col_t(column), utf8_.constData(),
-                                               broken ? wrapped_ : text_);
-    if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+    // The library counts a cell's characters; so does this, to say which entry is too long.
+    const auto characters = std::count_if(utf8_.cbegin(), utf8_.cend(),
+                                          [](char c) { return (uchar(c) & 0xC0) != 0x80; });
+    if (characters > CellCharacters)
         throw FileError(
             fileName_, QCoreApplication::translate(
                            "XlsxWriter",
                            "Entry %1, %2: the text is longer than a cell holds (32,767 characters)")
                            .arg(row_)
                            .arg(QLatin1String(Headings[std::size_t(column)])));
-    if (e)
-        fail(e);
+    const bool broken = lines && utf8_.contains('\n');
+    filling_.cells.push_back(Cell{row_, column, broken, filling_.texts.size()});
+    filling_.texts.append(utf8_);
+    filling_.texts.append('\0');
 }
 
 void XlsxWriter::write(QByteArrayView program, std::span<const QByteArrayView> fields)
@@ -151,12 +226,21 @@ void XlsxWriter::write(QByteArrayView program, std::span<const QByteArrayView> f
         cell(ExtraColumn, extra_, true);
     }
     ++row_;
+    if (row_ % BatchRows == 0)
+        handOver();
 }
 
 void XlsxWriter::finish()
 {
     if (!book_)
         return; // finished before
+    if (!filling_.cells.empty())
+        handOver();
+    stopWriting();
+    if (error_) {
+        lxw_workbook_free(std::exchange(book_, nullptr));
+        fail(error_);
+    }
     lxw_workbook* book = std::exchange(book_, nullptr);
     if (const lxw_error e = workbook_close(book))
         fail(e);

@@ -6,7 +6,12 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -18,7 +23,8 @@ struct lxw_format;
 // lines and the fields after the fourth (one a line) are each one cell with line breaks,
 // wrapped. Rows go to a temporary file as they come (libxlsxwriter's constant-memory
 // mode), so a list of any size takes little memory; finish() builds the workbook at
-// `path`. Throws FileError naming `fileName` when the file cannot be written, when there
+// `path`. The library's writing of the rows runs on a thread of its own, a few thousand
+// rows behind the caller, which meanwhile reads and converts the next ones. Throws FileError naming `fileName` when the file cannot be written, when there
 // are more entries than a sheet has rows (1,048,575 below the header) or when a text is
 // longer than a cell holds (32,767 characters).
 class XlsxWriter : public EntrySink
@@ -41,7 +47,25 @@ public:
                           const std::function<void(XlsxWriter&)>& fill);
 
 private:
+    // Cells converted and waiting for the library: each text ends with a NUL byte.
+    struct Cell
+    {
+        quint32 row;
+        int column;
+        bool wrapped;
+        qsizetype at; // in texts
+    };
+    struct Batch
+    {
+        QByteArray texts;
+        std::vector<Cell> cells;
+    };
+
     void cell(int column, QByteArrayView listText, bool lines);
+    // Hands the filled batch to the library's thread, waiting while two are queued.
+    void handOver();
+    void writeBatches(); // the library's thread
+    void stopWriting();
     [[noreturn]] void fail(int error) const;
 
     QString fileName_;
@@ -52,4 +76,12 @@ private:
     quint32 row_ = 0;
     QByteArray utf8_;
     QByteArray extra_;
+
+    Batch filling_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch> queue_;
+    bool closing_ = false;
+    int error_ = 0; // the library's first error on its thread
+    std::thread writer_;
 };

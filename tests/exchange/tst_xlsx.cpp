@@ -64,6 +64,9 @@ class TestXlsx : public QObject
 private slots:
     void awkwardValuesComeBackAsTheyWere();
     void everyCellIsTextAndTheHeaderStays();
+    void manyRowsComeBackInOrder();
+    void cellLengthLimit_data();
+    void cellLengthLimit();
     void readsCellsAsTheSheetShowsThem_data();
     void readsCellsAsTheSheetShowsThem();
     void refusesDamagedWorkbooks_data();
@@ -107,6 +110,65 @@ void TestXlsx::awkwardValuesComeBackAsTheyWere()
         QCOMPARE(entries[std::size_t(i)].fields.size(),
                  std::max<std::size_t>(4, expected.fields.size()));
     }
+}
+
+void TestXlsx::manyRowsComeBackInOrder()
+{
+    // Enough rows that they reach the workbook in many parts, each row its own.
+    constexpr int Rows = 20000;
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("many.xlsx"));
+    XlsxWriter::writeFile(path, {}, [&](XlsxWriter& writer) {
+        for (int i = 0; i < Rows; ++i)
+            writer.write(entryOf({QStringLiteral("P%1").arg(i), QStringLiteral("S%1\r\nx").arg(i),
+                                  QStringLiteral("C%1").arg(i % 7)}));
+    });
+    const std::vector<ExchangeEntry> entries = readBack(path);
+    QCOMPARE(int(entries.size()), Rows);
+    for (int i = 0; i < Rows; ++i) {
+        QCOMPARE(entries[std::size_t(i)].program, listText(QStringLiteral("P%1").arg(i)));
+        QCOMPARE(entries[std::size_t(i)].field(0), listText(QStringLiteral("S%1\r\nx").arg(i)));
+        QCOMPARE(entries[std::size_t(i)].field(1), listText(QStringLiteral("C%1").arg(i % 7)));
+    }
+}
+
+void TestXlsx::cellLengthLimit_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("fits");
+    // A cell holds 32,767 characters, however many bytes they take.
+    QTest::newRow("plain letters at the limit") << QString(32767, QLatin1Char('a')) << true;
+    QTest::newRow("accented letters at the limit") << QString(32767, QChar(0xE9)) << true;
+    QTest::newRow("one letter more") << QString(32768, QChar(0xE9)) << false;
+}
+
+void TestXlsx::cellLengthLimit()
+{
+    QFETCH(QString, serial);
+    QFETCH(bool, fits);
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("long.xlsx"));
+    const auto write = [&] {
+        XlsxWriter::writeFile(path, {}, [&](XlsxWriter& writer) {
+            writer.write(entryOf({QStringLiteral("first"), QStringLiteral("short")}));
+            writer.write(entryOf({QStringLiteral("second"), serial}));
+        });
+    };
+    if (fits) {
+        write();
+        const std::vector<ExchangeEntry> entries = readBack(path);
+        QCOMPARE(entries.size(), std::size_t(2));
+        QCOMPARE(entries[1].field(0), listText(serial));
+        return;
+    }
+    try {
+        write();
+        QFAIL("a text longer than a cell was written");
+    } catch (const FileError& e) {
+        QCOMPARE(e.file(), path);
+        QVERIFY2(e.reason().contains(QLatin1String("Entry 2, Serial")), qPrintable(e.reason()));
+    }
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestXlsx::everyCellIsTextAndTheHeaderStays()
