@@ -24,6 +24,9 @@ public:
         if (std::exchange(firstRedo_, false))
             return;
         replay([this] { history_.document_.redo(change_); });
+        // Added rows come back where they were added, at the end; the adding then sorted.
+        if (change_.kind == ListChange::Kind::Append)
+            emit history_.rowsAddedAgain();
     }
 
 private:

@@ -38,6 +38,9 @@ signals:
     void failed(const QString& reason, const QString& file);
     // An undo or redo by the actions was carried out.
     void stepped();
+    // A redo put back rows that an Add or an Import had added; they stand at the end, as
+    // they did before the adding sorted the list.
+    void rowsAddedAgain();
 
 private:
     class Command;

@@ -25,6 +25,8 @@ void TForm1::wireVersions()
         ClearEntryPanel();
         showEntry(SearchMode() ? 1 : 0);
     });
+    connect(history_, &ListHistory::rowsAddedAgain, controller_.get(),
+            &ListController::sortEntriesAscending);
     connect(controller_.get(), &ListController::listSaved, history_, &ListHistory::markSaved);
     connect(controller_.get(), &ListController::panelOutdated, history_, &ListHistory::restart);
     connect(versions_, &ListVersions::listReplaced, this, [this] {

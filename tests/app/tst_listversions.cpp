@@ -108,13 +108,6 @@ void TestListVersions::undoAndRedoEachChange()
     trigger(w, "redoAction");
     QVERIFY(w.document().Edited());
     QCOMPARE(TempDir::read(list), Sorted);
-    if (change == "import") {
-        // The import sorted the list after adding; its redo puts the rows back at the end.
-        QStringList redone = f.captions();
-        redone.sort(Qt::CaseInsensitive);
-        QCOMPARE(redone, changedCaptions);
-        return;
-    }
     QCOMPARE(f.captions(), changedCaptions);
     QCOMPARE(copyOf(w, f.dir, "redone.nrq"), changed);
 }
