@@ -470,6 +470,14 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
         if (value == Skipped)
             return true;
         out << name << '=' << QString::number(value, 'f', decimals) << '\n';
+        if (qEnvironmentVariableIsSet("BENCH_RSS")) {
+            QFile st(QStringLiteral("/proc/self/status"));
+            st.open(QIODevice::ReadOnly);
+            for (const QByteArray& l : st.readAll().split('\n'))
+                if (l.startsWith("RssAnon") || l.startsWith("RssFile"))
+                    out << "  " << l.simplified() << '\n';
+            out << "  peak " << peakRssMb() << '\n';
+        }
         out.flush();
         return value >= 0;
     };

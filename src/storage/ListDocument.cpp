@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr int ProgressIntervalMs = 30;
@@ -470,6 +471,14 @@ EntryRecord ListDocument::readEntry(EntryId id, qsizetype limit, bool* cut)
     const qint64 tag = entries_.tag(id);
     if (tag <= 0)
         return {};
+    // Mostly one small read: clicking through a large list would otherwise keep every page
+    // of the map it touched resident. An entry longer than the read is read through the map.
+    std::array<char, 4096> head;
+    const qint64 got = work_.readBlock(tag, head.data(), qint64(head.size()));
+    const QByteArrayView read(head.data(), qsizetype(got));
+    const qint64 fieldsEnd = WorkingCopy::entryEnd(read, 0);
+    if (fieldsEnd < read.size() || got < qint64(head.size()))
+        return EntryRecord::split(read.first(fieldsEnd), limit, cut);
     const qint64 end = work_.entryEnd(tag);
     const QByteArrayView bytes = work_.bytes();
     const qint64 from = std::min<qint64>(tag, bytes.size());
