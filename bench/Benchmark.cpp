@@ -227,6 +227,9 @@ double Benchmark::timeSaveAs(TForm1& form, const QString& target)
 double Benchmark::timeSaveWithBackup(TForm1& form)
 {
     ListDocument& doc = form.document();
+    // Saves over the copy that Save as wrote, never over the list the bench was given.
+    if (QFileInfo(doc.CurrentPath()) == QFileInfo(listPath_))
+        return -1;
     const auto before = ListBackups::list(doc.CurrentPath(), doc.backupSettings()).size();
     QElapsedTimer clock;
     clock.start();
