@@ -15,9 +15,9 @@
 #include "app/EntryListView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,9 +25,9 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QProcess>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -525,8 +525,8 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     // The versions go to a folder of the bench's own, not beside the user's list.
     form.document().setBackupSettings(
         {programDir.filePath(QStringLiteral("backups")), BackupSettings::DefaultCount});
-    ok = figure("save_backup_ms",
-                measure("save backup", [&] { return timeSaveWithBackup(form); }), 1) &&
+    ok = figure("save_backup_ms", measure("save backup", [&] { return timeSaveWithBackup(form); }),
+                1) &&
          ok;
     QFile::remove(target);
 
@@ -550,7 +550,8 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
         figure("sort_column_ms", measure("sort column", [&] { return timeSortColumn(form); }), 1) &&
         ok;
     // The type-ahead is timed over rows sorted by Company, ascending.
-    if (columnAscending_ && (wanted(QStringLiteral("typeahead")) || wanted(QStringLiteral("paint_rows"))))
+    if (columnAscending_ &&
+        (wanted(QStringLiteral("typeahead")) || wanted(QStringLiteral("paint_rows"))))
         timeSortColumn(form);
     ok = figure("typeahead_ms",
                 measure("typeahead", [&] { return timeTypeAhead(form, randomState); }), 3) &&
@@ -570,8 +571,7 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
 
     // Last: the Applies leave the list edited.
     ok = figure("apply_record_ms",
-                measure("apply record", [&] { return timeApplyRecorded(form, randomState); }),
-                3) &&
+                measure("apply record", [&] { return timeApplyRecorded(form, randomState); }), 3) &&
          ok;
 
     figure("peak_rss_mb", peakRssMb(), 1);

@@ -59,4 +59,3 @@ QAction* TForm1::saveCopyAction() const
 {
     return versions_->saveCopyAction();
 }
-

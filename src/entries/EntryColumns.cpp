@@ -56,7 +56,6 @@ LargeBlocks::Vector<QByteArrayView> rowKeys(const EntryTable& entries, const Edi
 }
 } // namespace
 
-
 int fieldIndex(EntryColumn column)
 {
     switch (column) {

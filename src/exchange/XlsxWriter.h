@@ -24,9 +24,9 @@ struct lxw_format;
 // wrapped. Rows go to a temporary file as they come (libxlsxwriter's constant-memory
 // mode), so a list of any size takes little memory; finish() builds the workbook at
 // `path`. The library's writing of the rows runs on a thread of its own, a few thousand
-// rows behind the caller, which meanwhile reads and converts the next ones. Throws FileError naming `fileName` when the file cannot be written, when there
-// are more entries than a sheet has rows (1,048,575 below the header) or when a text is
-// longer than a cell holds (32,767 characters).
+// rows behind the caller, which meanwhile reads and converts the next ones. Throws FileError naming
+// `fileName` when the file cannot be written, when there are more entries than a sheet has rows
+// (1,048,575 below the header) or when a text is longer than a cell holds (32,767 characters).
 class XlsxWriter : public EntrySink
 {
 public:

@@ -86,9 +86,9 @@ void appendRow(QByteArray& block, QByteArrayView name, const EntryRecord* record
     ListPieces::appendName(block, name);
     if (record) {
         if (record->fieldHoldingSeparator() >= 0)
-            fail(QCoreApplication::translate("ListSaver",
-                                             "The fields of \"%1\" hold \"^\", \"~\" or \"\u00A8\", "
-                                             "which separate names and fields")
+            fail(QCoreApplication::translate(
+                     "ListSaver", "The fields of \"%1\" hold \"^\", \"~\" or \"\u00A8\", "
+                                  "which separate names and fields")
                      .arg(Cp1252::decode(name)));
         record->appendTo(block);
         return;
@@ -190,7 +190,8 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
                 return appendRows(doc_, work, workPath, path, middle, end, second);
             });
         try {
-            copiedUpTo = std::max(copiedUpTo, appendRows(doc_, work, workPath, path, begin, middle, block));
+            copiedUpTo =
+                std::max(copiedUpTo, appendRows(doc_, work, workPath, path, begin, middle, block));
         } catch (...) {
             if (other.valid())
                 other.wait(); // it reads what this frame holds
