@@ -20,8 +20,8 @@ namespace {
 constexpr int ProgressIntervalMs = 30;
 constexpr qsizetype BlockSize = 1 << 20;
 constexpr std::size_t Batch = 64;
-// Rows in a piece: a few megabytes of list.
-constexpr std::size_t PieceRows = std::size_t(1) << 16;
+// Rows in a piece: a couple of megabytes of list, its buffer made once per save.
+constexpr std::size_t PieceRows = std::size_t(1) << 15;
 
 } // namespace
 
@@ -170,8 +170,14 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
     // A new file is no more open than the list it was opened from.
     SafeFile file(path, doc_.newFilePermissionLimit(), SafeFile::Kind::List);
 
+    // Room for a piece from the start: growing a buffer of megabytes copies it each time.
+    const qsizetype pieceBytes =
+        qsizetype(std::min<double>(double(work.size()), double(work.size()) /
+                                                            double(std::max<std::size_t>(1, n)) *
+                                                            double(PieceRows) * 1.25)) +
+        BlockSize / 16;
     QByteArray block;
-    block.reserve(BlockSize + BlockSize / 4);
+    block.reserve(pieceBytes);
     ListPieces::appendStart(block);
     QElapsedTimer clock;
     clock.start();
@@ -179,6 +185,8 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
     // another makes the second's, then both are written in order. Copying the rows is
     // most of a save's work, and it waits on memory rather than on the disk.
     QByteArray second;
+    if (n > PieceRows)
+        second.reserve(pieceBytes);
     std::size_t copiedUpTo = 0; // rows up to the last one copied from the working copy
     for (std::size_t begin = 0; begin < n; begin += 2 * PieceRows) {
         const std::size_t middle = std::min(n, begin + PieceRows);
