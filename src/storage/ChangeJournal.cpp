@@ -101,7 +101,8 @@ QString ChangeJournal::pathFor(const QString& workPath)
 
 bool ChangeJournal::isChange(Kind kind)
 {
-    return kind != Kind::Header && kind != Kind::Sort && kind != Kind::Saved;
+    return kind != Kind::Header && kind != Kind::Sort && kind != Kind::ColumnSort &&
+           kind != Kind::Saved;
 }
 
 void ChangeJournal::fail(const QString& reason) noexcept
@@ -294,7 +295,7 @@ ChangeJournal::Contents ChangeJournal::read(const QString& path)
             contents.readable = true;
             contents.headerEnd = pos + FrameBytes + length;
             first = false;
-        } else if (record.kind < Kind::Append || record.kind > Kind::Replaced) {
+        } else if (record.kind < Kind::Append || record.kind > Kind::ColumnSort) {
             contents.damaged = true;
             contents.problem = QCoreApplication::translate(
                 "ChangeJournal", "The record of changes holds a change of an unknown kind");

@@ -30,14 +30,15 @@ class ChangeJournal
 public:
     enum class Kind : quint8 {
         Header = 1,
-        Append = 2,     // entries appended to the working copy, with their rows
-        RemoveRows = 3, // the rows of some entries removed
-        InsertRows = 4, // rows put back at given positions
-        Overlay = 5,    // an entry's applied fields stored or dropped
-        Rename = 6,     // an entry's name changed
-        Sort = 7,       // the rows sorted by name; no change to the list's content
-        Saved = 8,      // the list was written to its file: no unsaved changes now
-        Replaced = 9,   // the whole list was replaced (a backup restored)
+        Append = 2,      // entries appended to the working copy, with their rows
+        RemoveRows = 3,  // the rows of some entries removed
+        InsertRows = 4,  // rows put back at given positions
+        Overlay = 5,     // an entry's applied fields stored or dropped
+        Rename = 6,      // an entry's name changed
+        Sort = 7,        // the rows sorted by name; no change to the list's content
+        Saved = 8,       // the list was written to its file: no unsaved changes now
+        Replaced = 9,    // the whole list was replaced (a backup restored)
+        ColumnSort = 10, // the rows sorted by a field's column; no change to the content
     };
 
     struct Header

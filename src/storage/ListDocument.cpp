@@ -36,6 +36,10 @@ void removeIfFile(const QString& path)
         QFile::remove(path);
 }
 
+// The columns a column sort's record may name.
+constexpr EntryColumn FieldColumns[] = {EntryColumn::Serial, EntryColumn::Company, EntryColumn::OS,
+                                        EntryColumn::Version};
+
 quint32 crcOf(QByteArrayView bytes)
 {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -662,6 +666,16 @@ bool ListDocument::apply(ChangeJournal::Kind kind, const QByteArray& payload)
             return false;
         entryList_.sortByName(payload[0] != '\0');
         return true;
+    case Kind::ColumnSort: {
+        const int field = payload.size() == 2 ? int(payload[0]) : -1;
+        const auto column =
+            std::find_if(std::begin(FieldColumns), std::end(FieldColumns),
+                         [field](EntryColumn c) { return EntryColumns::fieldIndex(c) == field; });
+        if (column == std::end(FieldColumns))
+            return false;
+        sortByColumn(entryList_, *column, payload[1] != '\0');
+        return true;
+    }
     case Kind::Saved:
         currentPath_ = QString::fromUtf8(payload);
         untitled_ = false;
@@ -963,4 +977,11 @@ void ListDocument::sortByColumn(EntryListModel& rows, EntryColumn column, bool a
     rows.sortByColumn(column, ascending, overlay_, work_.bytes());
     // The sort read a field of every entry: the whole map would stay resident otherwise.
     work_.releaseMap();
+    // The entry list's order is what a save writes, so a restore rebuilds it.
+    if (&rows != &entryList_)
+        return;
+    QByteArray payload;
+    payload.append(char(EntryColumns::fieldIndex(column)));
+    payload.append(char(ascending ? 1 : 0));
+    record(Kind::ColumnSort, payload);
 }

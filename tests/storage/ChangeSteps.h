@@ -34,12 +34,24 @@ inline EntryHandOver handOver(const QByteArray& name)
     return e;
 }
 
-enum class Step { Apply, Add, Import, DeleteOne, DeleteSeveral, Rename, Sort, Undo, Redo };
+enum class Step {
+    Apply,
+    Add,
+    Import,
+    DeleteOne,
+    DeleteSeveral,
+    Rename,
+    Sort,
+    SortColumn,
+    Undo,
+    Redo
+};
 
 inline const char* nameOf(Step step)
 {
-    static const char* names[] = {"apply",  "add",  "import", "delete one", "delete several",
-                                  "rename", "sort", "undo",   "redo"};
+    static const char* names[] = {"apply",          "add",    "import", "delete one",
+                                  "delete several", "rename", "sort",   "sort by column",
+                                  "undo",           "redo"};
     return names[int(step)];
 }
 
@@ -88,6 +100,10 @@ public:
         case Step::Sort:
             doc_.entryList().sortByName(n % 2 == 0);
             break;
+        case Step::SortColumn:
+            doc_.sortByColumn(doc_.entryList(), n % 2 ? EntryColumn::Company : EntryColumn::Version,
+                              n % 3 == 0);
+            break;
         case Step::Undo:
             if (done_.empty())
                 return;
@@ -103,7 +119,7 @@ public:
             undone_.pop_back();
             return;
         }
-        if (step != Step::Sort)
+        if (step != Step::Sort && step != Step::SortColumn)
             done_.push_back(doc_.lastChange());
     }
 

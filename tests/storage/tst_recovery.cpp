@@ -90,6 +90,8 @@ void TestRecovery::restoresEachKindOfChange_data()
     QTest::newRow("delete several") << std::vector<Step>{Step::DeleteSeveral} << 1;
     QTest::newRow("rename") << std::vector<Step>{Step::Rename} << 1;
     QTest::newRow("sort, then apply") << std::vector<Step>{Step::Sort, Step::Apply} << 1;
+    QTest::newRow("sort by a column, then apply, then sort by another")
+        << std::vector<Step>{Step::SortColumn, Step::Apply, Step::SortColumn} << 1;
     QTest::newRow("undo of a delete") << std::vector<Step>{Step::DeleteSeveral, Step::Undo} << 2;
     QTest::newRow("redo of an add") << std::vector<Step>{Step::Add, Step::Undo, Step::Redo} << 3;
     QTest::newRow("the whole script") << ChangeSteps::script() << 13;
