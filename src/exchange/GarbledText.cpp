@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 bool continuation(uchar b)
@@ -45,9 +47,21 @@ qsizetype find(QByteArrayView listText)
 {
     const auto* const begin = reinterpret_cast<const uchar*>(listText.data());
     const auto* const end = begin + listText.size();
-    for (const uchar* p = begin; p < end; ++p)
+    const uchar* p = begin;
+    while (p < end) {
+        // Most text is ASCII: eight bytes without a high bit are passed at once.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         if (*p >= 0xC2 && garbledAt(p, end))
             return p - begin;
+        ++p;
+    }
     return -1;
 }
 

@@ -359,6 +359,8 @@ void TestXlsx::garbledTextIsFound_data()
     QTest::newRow("no-break space") << "10Â\u00a0km" << true;
     QTest::newRow("ł") << "Åukasz WaÅ‚Ä™sa" << true;
     QTest::newRow("ƒ") << "Æ’ function" << true;
+    QTest::newRow("after a long plain run") << "Licence key for the BÃ¼cherwurm" << true;
+    QTest::newRow("at the very end") << "Licence key, Ã©" << true;
     // Real text, however accented.
     QTest::newRow("German") << "Bücherwurm Größe Ärger Öl Übermut straße" << false;
     QTest::newRow("French") << "Œuvre complète, Noël, garçon, « déjà vu »" << false;
