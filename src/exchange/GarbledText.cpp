@@ -48,20 +48,23 @@ qsizetype find(QByteArrayView listText)
     const auto* const begin = reinterpret_cast<const uchar*>(listText.data());
     const auto* const end = begin + listText.size();
     const uchar* p = begin;
-    while (p < end) {
-        // Most text is ASCII: eight bytes without a high bit are passed at once.
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
+    // Garbled text is a byte from 0xC2 on followed by one from 0x80 on. Eight bytes are
+    // looked at together: unless two neighbours among them both have their high bit
+    // (in real text, even accented, that is rare), the first seven are passed at once.
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t high = word & 0x8080808080808080ULL;
+        if ((high & (high >> 8)) != 0) {
+            for (int i = 0; i < 7; ++i)
+                if (p[i] >= 0xC2 && garbledAt(p + i, end))
+                    return p + i - begin;
         }
+        p += 7;
+    }
+    for (; p < end; ++p)
         if (*p >= 0xC2 && garbledAt(p, end))
             return p - begin;
-        ++p;
-    }
     return -1;
 }
 
