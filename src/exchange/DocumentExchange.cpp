@@ -144,7 +144,7 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
         doc.noteFirstField(id, names.tag(i));
         ids.push_back(id);
     }
-    doc.appendRows(ids, written.from, written.to, true);
+    doc.appendRows(ids, written.from, written.to, written.checksum, true);
     if (progress)
         progress(100);
     return {qint64(names.size()), doc.EntryCount()};

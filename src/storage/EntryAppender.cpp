@@ -35,9 +35,12 @@ EntryAppender::Written EntryAppender::Append(const std::function<void()>& writeP
     // What was read through the map (shown entries, a sort by a column) is given back
     // before an import of any size adds its own memory; the map follows the file anyway.
     work.releaseMap();
+    work.startChecksum();
 
+    quint32 checksum = 0;
     try {
         writePieces();
+        checksum = work.checksum();
         work.WriteText(ListPieces::End);
         work.Flush();
     } catch (...) {
@@ -57,7 +60,7 @@ EntryAppender::Written EntryAppender::Append(const std::function<void()>& writeP
         }
         std::rethrow_exception(failure);
     }
-    return {from, work.AppendPos()};
+    return {from, work.AppendPos(), checksum};
 }
 
 EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
@@ -88,6 +91,6 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
         work.WriteText(piece);
     });
     const EntryId id = doc_.entries().add(entry.EntryProgram, tag);
-    doc_.appendRows({id}, written.from, written.to, false);
+    doc_.appendRows({id}, written.from, written.to, written.checksum, false);
     return id;
 }

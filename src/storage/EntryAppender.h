@@ -29,6 +29,7 @@ public:
     {
         qint64 from = 0;
         qint64 to = 0;
+        quint32 checksum = 0; // CRC-32 of the bytes from `from` up to the end byte
     };
 
     // Runs writePieces, which writes through the working copy's WriteText from AppendPos on,

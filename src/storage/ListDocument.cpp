@@ -51,23 +51,6 @@ quint32 crcOf(QByteArrayView bytes)
     return quint32(crc);
 }
 
-// The same of the working copy's bytes [from, to), read in blocks rather than through the
-// map: an import of a million entries would otherwise keep all it appended resident.
-quint32 crcOf(WorkingCopy& work, qint64 from, qint64 to)
-{
-    constexpr qint64 BlockBytes = qint64(1) << 20;
-    QByteArray block(BlockBytes, Qt::Uninitialized);
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (from < to) {
-        const qint64 n = work.readBlock(from, block.data(), std::min(BlockBytes, to - from));
-        if (n <= 0)
-            break; // the file is shorter: the sum differs and the change is not replayed
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.constData()), uInt(n));
-        from += n;
-    }
-    return quint32(crc);
-}
-
 QByteArray overlayPayload(EntryId id, const std::optional<EntryRecord>& record)
 {
     QByteArray payload;
@@ -744,16 +727,13 @@ void ListDocument::renameEntry(EntryId id, const QByteArray& name)
 }
 
 void ListDocument::appendRows(const std::vector<EntryId>& ids, qint64 from, qint64 to,
-                              bool numbered)
+                              quint32 checksum, bool numbered)
 {
     QByteArray payload;
     {
-        const qint64 size = work_.bytes().size();
         QDataStream out(&payload, QIODevice::WriteOnly);
-        // Without the closing end byte, which the next append overwrites.
-        const qint64 start = std::clamp<qint64>(from, 0, size);
-        const qint64 end = std::clamp<qint64>(to - 1, start, size);
-        out << from << to << quint8(numbered ? 1 : 0) << crcOf(work_, start, end);
+        // The sum leaves out the closing end byte, which the next append overwrites.
+        out << from << to << quint8(numbered ? 1 : 0) << checksum;
     }
     ListChange done;
     done.kind = ListChange::Kind::Append;

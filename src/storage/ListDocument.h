@@ -136,9 +136,12 @@ public:
     // nothing changes). The list is edited. Renaming in a row's editor comes here too.
     void renameEntry(EntryId id, const QByteArray& name);
     // Add and the imports: the entries just appended to the working copy between the
-    // offsets from and to get their rows at the end of the entry list; numbered tells
-    // whether they were numbered (noteName) as imported entries are. The list is edited.
-    void appendRows(const std::vector<EntryId>& ids, qint64 from, qint64 to, bool numbered);
+    // offsets from and to (checksum: the CRC-32 of those bytes but the closing end byte,
+    // as EntryAppender tells it) get their rows at the end of the entry list; numbered
+    // tells whether they were numbered (noteName) as imported entries are. The list is
+    // edited.
+    void appendRows(const std::vector<EntryId>& ids, qint64 from, qint64 to, quint32 checksum,
+                    bool numbered);
     // The last change made by one of the operations above (or by undo and redo): what an
     // undo command keeps.
     const ListChange& lastChange() const { return lastChange_; }

@@ -151,7 +151,7 @@ ListImporter::Result ListImporter::Import(const QString& path,
             doc_.noteFirstField(id, names.table.tag(i) + shift);
         ids.push_back(id);
     }
-    doc_.appendRows(ids, written.from, written.to, true);
+    doc_.appendRows(ids, written.from, written.to, written.checksum, true);
     result.added = qint64(names.table.size());
     result.total = doc_.EntryCount();
     if (progress)

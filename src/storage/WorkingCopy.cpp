@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 constexpr qint64 FlushThreshold = 1 << 20;
@@ -210,10 +211,16 @@ void WorkingCopy::WriteText(QByteArrayView text)
                         QCoreApplication::translate("WorkingCopy", "No working copy is open"));
     if (pending_.isEmpty())
         pendingStart_ = appendPos_;
+    checksum_ = crc32(checksum_, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size()));
     pending_.append(text);
     appendPos_ += text.size();
     if (pending_.size() >= FlushThreshold)
         Flush();
+}
+
+void WorkingCopy::startChecksum()
+{
+    checksum_ = crc32(0L, Z_NULL, 0);
 }
 
 void WorkingCopy::Flush()

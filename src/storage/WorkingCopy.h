@@ -70,6 +70,9 @@ public:
     // Writes at AppendPos and advances it. Buffered: Flush, SeekWork or SeekAppend hands
     // it to the file.
     void WriteText(QByteArrayView text);
+    // WriteText sums what it writes (CRC-32, as zlib computes it); this starts the sum anew.
+    void startChecksum();
+    quint32 checksum() const { return quint32(checksum_); }
     void Flush();
     // Hands pending appends to the file and puts the file on the disk. Never throws;
     // returns false when either fails.
@@ -101,8 +104,9 @@ private:
     std::unique_ptr<QFile> file_;
     QString path_;
     uchar* data_ = nullptr;
-    qint64 mappedSize_ = 0; // bytes readable through data_
-    qint64 fileSize_ = 0;   // bytes in the file, pending writes not counted
+    unsigned long checksum_ = 0; // of what WriteText wrote since startChecksum
+    qint64 mappedSize_ = 0;      // bytes readable through data_
+    qint64 fileSize_ = 0;        // bytes in the file, pending writes not counted
     qint64 pos_ = 0;
     qint64 appendPos_ = 0;
     char lastChar_ = 0;
