@@ -13,6 +13,7 @@
 #include "exchange/ExchangeFormat.h"
 #include "exchange/GarbledText.h"
 #include "exchange/ListFile.h"
+#include "exchange/ReadAhead.h"
 #include "exchange/Utf8Text.h"
 #include "exchange/XlsxWriter.h"
 #include "format/Cp1252.h"
@@ -529,24 +530,28 @@ int runImport(Context& c)
         QFile in(source);
         openToImport(in);
         const bool acceptGarbled = c.parser.isSet(QStringLiteral("accept-garbled"));
-        // Nothing is written before the whole file is read, so a refusal leaves LIST as it was.
-        const auto add = [&](const ExchangeEntry& e) {
-            if (!acceptGarbled)
-                if (const auto found = GarbledText::inEntry(e))
-                    throw ExchangeError(
-                        source, found->place,
-                        found->problem() +
-                            QStringLiteral(" (--accept-garbled imports it as it is)"));
-            appender.add(e);
-        };
-        if (map && sheet)
-            EntryReader::readXlsx(in, source, dialect->header, *map, add);
-        else if (map)
-            EntryReader::readCsv(in, source, *dialect, *map, add);
-        else if (csv)
-            EntryReader::readCsv(in, source, add);
-        else
-            EntryReader::read(in, *format, source, add);
+        // Nothing is written before the whole file is read, so a refusal leaves LIST as it
+        // was. The file is read on a second thread while what it read is checked and added.
+        ReadAhead::read(
+            [&](const EntryReader::Sink& add, const EntryReader::Progress&) {
+                if (map && sheet)
+                    EntryReader::readXlsx(in, source, dialect->header, *map, add);
+                else if (map)
+                    EntryReader::readCsv(in, source, *dialect, *map, add);
+                else if (csv)
+                    EntryReader::readCsv(in, source, add);
+                else
+                    EntryReader::read(in, *format, source, add);
+            },
+            [&](const ReadAhead::Batch& batch) {
+                if (!acceptGarbled)
+                    if (const auto found = batch.garbled())
+                        throw ExchangeError(
+                            source, found->place,
+                            found->problem() +
+                                QStringLiteral(" (--accept-garbled imports it as it is)"));
+                appender.addEntries(batch.bytes, qint64(batch.entries.size()));
+            });
     }
     const qint64 added = appender.commit();
     c.out << QStringLiteral("%1 added to %2\n").arg(counted(added, "entry", "entries"), target);

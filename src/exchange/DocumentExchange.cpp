@@ -4,9 +4,9 @@
 #include "exchange/CsvDialect.h"
 #include "exchange/EntryReader.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/ReadAhead.h"
 #include "exchange/XlsxWriter.h"
 #include "format/FileError.h"
-#include "format/ListPieces.h"
 #include "format/RegularFile.h"
 #include "format/SafeFile.h"
 #include "storage/EntryAppender.h"
@@ -114,27 +114,25 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
     // Numbers and rows wait until every entry is in the working copy, so that a refused
     // file leaves nothing of them behind.
     EntryTable names;
-    QByteArray piece;
     QElapsedTimer clock;
     clock.start();
     const EntryAppender::Written written = EntryAppender(doc).Append([&] {
-        const auto sink = [&](const ExchangeEntry& e) {
-            if (garbled == Garbled::Refuse)
-                if (const auto found = GarbledText::inEntry(e))
-                    throw GarbledText::Refused(path, *found);
-            piece.resize(0);
-            const qint64 tag =
-                work.AppendPos() + ListPieces::appendEntry(piece, e.program, e.fields);
-            work.WriteText(piece);
-            names.add(e.program, tag);
-        };
-        const auto read = [&](qint64 bytes) {
-            if (progress && size > 0 && clock.elapsed() >= ProgressIntervalMs) {
-                progress(int(double(bytes) / double(size) * 100.0));
-                clock.restart();
-            }
-        };
-        readAll(file, sink, read);
+        // Read and packed on a second thread; checked, written and named here.
+        ReadAhead::read([&](const EntryReader::Sink& sink,
+                            const EntryReader::Progress& read) { readAll(file, sink, read); },
+                        [&](const ReadAhead::Batch& batch) {
+                            if (garbled == Garbled::Refuse)
+                                if (const auto found = batch.garbled())
+                                    throw GarbledText::Refused(path, *found);
+                            const qint64 at = work.AppendPos();
+                            work.WriteText(batch.bytes);
+                            for (const ReadAhead::Batch::Entry& e : batch.entries)
+                                names.add(batch.name(e), at + e.tag);
+                            if (progress && size > 0 && clock.elapsed() >= ProgressIntervalMs) {
+                                progress(int(double(batch.bytesRead) / double(size) * 100.0));
+                                clock.restart();
+                            }
+                        });
     });
 
     std::vector<EntryId> ids;

@@ -239,6 +239,14 @@ void ListFileAppender::add(const ExchangeEntry& entry)
     add(entry.program, views);
 }
 
+void ListFileAppender::addEntries(QByteArrayView entries, qint64 count)
+{
+    State& s = *state_;
+    s.block.append(entries);
+    s.added += count;
+    s.flushIfFull();
+}
+
 void ListFileAppender::addList(const ListFileReader& other)
 {
     // Like importing a list: from its first name separator up to its end byte, as it stands.

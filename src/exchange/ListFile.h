@@ -81,6 +81,8 @@ public:
     // Adds one entry; its texts must hold no separator byte.
     void add(QByteArrayView name, std::span<const QByteArrayView> fields);
     void add(const ExchangeEntry& entry);
+    // Adds `count` entries given as a list holds them, each from its name separator on.
+    void addEntries(QByteArrayView entries, qint64 count);
     // Adds the entries of another list file, byte for byte as they stand.
     void addList(const ListFileReader& other);
     // Writes the end byte and replaces the file. Returns the number of entries added.

@@ -86,71 +86,35 @@ XlsxWriter::XlsxWriter(const QString& path, QString fileName) : fileName_(std::m
 
 XlsxWriter::~XlsxWriter()
 {
-    {
-        // Not finished: what waits is not written.
-        const std::lock_guard lock(mutex_);
-        queue_.clear();
-    }
-    stopWriting();
+    // Not finished: what waits is not written.
+    queue_.stop();
+    if (writer_.joinable())
+        writer_.join();
     // A workbook not finished is dropped: what it wrote is the caller's to remove.
     if (book_)
         lxw_workbook_free(book_);
 }
 
-void XlsxWriter::stopWriting()
-{
-    if (!writer_.joinable())
-        return;
-    {
-        const std::lock_guard lock(mutex_);
-        closing_ = true;
-    }
-    changed_.notify_all();
-    writer_.join();
-}
-
 void XlsxWriter::writeBatches()
 {
-    for (;;) {
-        Batch batch;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-            if (queue_.empty())
-                return; // closing, all written
-            batch = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        changed_.notify_all(); // room in the queue
-        int error = 0;
-        for (const Cell& c : batch.cells) {
-            error = worksheet_write_string(sheet_, c.row, lxw_col_t(c.column),
-                                           batch.texts.constData() + c.at,
-                                           c.wrapped ? wrapped_ : text_);
-            if (error)
-                break;
-        }
-        if (error) {
-            const std::lock_guard lock(mutex_);
-            error_ = error;
-            queue_.clear(); // nothing more is written; the caller hears of it
-            closing_ = true;
-            changed_.notify_all();
-            return;
+    while (const std::optional<Batch> batch = queue_.take()) {
+        for (const Cell& c : batch->cells) {
+            if (const int error = worksheet_write_string(sheet_, c.row, lxw_col_t(c.column),
+                                                         batch->texts.constData() + c.at,
+                                                         c.wrapped ? wrapped_ : text_)) {
+                error_ = error;
+                queue_.stop(); // nothing more is written; the caller hears of it
+                return;
+            }
         }
     }
 }
 
 void XlsxWriter::handOver()
 {
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return queue_.size() < 2 || error_ != 0; });
-        if (error_)
-            fail(error_);
-        queue_.push_back(std::move(filling_));
-    }
-    changed_.notify_all();
+    // Refused only once the library's thread has failed and stopped the queue.
+    if (!queue_.give(std::move(filling_)))
+        fail(error_);
     filling_ = Batch{};
     filling_.texts.reserve(BatchBytes);
     filling_.cells.reserve(BatchRows * Headings.size());
@@ -236,7 +200,8 @@ void XlsxWriter::finish()
         return; // finished before
     if (!filling_.cells.empty())
         handOver();
-    stopWriting();
+    queue_.close();
+    writer_.join();
     if (error_) {
         lxw_workbook_free(std::exchange(book_, nullptr));
         fail(error_);

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "exchange/BatchQueue.h"
 #include "exchange/EntryWriter.h"
 
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -65,7 +64,6 @@ private:
     // Hands the filled batch to the library's thread, waiting while two are queued.
     void handOver();
     void writeBatches(); // the library's thread
-    void stopWriting();
     [[noreturn]] void fail(int error) const;
 
     QString fileName_;
@@ -78,10 +76,7 @@ private:
     QByteArray extra_;
 
     Batch filling_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Batch> queue_;
-    bool closing_ = false;
-    int error_ = 0; // the library's first error on its thread
+    BatchQueue<Batch> queue_{2};
+    std::atomic<int> error_ = 0; // the library's first error on its thread
     std::thread writer_;
 };

@@ -178,6 +178,18 @@ void TestDocumentExchange::refusedImportLeavesEverything_data()
     QTest::newRow("csv, chosen map: no program column")
         << "in.csv" << QByteArray("Title;Key\nA;1\n") << ""
         << "skip,serial";
+    // Refused after many entries have been read, and written, ahead of the refusal.
+    QByteArray many("Program,Serial\r\n");
+    for (int i = 0; i < 20000; ++i)
+        many += "Program " + QByteArray::number(i) + ",S-" + QByteArray::number(i) + "\r\n";
+    QTest::newRow("csv: a ragged row after many") << "in.csv" << many + "x,1,2\r\n"
+                                                  << "line 20002, column 3"
+                                                  << "";
+    QTest::newRow("csv: garbled text after many") << "in.csv"
+                                                  << many + "x,B\xC3\x83\xC2\xBC"
+                                                            "cher\r\n"
+                                                  << "line 20002 (Serial)"
+                                                  << "";
 }
 
 void TestDocumentExchange::refusedImportLeavesEverything()
