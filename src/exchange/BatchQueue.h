@@ -46,6 +46,21 @@ public:
         return batch;
     }
 
+    // A batch if one waits, without waiting.
+    std::optional<Batch> tryTake()
+    {
+        std::optional<Batch> batch;
+        {
+            const std::lock_guard lock(mutex_);
+            if (stopped_ || waiting_.empty())
+                return batch;
+            batch.emplace(std::move(waiting_.front()));
+            waiting_.pop_front();
+        }
+        changed_.notify_all();
+        return batch;
+    }
+
     void close()
     {
         {

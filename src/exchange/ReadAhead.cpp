@@ -10,10 +10,11 @@
 
 namespace {
 // Big enough that handing over costs nothing beside the entries, small enough that the
-// writing starts at once and the batches waiting stay a few MB.
+// writing starts at once. Enough wait that the reading goes on while the writing side hands
+// a few MB to the file; they stay a few MB.
 constexpr std::size_t BatchEntries = 4096;
 constexpr qsizetype BatchBytes = qsizetype(512) << 10;
-constexpr std::size_t Waiting = 3;
+constexpr std::size_t Waiting = 8;
 
 // Thrown through the reader to end it once the taking side has stopped.
 struct Stopped
@@ -63,6 +64,10 @@ std::optional<GarbledText::Finding> Batch::garbled() const
 void read(const ReadAll& readAll, const Take& take)
 {
     BatchQueue<Batch> queue(Waiting);
+    // Batches taken come back to be filled again: new ones each time would cost a page
+    // fault for every page of every batch. There are never more than the queue holds, the
+    // one being filled and the one being taken.
+    BatchQueue<Batch> spare(Waiting + 2);
     std::exception_ptr readError;
     std::thread reader([&] {
         try {
@@ -76,7 +81,9 @@ void read(const ReadAll& readAll, const Take& take)
                 filling.bytesRead = bytesRead;
                 if (!queue.give(std::move(filling)))
                     throw Stopped{};
-                filling = Batch{};
+                filling = spare.tryTake().value_or(Batch{});
+                filling.bytes.resize(0);
+                filling.entries.clear();
                 start();
             };
             start();
@@ -103,8 +110,10 @@ void read(const ReadAll& readAll, const Take& take)
 
     std::exception_ptr takeError;
     try {
-        while (const std::optional<Batch> batch = queue.take())
+        while (std::optional<Batch> batch = queue.take()) {
             take(*batch);
+            spare.give(std::move(*batch));
+        }
     } catch (...) {
         takeError = std::current_exception();
         queue.stop();
