@@ -1,9 +1,9 @@
 #include "app/FindPanel.h"
 
-#include "ui/NamedComboBox.h"
 #include "entries/EntrySearch.h"
 #include "format/Cp1252.h"
 #include "storage/ListDocument.h"
+#include "ui/NamedComboBox.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -115,8 +115,7 @@ std::size_t FindPanel::runSearch(ListDocument& document, bool keepInHistory)
     std::vector<EntryId> found;
     const std::vector<EntryId>& rows = document.entryList().rows();
     if (needle && allFields() && document.FileOpen())
-        found = EntrySearch::findInAllFields(document.entries(), rows, document.overlay(),
-                                             document.work().bytes(), *needle);
+        found = document.findInAllFields(rows, *needle);
     else if (needle)
         found = EntrySearch::find(document.entries(), rows, *needle);
     const std::size_t matches = found.size();

@@ -5,6 +5,7 @@
 #include "format/ListFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <thread>
 
@@ -21,18 +22,47 @@ QByteArrayView firstLine(QByteArrayView text)
 namespace EntryColumns {
 
 namespace {
+// Copies of the keys, in blocks that never move: the sort then reads a few compact MB
+// instead of the whole working copy, which need not stay in memory for it.
+class KeyStore
+{
+public:
+    QByteArrayView keep(QByteArrayView text)
+    {
+        if (text.isEmpty())
+            return {};
+        const auto size = std::size_t(text.size());
+        if (blocks_.empty() || used_ + size > blocks_.back().size()) {
+            blocks_.emplace_back(std::max(BlockBytes, size));
+            used_ = 0;
+        }
+        char* const at = blocks_.back().data() + used_;
+        std::memcpy(at, text.data(), size);
+        used_ += size;
+        return {at, text.size()};
+    }
+
+private:
+    static constexpr std::size_t BlockBytes = std::size_t(2) << 20;
+    std::vector<LargeBlocks::Vector<char>> blocks_;
+    std::size_t used_ = 0;
+};
+
 // The key of every row, by its position in rows: the column's field (of a serial, its
 // first line). The working copy holds the entries in the order they were numbered, so the
 // fields are read in that order: forward through it, not jumping about as the rows do,
 // which at a million rows costs several times the reading itself.
 LargeBlocks::Vector<QByteArrayView> rowKeys(const EntryTable& entries, const EditOverlay& overlay,
                                             QByteArrayView list, const std::vector<EntryId>& rows,
-                                            EntryColumn column)
+                                            EntryColumn column, KeyStore& store,
+                                            const ReadUpTo& read)
 {
     const int index = fieldIndex(column);
+    ReadReport report(read);
     const auto keyOf = [&](EntryId id) {
         const QByteArrayView text = field(entries, overlay, list, id, index);
-        return column == EntryColumn::Serial ? firstLine(text) : text;
+        report.at(entries.tag(id));
+        return store.keep(column == EntryColumn::Serial ? firstLine(text) : text);
     };
     constexpr std::uint32_t NoRow = UINT32_MAX;
     LargeBlocks::Vector<QByteArrayView> keys(rows.size());
@@ -51,7 +81,7 @@ LargeBlocks::Vector<QByteArrayView> rowKeys(const EntryTable& entries, const Edi
         if (const std::uint32_t p = rowOf[id]; p != NoRow)
             keys[p] = keyOf(EntryId(id));
     for (const std::uint32_t p : again)
-        keys[p] = keyOf(rows[p]);
+        keys[p] = keys[rowOf[rows[p]]];
     return keys;
 }
 } // namespace
@@ -130,7 +160,8 @@ QString cellText(const EntryTable& entries, const EditOverlay& overlay, QByteArr
 }
 
 Order sort(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView list,
-           const std::vector<EntryId>& rows, EntryColumn column, bool ascending)
+           const std::vector<EntryId>& rows, EntryColumn column, bool ascending,
+           const ReadUpTo& read)
 {
     const std::size_t n = rows.size();
     Order order;
@@ -160,9 +191,10 @@ Order sort(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView
             nameSortFailed = std::current_exception();
         }
     });
+    KeyStore store;
     LargeBlocks::Vector<QByteArrayView> keyOfRow;
     try {
-        keyOfRow = rowKeys(entries, overlay, list, rows, column);
+        keyOfRow = rowKeys(entries, overlay, list, rows, column, store, read);
     } catch (...) {
         nameSort.join();
         throw;

@@ -3,6 +3,7 @@
 #include "entries/EditOverlay.h"
 #include "entries/EntryTable.h"
 #include "entries/LargeBlocks.h"
+#include "entries/ReadUpTo.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -53,7 +54,9 @@ struct Order
 // Sorts rows by a column: by the column's bytes in the name order (of a serial, its first
 // line), ascending or descending; rows with equal texts stand by name in the name order,
 // and rows with equal names too in their old order (a stable sort). Every row's field is
-// read once. rows may hold NoEntry, which sorts as empty.
+// read once, forward through list as far as the rows allow, and kept as a copy; `read` hears
+// how far (see ReadUpTo). rows may hold NoEntry, which sorts as empty.
 Order sort(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView list,
-           const std::vector<EntryId>& rows, EntryColumn column, bool ascending);
+           const std::vector<EntryId>& rows, EntryColumn column, bool ascending,
+           const ReadUpTo& read = {});
 } // namespace EntryColumns

@@ -264,13 +264,14 @@ void EntryListModel::sortByName(bool ascending)
 }
 
 void EntryListModel::sortByColumn(EntryColumn column, bool ascending, const EditOverlay& overlay,
-                                  QByteArrayView list)
+                                  QByteArrayView list, const ReadUpTo& read)
 {
     if (column == EntryColumn::Program) {
         sortByName(ascending);
         return;
     }
-    EntryColumns::Order order = EntryColumns::sort(table_, overlay, list, rows_, column, ascending);
+    EntryColumns::Order order =
+        EntryColumns::sort(table_, overlay, list, rows_, column, ascending, read);
     if (rows_.size() >= 2)
         reorder(order.positions);
     order_ = Order::Indexed;

@@ -70,7 +70,7 @@ public:
     // Sorts by a column as EntryColumns::sort does (by name for Program), fields read from
     // overlay and list (the working copy's bytes).
     void sortByColumn(EntryColumn column, bool ascending, const EditOverlay& overlay,
-                      QByteArrayView list);
+                      QByteArrayView list, const ReadUpTo& read = {});
 
     // The row at or after `from`, wrapping, whose name begins with prefix as TypeAhead
     // compares (from = current + 1: the next one; from = current: keep it while it

@@ -142,7 +142,7 @@ private:
 // the names, and the working copy behind them, in the order they lie in memory.
 template <typename Matches>
 std::vector<EntryId> collect(const EntryTable& table, const std::vector<EntryId>& rows,
-                             const Matches& matches)
+                             const Matches& matches, const ReadUpTo& read = {})
 {
     std::vector<EntryId> found;
     if (rows.size() < table.size() / ReadInOrderShare) {
@@ -154,8 +154,11 @@ std::vector<EntryId> collect(const EntryTable& table, const std::vector<EntryId>
     // The rows, which a sort has scattered over the table, then only look their entry
     // up in a bit set.
     std::vector<bool> matched(table.size());
-    for (std::size_t id = 0; id < table.size(); ++id)
+    ReadReport report(read);
+    for (std::size_t id = 0; id < table.size(); ++id) {
         matched[id] = matches(EntryId(id));
+        report.at(table.tag(EntryId(id)));
+    }
     for (const EntryId id : rows)
         if (id != NoEntry && matched[id])
             found.push_back(id);
@@ -189,7 +192,7 @@ std::vector<EntryId> find(const EntryTable& table, const std::vector<EntryId>& r
 
 std::vector<EntryId> findInAllFields(const EntryTable& table, const std::vector<EntryId>& rows,
                                      const EditOverlay& overlay, QByteArrayView list,
-                                     QByteArrayView text)
+                                     QByteArrayView text, const ReadUpTo& read)
 {
     if (text.isEmpty())
         return {};
@@ -201,17 +204,20 @@ std::vector<EntryId> findInAllFields(const EntryTable& table, const std::vector<
     const auto* bytes = reinterpret_cast<const uchar*>(list.data());
     const qint64 size = list.size();
     const bool anyEdits = !overlay.isEmpty();
-    return collect(table, rows, [&](EntryId id) {
-        if (containsUpper(up, table.name(id), needle))
-            return true;
-        if (anyEdits)
-            if (const EntryRecord* record = overlay.find(id))
-                return std::any_of(
-                    record->fields().begin(), record->fields().end(),
-                    [&](const QByteArray& field) { return containsUpper(up, field, needle); });
-        const qint64 tag = table.tag(id);
-        return tag > 0 && tag < size && scanner.fieldsContain(bytes + tag, bytes + size);
-    });
+    return collect(
+        table, rows,
+        [&](EntryId id) {
+            if (containsUpper(up, table.name(id), needle))
+                return true;
+            if (anyEdits)
+                if (const EntryRecord* record = overlay.find(id))
+                    return std::any_of(
+                        record->fields().begin(), record->fields().end(),
+                        [&](const QByteArray& field) { return containsUpper(up, field, needle); });
+            const qint64 tag = table.tag(id);
+            return tag > 0 && tag < size && scanner.fieldsContain(bytes + tag, bytes + size);
+        },
+        read);
 }
 
 } // namespace EntrySearch

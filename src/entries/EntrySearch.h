@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entries/EntryTable.h"
+#include "entries/ReadUpTo.h"
 
 #include <QByteArrayView>
 
@@ -21,10 +22,11 @@ std::vector<EntryId> find(const EntryTable& table, const std::vector<EntryId>& r
 // fields are the entry's record in `overlay` when it has one, else the bytes of `list`
 // (the whole working copy) from the entry's tag up to the next name separator or end
 // byte, every field there included. A match never spans two fields, so a text that
-// holds a separator byte is looked for in the names only.
+// holds a separator byte is looked for in the names only. When many rows are searched,
+// list is read forward and `read` hears how far (see ReadUpTo).
 std::vector<EntryId> findInAllFields(const EntryTable& table, const std::vector<EntryId>& rows,
                                      const EditOverlay& overlay, QByteArrayView list,
-                                     QByteArrayView text);
+                                     QByteArrayView text, const ReadUpTo& read = {});
 
 // Whether `text` contains `upperNeedle` (already upper-cased by the code page), `text`
 // upper-cased the same way; the test the search makes of each name.

@@ -9,4 +9,5 @@ target_sources(numira_entries PRIVATE
   entries/EditOverlay.h
   entries/EntrySearch.h entries/EntrySearch.cpp
   entries/EntryHandOver.h
+  entries/ReadUpTo.h
 )

@@ -1,5 +1,7 @@
 #include "storage/ListDocument.h"
 
+#include "entries/EntrySearch.h"
+
 #include "format/FileError.h"
 #include "format/FilePaths.h"
 #include "format/ListFormat.h"
@@ -952,10 +954,30 @@ void ListDocument::saveCopy(const QString& path, const Progress& progress)
     ListSaver(*this).Save(path, progress);
 }
 
+std::vector<EntryId> ListDocument::findInAllFields(const std::vector<EntryId>& rows,
+                                                   QByteArrayView text)
+{
+    // Reading through the map again costs a page fault per page: for a working copy of a
+    // few hundred MB, which searches read whole, the memory is worth more than that.
+    constexpr qint64 GiveBackFrom = qint64(256) << 20;
+    const bool giveBack = work_.WorkSize() >= GiveBackFrom;
+    std::vector<EntryId> found = EntrySearch::findInAllFields(
+        entries_, rows, overlay_, work_.bytes(), text, [this, giveBack](qint64 offset) {
+            if (giveBack)
+                work_.releaseMapBefore(offset);
+        });
+    if (giveBack)
+        work_.releaseMap();
+    return found;
+}
+
 void ListDocument::sortByColumn(EntryListModel& rows, EntryColumn column, bool ascending)
 {
-    rows.sortByColumn(column, ascending, overlay_, work_.bytes());
-    // The sort read a field of every entry: the whole map would stay resident otherwise.
+    // The sort reads a field of every entry, forward through the working copy, and keeps
+    // copies: what it has read through the map is given back as it goes, and the rest after,
+    // or the whole map would stay resident.
+    rows.sortByColumn(column, ascending, overlay_, work_.bytes(),
+                      [this](qint64 offset) { work_.releaseMapBefore(offset); });
     work_.releaseMap();
     // The entry list's order is what a save writes, so a restore rebuilds it.
     if (&rows != &entryList_)

@@ -117,6 +117,11 @@ public:
     // once through the working copy's map; the map's memory is given back afterwards, as
     // a save does. Throws FileError when the working copy cannot be read.
     void sortByColumn(EntryListModel& rows, EntryColumn column, bool ascending);
+    // The rows whose entry holds text in its name or a field, as EntrySearch::findInAllFields
+    // finds them, the fields read through the working copy's map; of a large working copy,
+    // the map's memory is given back as it is read and afterwards. Throws FileError when the
+    // working copy cannot be read.
+    std::vector<EntryId> findInAllFields(const std::vector<EntryId>& rows, QByteArrayView text);
 
     // The fields of an entry: those Apply stored for it, else those at its tag in the
     // working copy, every one however many (none for an entry read without fields), each

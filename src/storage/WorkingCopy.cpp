@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -321,6 +324,19 @@ qint64 WorkingCopy::readBlock(qint64 offset, char* into, qint64 max)
         done += n;
     }
     return done;
+}
+
+void WorkingCopy::releaseMapBefore(qint64 offset) noexcept
+{
+    if (!data_)
+        return;
+    // The map starts on a page; only whole pages before offset go.
+    static const qint64 page = ::sysconf(_SC_PAGESIZE);
+    const qint64 bytes = std::min(offset, mappedSize_) / page * page;
+    // The map is the file's own, read-only: dropping its pages loses nothing. Should the
+    // system refuse, they merely stay.
+    if (bytes > 0)
+        ::madvise(data_, std::size_t(bytes), MADV_DONTNEED);
 }
 
 void WorkingCopy::releaseMap() noexcept

@@ -94,6 +94,9 @@ public:
     // Gives back the memory that reads through the map have taken; the file is mapped
     // again when it is next read.
     void releaseMap() noexcept;
+    // The same for the pages wholly before offset only; the map stays, and what is read
+    // through it again comes back from the file.
+    void releaseMapBefore(qint64 offset) noexcept;
 
 private:
     void remap();

@@ -17,6 +17,8 @@ private slots:
     void appendsAreVisibleAfterSeek();
     void failedWriteRaisesWithFileAndReason();
     void openMissingFileRaises();
+    void releasedPagesReadAsBefore_data();
+    void releasedPagesReadAsBefore();
 };
 
 // Reads fields from offset 3 until LastChar is a name separator or the end byte,
@@ -143,6 +145,36 @@ void TestWorkingCopy::readsBetweenWritesLeaveTheAppendInPlace()
     work.Flush();
     QCOMPARE(work.AppendPos(), 12);
     QCOMPARE(work.bytes(), QByteArrayView("NRQ^a~1^b~2\xA8"));
+}
+
+void TestWorkingCopy::releasedPagesReadAsBefore_data()
+{
+    QTest::addColumn<qint64>("before");
+    QTest::newRow("nothing") << qint64(0);
+    QTest::newRow("less than a page") << qint64(100);
+    QTest::newRow("into the second page") << qint64(5000);
+    QTest::newRow("most") << qint64(12000);
+    QTest::newRow("past the end") << (qint64(1) << 40);
+}
+
+void TestWorkingCopy::releasedPagesReadAsBefore()
+{
+    QFETCH(qint64, before);
+    TempDir dir;
+    QByteArray content("NRQ");
+    for (int i = 0; content.size() < 3 * 4096 + 100; ++i)
+        content += "^Program " + QByteArray::number(i) + "~S-" + QByteArray::number(i);
+    content += '\xA8';
+    WorkingCopy work;
+    work.Open(dir.write("w.rev", content));
+    QCOMPARE(work.bytes(), QByteArrayView(content));
+    work.releaseMapBefore(before);
+    QCOMPARE(work.bytes(), QByteArrayView(content));
+    // Appending after a release maps the grown file as usual.
+    work.SeekAppend(content.size() - 1);
+    work.WriteText("^x~1\xA8");
+    work.Flush();
+    QCOMPARE(work.bytes(), QByteArrayView(content.chopped(1) + "^x~1\xA8"));
 }
 
 QTEST_GUILESS_MAIN(TestWorkingCopy)
