@@ -152,6 +152,8 @@ QString Refusal::reason() const
 
 Refusal appendToList(QByteArrayView utf8, QByteArray& out)
 {
+    if (utf8.isEmpty())
+        return {}; // many fields are: not even a resize
     const auto& t = tables();
     const auto* const begin = reinterpret_cast<const uchar*>(utf8.data());
     const auto* const end = begin + utf8.size();

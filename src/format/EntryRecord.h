@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <cstring>
+
 #include <limits>
 #include <vector>
 
@@ -41,11 +43,24 @@ public:
     // Appends each field preceded by a field separator: the entry's bytes after its name.
     void appendTo(QByteArray& out) const { appendFields(fields_, out); }
     // The same for fields held elsewhere.
+    // The block grows once and the bytes are copied: appends a field at a time cost more
+    // than the copying at a million entries.
     template <typename Fields> static void appendFields(const Fields& fields, QByteArray& out)
     {
+        qsizetype size = 0;
+        for (const auto& field : fields)
+            size += 1 + qsizetype(field.size());
+        if (size == 0)
+            return;
+        const qsizetype start = out.size();
+        out.resize(start + size);
+        char* to = out.data() + start;
         for (const auto& field : fields) {
-            out.append(ListFormat::FieldSeparator);
-            out.append(field);
+            *to++ = ListFormat::FieldSeparator;
+            if (const auto n = std::size_t(field.size()); n > 0) {
+                std::memcpy(to, field.data(), n);
+                to += n;
+            }
         }
     }
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstring>
+
 // The pieces a list is written from, each appended to a block that goes to a file as it
 // stands. The separator bytes are put between names and fields here and in EntryRecord
 // only; every writer of a list (saving, adding, importing, the command line) builds its
@@ -20,8 +22,12 @@ inline void appendStart(QByteArray& out)
 // The name separator and the name: where an entry begins.
 inline void appendName(QByteArray& out, QByteArrayView name)
 {
-    out.append(ListFormat::NameSeparator);
-    out.append(name);
+    const qsizetype start = out.size();
+    out.resize(start + 1 + name.size());
+    char* const to = out.data() + start;
+    *to = ListFormat::NameSeparator;
+    if (!name.isEmpty())
+        std::memcpy(to + 1, name.data(), std::size_t(name.size()));
 }
 
 // A whole entry: its name, then each field after a field separator. Returns the offset
