@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <random>
 
 using Names = QList<QByteArray>;
 
@@ -13,6 +14,8 @@ class TestNameSorter : public QObject
 private slots:
     void matchesStableNameOrder_data();
     void matchesStableNameOrder();
+    void rowsInAnyOrder_data();
+    void rowsInAnyOrder();
 };
 
 namespace {
@@ -107,6 +110,53 @@ void TestNameSorter::matchesStableNameOrder()
         std::vector<EntryId> rows;
         for (const QByteArray& name : names)
             rows.push_back(table.add(name));
+        const auto got = NameSorter(table, rows).positions(ascending);
+        QCOMPARE(std::vector<std::uint32_t>(got.begin(), got.end()), expected);
+    }
+}
+
+void TestNameSorter::rowsInAnyOrder_data()
+{
+    QTest::addColumn<int>("kept");      // of every 4 entries, this many have a row
+    QTest::addColumn<int>("emptyRows"); // rows without an entry
+    QTest::addColumn<int>("twice");     // entries that stand in a second row too
+    QTest::newRow("every entry once, shuffled") << 4 << 0 << 0;
+    QTest::newRow("with rows without an entry") << 4 << 300 << 0;
+    QTest::newRow("an entry in two rows") << 4 << 0 << 50;
+    QTest::newRow("half of the entries") << 2 << 0 << 0;
+}
+
+void TestNameSorter::rowsInAnyOrder()
+{
+    QFETCH(int, kept);
+    QFETCH(int, emptyRows);
+    QFETCH(int, twice);
+    // Short names: many rows have equal names, whose old order must stay.
+    const Names names = randomNames(20000, 4, 21);
+    EntryTable table;
+    std::vector<EntryId> rows;
+    for (int i = 0; i < names.size(); ++i) {
+        const EntryId id = table.add(names[i]);
+        if (i % 4 < kept)
+            rows.push_back(id);
+    }
+    std::mt19937 random(7);
+    std::shuffle(rows.begin(), rows.end(), random);
+    for (int i = 0; i < twice; ++i)
+        rows.push_back(rows[random() % rows.size()]);
+    for (int i = 0; i < emptyRows; ++i)
+        rows.insert(rows.begin() + std::ptrdiff_t(random() % rows.size()), NoEntry);
+    const auto nameOf = [&](std::uint32_t p) {
+        return rows[p] == NoEntry ? QByteArrayView() : table.name(rows[p]);
+    };
+    for (const bool ascending : {true, false}) {
+        std::vector<std::uint32_t> expected(rows.size());
+        for (std::uint32_t i = 0; i < expected.size(); ++i)
+            expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = NameOrder::compare(nameOf(a), nameOf(b));
+            return ascending ? c < 0 : c > 0;
+        });
         const auto got = NameSorter(table, rows).positions(ascending);
         QCOMPARE(std::vector<std::uint32_t>(got.begin(), got.end()), expected);
     }
