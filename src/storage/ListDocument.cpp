@@ -962,13 +962,15 @@ std::vector<EntryId> ListDocument::findInAllFields(const std::vector<EntryId>& r
     constexpr qint64 GiveBackFrom = qint64(256) << 20;
     const bool giveBack = work_.WorkSize() >= GiveBackFrom;
     std::vector<EntryId> found = EntrySearch::findInAllFields(
-        entries_, rows, overlay_, work_.bytes(), text, [this, giveBack](qint64 offset) {
-            if (giveBack)
-                work_.releaseMapBefore(offset);
-        });
+        entries_, rows, overlay_, work_.bytes(), text, giveBack ? giveBackAsRead() : ReadUpTo());
     if (giveBack)
         work_.releaseMap();
     return found;
+}
+
+ReadUpTo ListDocument::giveBackAsRead()
+{
+    return [this](qint64 offset) { work_.releaseMapBefore(offset); };
 }
 
 void ListDocument::sortByColumn(EntryListModel& rows, EntryColumn column, bool ascending)
@@ -976,8 +978,7 @@ void ListDocument::sortByColumn(EntryListModel& rows, EntryColumn column, bool a
     // The sort reads a field of every entry, forward through the working copy, and keeps
     // copies: what it has read through the map is given back as it goes, and the rest after,
     // or the whole map would stay resident.
-    rows.sortByColumn(column, ascending, overlay_, work_.bytes(),
-                      [this](qint64 offset) { work_.releaseMapBefore(offset); });
+    rows.sortByColumn(column, ascending, overlay_, work_.bytes(), giveBackAsRead());
     work_.releaseMap();
     // The entry list's order is what a save writes, so a restore rebuilds it.
     if (&rows != &entryList_)

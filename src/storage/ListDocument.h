@@ -219,6 +219,8 @@ signals:
     void changeMade();
 
 private:
+    // Gives the map's pages back as a reading that goes forward through them passes them.
+    ReadUpTo giveBackAsRead();
     void resetEntries();
     // The working copy of the list at listPath made from the file source; see OpenList.
     bool openCopy(const QString& source, const QString& listPath, const CopyProgress& goOn);
