@@ -3,6 +3,7 @@
 #include "entries/EditOverlay.h"
 #include "entries/EntryListModel.h"
 #include "entries/EntryTable.h"
+#include "entries/ReadUpTo.h"
 #include "format/SafeFile.h"
 #include "storage/ChangeJournal.h"
 #include "storage/FileStamp.h"
