@@ -1,5 +1,7 @@
 #include "entries/EntryTable.h"
 
+#include <utility>
+
 #include <cstring>
 
 EntryTable::EntryTable() = default;
@@ -51,6 +53,18 @@ void EntryTable::clear()
     nameBlocks_.shrink_to_fit();
     nameFree_ = nullptr;
     nameEnd_ = nullptr;
+}
+
+void EntryTable::swap(EntryTable& other) noexcept
+{
+    blocks_.swap(other.blocks_);
+    std::swap(count_, other.count_);
+    nameBlocks_.swap(other.nameBlocks_);
+    std::swap(nameFree_, other.nameFree_);
+    std::swap(nameEnd_, other.nameEnd_);
+    // Orders taken of either table's rows no longer hold.
+    ++renames_;
+    ++other.renames_;
 }
 
 void EntryTable::rename(EntryId id, QByteArrayView name)

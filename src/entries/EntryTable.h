@@ -28,6 +28,9 @@ public:
 
     EntryId add(QByteArrayView name, qint64 tag = 0);
     void clear();
+    // Trades entries with other: a table filled aside (while a list was read) takes the
+    // place of this one's, whose rows must be rebuilt. Counts as a rename for both.
+    void swap(EntryTable& other) noexcept;
 
     std::size_t size() const { return count_; }
     QByteArrayView name(EntryId id) const

@@ -7,8 +7,14 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -17,7 +23,9 @@
 #include <unistd.h>
 
 namespace {
-constexpr qsizetype CopyBlockBytes = 1 << 20;
+// Small enough that a list's reading, which goes along with a copy, finds each block
+// still in the processor's cache.
+constexpr qsizetype CopyBlockBytes = 256 << 10;
 
 QString lastError()
 {
@@ -34,6 +42,128 @@ struct Descriptor
             ::close(fd);
     }
     int release() { return std::exchange(fd, -1); }
+};
+
+// Writes a copy's blocks on a thread of its own while the next block is read (and looked
+// at), so that a copy takes about as long as the slower side rather than both together.
+// A few blocks wait at most. Without a thread to be had, each block is written as it is
+// handed over.
+class WriteBehind
+{
+public:
+    explicit WriteBehind(int fd) : fd_(fd)
+    {
+        for (QByteArray& block : blocks_)
+            block = QByteArray(CopyBlockBytes, Qt::Uninitialized);
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread: hand() writes.
+        }
+    }
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+    ~WriteBehind() { stop(); }
+
+    // Room for the next block, CopyBlockBytes long; nullptr once a write has failed.
+    char* next()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return filled_ - written_ < Blocks || failed_; });
+        return failed_ ? nullptr : blocks_[filled_ % Blocks].data();
+    }
+    // Hands over the block from next(), its first n bytes filled. False once a write failed.
+    bool hand(qsizetype n)
+    {
+        if (!thread_.joinable()) {
+            const bool ok = write(blocks_[filled_ % Blocks].constData(), n);
+            std::lock_guard lock(mutex_);
+            failed_ = !ok;
+            ++filled_;
+            written_ = filled_;
+            return ok;
+        }
+        std::lock_guard lock(mutex_);
+        sizes_[filled_ % Blocks] = n;
+        ++filled_;
+        changed_.notify_all();
+        return !failed_;
+    }
+    // Waits until every block handed over is written. False when a write failed.
+    bool finish()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return written_ == filled_ || failed_; });
+        return !failed_;
+    }
+    // The failed write's errno, or 0 for a write that took nothing (a full disk).
+    int error() const
+    {
+        std::lock_guard lock(mutex_);
+        return error_;
+    }
+
+private:
+    static constexpr std::size_t Blocks = 4;
+
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return written_ < filled_ || stopping_; });
+            if (stopping_)
+                return;
+            const std::size_t at = written_ % Blocks;
+            lock.unlock();
+            const bool ok = write(blocks_[at].constData(), sizes_[at]);
+            lock.lock();
+            if (!ok) {
+                failed_ = true;
+                changed_.notify_all();
+                return;
+            }
+            ++written_;
+            changed_.notify_all();
+        }
+    }
+    bool write(const char* data, qsizetype n)
+    {
+        for (qsizetype done = 0; done < n;) {
+            const ssize_t w = ::write(fd_, data + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                const int error = w < 0 ? errno : 0;
+                std::lock_guard lock(mutex_);
+                error_ = error;
+                return false;
+            }
+            done += w;
+        }
+        return true;
+    }
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    const int fd_;
+    std::array<QByteArray, Blocks> blocks_;
+    std::array<qsizetype, Blocks> sizes_{};
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t filled_ = 0;  // blocks handed over
+    std::size_t written_ = 0; // blocks written
+    bool failed_ = false;
+    bool stopping_ = false;
+    int error_ = 0;
+    std::thread thread_;
 };
 } // namespace
 
@@ -98,7 +228,8 @@ void openForReading(QFile& file, Pipes pipes)
 }
 
 bool copyPrivately(const QString& source, const QString& target,
-                   const std::function<bool(int percent)>& goOn)
+                   const std::function<bool(int percent)>& goOn,
+                   const std::function<void(QByteArrayView block)>& sawBlock)
 {
     Descriptor in{openForReading(source)};
     struct stat info;
@@ -125,11 +256,22 @@ bool copyPrivately(const QString& source, const QString& target,
                         QCoreApplication::translate("RegularFile", "Cannot protect the file (%1)")
                             .arg(lastError()));
 
+    const auto writeFailure = [&target](int error) {
+        return FileError(
+            target,
+            QCoreApplication::translate("RegularFile", "Cannot write the file (%1)")
+                .arg(error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                : QCoreApplication::translate("RegularFile", "the disk is full")));
+    };
     const qint64 size = info.st_size;
-    QByteArray block(CopyBlockBytes, Qt::Uninitialized);
     qint64 copied = 0;
+    // Declared after the target's guard: its thread has stopped before the file goes.
+    WriteBehind writer(out.fd);
     for (;;) {
-        const ssize_t n = ::read(in.fd, block.data(), size_t(block.size()));
+        char* block = writer.next();
+        if (!block)
+            throw writeFailure(writer.error());
+        const ssize_t n = ::read(in.fd, block, size_t(CopyBlockBytes));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -139,22 +281,16 @@ bool copyPrivately(const QString& source, const QString& target,
         }
         if (n == 0)
             break;
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(out.fd, block.constData() + written, size_t(n - written));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                throw FileError(
-                    target, QCoreApplication::translate("RegularFile", "Cannot write the file (%1)")
-                                .arg(w < 0 ? lastError()
-                                           : QCoreApplication::translate("RegularFile",
-                                                                         "the disk is full")));
-            written += w;
-        }
+        if (sawBlock)
+            sawBlock(QByteArrayView(block, n));
+        if (!writer.hand(n))
+            throw writeFailure(writer.error());
         copied += n;
         if (goOn && !goOn(size > 0 ? int(std::min<qint64>(copied, size) * 100 / size) : 100))
             return false;
     }
+    if (!writer.finish())
+        throw writeFailure(writer.error());
     if (::close(out.release()) != 0)
         throw FileError(target,
                         QCoreApplication::translate("RegularFile", "Cannot write the file (%1)")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 class QFile;
@@ -31,9 +32,13 @@ void openForReading(QFile& file, Pipes pipes = Pipes::Refused);
 
 // Copies the regular file at source to a new file at target that only its owner may read
 // or write, whatever the umask. goOn gets the share copied (0 to 100) after each block and
-// ends the copy when it answers false; the copy then returns false. On failure FileError
-// names the file that failed. Whenever the copy does not complete, nothing is left at
-// target.
+// ends the copy when it answers false; the copy then returns false. sawBlock, when given,
+// sees every block as it is read, in order and on the calling thread, while the block
+// before it is written on another: a reading of the file made alongside costs no second
+// pass over it. Something sawBlock throws ends the copy and comes out of it. On failure
+// FileError names the file that failed. Whenever the copy does not complete, nothing is
+// left at target.
 bool copyPrivately(const QString& source, const QString& target,
-                   const std::function<bool(int percent)>& goOn = {});
+                   const std::function<bool(int percent)>& goOn = {},
+                   const std::function<void(QByteArrayView block)>& sawBlock = {});
 } // namespace RegularFile

@@ -110,23 +110,40 @@ namespace {
 // its offset. Opening and restoring after a crash number a list the same way.
 struct Numbering : ListScanEvents
 {
-    ListDocument& doc;
+    EntryTable& entries;
+    std::vector<qint64>& offsets; // by entry number; element 0 belongs to none
+    qint64& count;
     std::vector<EntryId> added;
     EntryId current = NoEntry;
 
-    explicit Numbering(ListDocument& d) : doc(d) {}
+    Numbering(EntryTable& e, std::vector<qint64>& o, qint64& c) : entries(e), offsets(o), count(c)
+    {
+    }
     void name(QByteArrayView name, qint64)
     {
-        current = doc.noteName(name);
+        ++count;
+        offsets.push_back(0);
+        current = entries.add(name);
         added.push_back(current);
     }
     void field(qint64 offset, qint64 index)
     {
-        if (index == 0)
-            doc.noteFirstField(current, offset);
+        if (index == 0) {
+            offsets[std::size_t(count)] = offset;
+            entries.setTag(current, offset);
+        }
     }
 };
 } // namespace
+
+// What a list's reading alongside its copy found, waiting for Scan to make it the rows.
+struct ListDocument::ReadEntries
+{
+    EntryTable entries;
+    std::vector<qint64> offsets{0};
+    qint64 count = 0;
+    std::vector<EntryId> rows;
+};
 
 ListDocument::ListDocument(QString programDir, WorkingCopy::FileFactory files, QObject* parent)
     : QObject(parent), programDir_(std::move(programDir)), files_(files), work_(std::move(files)),
@@ -167,6 +184,7 @@ ListDocument::~ListDocument()
 
 void ListDocument::resetEntries()
 {
+    readWhileCopied_.reset();
     entryCount_ = 0;
     entryOffsets_.assign(1, 0);
     overlay_.clear();
@@ -205,6 +223,7 @@ void ListDocument::setUntitled(bool untitled)
 void ListDocument::CloseWorkingCopy() noexcept
 {
     const bool wasOpen = work_.isOpen();
+    readWhileCopied_.reset();
     syncTimer_.stop();
     journal_.close();
     work_.Close();
@@ -300,14 +319,28 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
     // The copy is made beside the working copy's place first, so that a copy that fails or
     // is cancelled leaves the open list as it was (a lock just taken goes with `lock`).
     const QString staging = workPath + QStringLiteral(".part");
+    // The entries are read as the copy is made, into a table of their own until the copy
+    // stands: one pass over the file, the reading on this thread and the writing on another.
+    auto read = std::make_unique<ReadEntries>();
+    Numbering numbering(read->entries, read->offsets, read->count);
+    const std::size_t guess = std::size_t(std::max<qint64>(QFileInfo(path).size(), 0) / 64);
+    read->offsets.reserve(guess + 1);
+    numbering.added.reserve(guess);
+    ListScanner scanner(numbering);
+    const auto scan = [&scanner](QByteArrayView block) {
+        if (!scanner.ended())
+            scanner.feed(block);
+    };
     try {
-        if (!RegularFile::copyPrivately(path, staging, goOn))
+        if (!RegularFile::copyPrivately(path, staging, goOn, scan))
             return false;
     } catch (const FileError& e) {
         if (e.file() == staging)
             throw FileError(workPath, e.reason());
         throw;
     }
+    scanner.finish();
+    read->rows = std::move(numbering.added);
     const QFileDevice::Permissions permissions =
         QFileInfo(QFileInfo::exists(listPath) ? listPath : path).permissions();
     if (QFileInfo(workPath).isDir()) {
@@ -355,6 +388,11 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
         emit stateChanged();
         return false;
     }
+    entries_.swap(read->entries);
+    entryOffsets_.swap(read->offsets);
+    entryCount_ = read->count;
+    read->entries.clear();
+    readWhileCopied_ = std::move(read);
     emit stateChanged();
     return true;
 }
@@ -374,13 +412,19 @@ void ListDocument::noteFirstField(EntryId id, qint64 offset)
 
 void ListDocument::Scan(const Progress& progress)
 {
+    if (readWhileCopied_) {
+        entryList_.append(std::exchange(readWhileCopied_, nullptr)->rows);
+        if (progress)
+            progress(100);
+        return;
+    }
     // The working copy is read in blocks rather than through its map, so that a large
     // list's fields are read past once and leave nothing behind in memory.
     const qint64 size = work_.WorkSize();
     const std::size_t guess = std::size_t(size / 64); // a rough guess of the entries
     entryOffsets_.reserve(guess + 1);
 
-    Numbering numbering(*this);
+    Numbering numbering(entries_, entryOffsets_, entryCount_);
     numbering.added.reserve(guess);
     ListScanner scanner(numbering);
 
@@ -846,7 +890,7 @@ void ListDocument::scanBase(const ChangeJournal::Header& header)
     // The list as it was copied: the first append wrote over its last byte.
     const QByteArrayView bytes = work_.bytes();
     const qint64 size = std::min(header.baseSize, qint64(bytes.size()));
-    Numbering numbering(*this);
+    Numbering numbering(entries_, entryOffsets_, entryCount_);
     ListScanner scanner(numbering);
     if (size > 0) {
         scanner.feed(bytes.first(size - 1));

@@ -54,12 +54,14 @@ public:
     using CopyProgress = std::function<bool(int percent)>;
 
     // Makes a fresh working copy, readable by its owner only, of the regular file at path
-    // and reads its identifier. Returns whether the identifier is right; the rows are
-    // still empty then. A file with another identifier is no list: its working copy goes
-    // and no list is open afterwards. A copy that fails (FileError naming the file) or
-    // that goOn cancels (false) leaves the open list as it was.
+    // and reads its identifier. Returns whether the identifier is right. The entries are
+    // read as the copy is made (EntryCount counts them); the rows are still empty then. A
+    // file with another identifier is no list: its working copy goes and no list is open
+    // afterwards. A copy that fails (FileError naming the file) or that goOn cancels
+    // (false) leaves the open list as it was; it is kept while the new one is read.
     bool OpenList(const QString& path, const CopyProgress& goOn = {});
-    // Reads every name of the working copy into the entry list, in file order.
+    // Puts every name of the working copy into the entry list, in file order: the ones
+    // OpenList read, or else the working copy is read now.
     void Scan(const Progress& progress = {});
     // Starts an empty list under the provisional name with the lowest free number. When
     // its working copy cannot be made (FileError), the open list stays as it was.
@@ -225,6 +227,9 @@ private:
     void resetEntries();
     // The working copy of the list at listPath made from the file source; see OpenList.
     bool openCopy(const QString& source, const QString& listPath, const CopyProgress& goOn);
+    struct ReadEntries;
+    // The entries read as the working copy was made, until Scan gives them their rows.
+    std::unique_ptr<ReadEntries> readWhileCopied_;
     // A new journal for the working copy as it is now.
     void startJournal();
     // Makes a change given as a journal record, and records it. apply does the work
