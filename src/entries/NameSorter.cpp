@@ -268,11 +268,17 @@ LargeBlocks::Vector<std::uint32_t> NameSorter::positions(bool ascending) const
     std::vector<Run> runs{Run{0, count}};
     std::vector<Run> next;
     EntryPieces byEntry; // kept from piece to piece: fresh memory costs a page fault a page
+    // Rows that are the entries in the table's order (a list just read) are read in order
+    // as they stand: their first pieces need no second copy of every entry's piece.
+    bool inEntryOrder = !texts_;
+    for (std::size_t i = 0; inEntryOrder && i < count; ++i)
+        inEntryOrder = (*rows_)[i] == EntryId(i);
     for (std::size_t piece = 0; !runs.empty(); ++piece) {
         std::size_t rows = 0;
         for (const Run& run : runs)
             rows += run.end - run.begin;
-        if (!texts_ && rows >= ByEntryRows && table_->size() <= ByEntryShare * rows)
+        if (!texts_ && rows >= ByEntryRows && table_->size() <= ByEntryShare * rows &&
+            !(piece == 0 && inEntryOrder))
             loadPiecesByEntry(items, runs, piece, ascending, byEntry);
         else
             loadPieces(items, runs, piece, ascending);

@@ -331,8 +331,21 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
         if (!scanner.ended())
             scanner.feed(block);
     };
+    // The copy's blocks are small; goOn (which lets the window handle events) is asked
+    // after the first and then every so often.
+    QElapsedTimer clock;
+    clock.start();
+    bool asked = false;
+    const auto paced = [&](int percent) {
+        if (asked && percent < 100 && clock.elapsed() < ProgressIntervalMs)
+            return true;
+        asked = true;
+        clock.restart();
+        return goOn(percent);
+    };
     try {
-        if (!RegularFile::copyPrivately(path, staging, goOn, scan))
+        if (!RegularFile::copyPrivately(path, staging, goOn ? CopyProgress(paced) : CopyProgress(),
+                                        scan))
             return false;
     } catch (const FileError& e) {
         if (e.file() == staging)
