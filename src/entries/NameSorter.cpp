@@ -111,21 +111,30 @@ void NameSorter::loadPieces(LargeBlocks::Vector<Item>& items, const std::vector<
 void NameSorter::loadPiecesByEntry(LargeBlocks::Vector<Item>& items, const std::vector<Run>& runs,
                                    std::size_t piece, bool ascending, EntryPieces& pieces) const
 {
-    LargeBlocks::Vector<std::uint64_t>& keys = pieces.keys;
-    LargeBlocks::Vector<std::uint32_t>& extras = pieces.extras;
-    keys.resize(table_->size());
-    extras.resize(table_->size());
-    for (std::size_t id = 0; id < keys.size(); ++id) {
+    pieces.resize(table_->size());
+    for (std::size_t id = 0; id < pieces.size(); ++id) {
         const Packed packed = pieceOf(table_->name(EntryId(id)), piece, ascending);
-        keys[id] = packed.key;
-        extras[id] = packed.extra;
+        pieces[id] = EntryPiece{packed.key, packed.extra};
     }
+    // The rows' pieces are read out of order: asked for a few rows ahead, they arrive
+    // together instead of one after another.
+    constexpr std::size_t Ahead = 16;
     const Packed none = pack(nullptr, 0, ascending);
     for (const Run& run : runs) {
         for (std::size_t i = run.begin; i < run.end; ++i) {
+            if (i + Ahead < run.end) {
+                const EntryId ahead = (*rows_)[items[i + Ahead].position];
+                if (ahead != NoEntry)
+                    __builtin_prefetch(&pieces[ahead]);
+            }
             const EntryId id = (*rows_)[items[i].position];
-            items[i].key = id == NoEntry ? none.key : keys[id];
-            items[i].extra = id == NoEntry ? none.extra : extras[id];
+            if (id == NoEntry) {
+                items[i].key = none.key;
+                items[i].extra = none.extra;
+            } else {
+                items[i].key = pieces[id].key;
+                items[i].extra = pieces[id].extra;
+            }
         }
     }
 }

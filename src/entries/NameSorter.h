@@ -42,11 +42,14 @@ private:
     static void sortRun(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end);
     void loadPieces(LargeBlocks::Vector<Item>& items, const std::vector<Run>& runs,
                     std::size_t piece, bool ascending) const;
-    struct EntryPieces
+    // An entry's piece, key and extra in one cache line's reach: a row's piece is then
+    // one read from memory, not two.
+    struct alignas(16) EntryPiece
     {
-        LargeBlocks::Vector<std::uint64_t> keys;
-        LargeBlocks::Vector<std::uint32_t> extras;
+        std::uint64_t key;
+        std::uint32_t extra;
     };
+    using EntryPieces = LargeBlocks::Vector<EntryPiece>;
     void loadPiecesByEntry(LargeBlocks::Vector<Item>& items, const std::vector<Run>& runs,
                            std::size_t piece, bool ascending, EntryPieces& pieces) const;
 
