@@ -16,6 +16,7 @@ struct Wanted
 {
     qint64 offset;     // of the byte before the entry's first field
     std::uint32_t row; // within the group
+    EntryId id;        // kept here: the rows lie scattered once the wanted are in file order
 };
 
 struct Slot
@@ -104,7 +105,7 @@ void RowEntryReader::read(const std::vector<EntryId>& rows, const Visit& visit)
             const qint64 tag = entries_.tag(id);
             if (tag <= 0 || tag - 1 >= size)
                 continue;
-            wanted.push_back(Wanted{tag - 1, std::uint32_t(k)});
+            wanted.push_back(Wanted{tag - 1, std::uint32_t(k), id});
         }
         std::sort(wanted.begin(), wanted.end(),
                   [](const Wanted& a, const Wanted& b) { return a.offset < b.offset; });
@@ -143,7 +144,7 @@ void RowEntryReader::read(const std::vector<EntryId>& rows, const Visit& visit)
                 slot.fieldsLength = NotCopied;
                 continue;
             }
-            const QByteArrayView name = entries_.name(rows[base + w.row]);
+            const QByteArrayView name = entries_.name(w.id);
             const qint64 fieldsLength = end - w.offset;
             const bool nameCopied = name.size() < qint64(NotCopied);
             const std::size_t at = copied;
@@ -161,8 +162,15 @@ void RowEntryReader::read(const std::vector<EntryId>& rows, const Visit& visit)
             slot.fieldsLength = std::uint32_t(fieldsLength);
         }
 
-        // In row order, from the copy.
+        // In row order, from the copy: scattered over it, so each row's bytes are asked
+        // for a few rows ahead and arrive while the rows before are handed over.
+        constexpr std::size_t Ahead = 8;
         for (std::size_t k = 0; k < count; ++k) {
+            if (k + Ahead < count && places[k + Ahead].fieldsLength != NotCopied) {
+                const char* ahead = copy.data() + places[k + Ahead].at;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64); // an entry mostly spans two cache lines
+            }
             const EntryId id = rows[base + k];
             const Slot& slot = places[k];
             if (slot.fieldsLength == NotCopied) {
