@@ -29,6 +29,14 @@ constexpr qsizetype ScanBlockBytes = 256 * 1024;
 // Changes are on the disk within a second of being made: syncing each one would cost
 // more than a change may.
 constexpr int SyncDelayMs = 500;
+// From this size on, the working copy's pages read through its map are given back: reading
+// them again costs a page fault per page, but a few hundred MB of memory are worth more.
+constexpr qint64 GiveBackMapFrom = qint64(256) << 20;
+// Cells are read through the map at scattered places, and each read maps the page cache's
+// whole folio there; a large list browsed for a while would hold most of its file in the
+// program's memory. Its map's pages are given back after this many cells (about a few
+// screens' worth).
+constexpr unsigned CellsBetweenGiveBacks = 512;
 
 using Kind = ChangeJournal::Kind;
 
@@ -157,6 +165,9 @@ ListDocument::ListDocument(QString programDir, WorkingCopy::FileFactory files, Q
     const auto listBytes = [this]() -> QByteArrayView {
         if (!work_.isOpen())
             return {};
+        // Given back, not unmapped: views taken before stay valid.
+        if (++cellsRead_ % CellsBetweenGiveBacks == 0 && work_.WorkSize() >= GiveBackMapFrom)
+            work_.releaseMapBefore(work_.WorkSize());
         try {
             return work_.bytes();
         } catch (const FileError&) {
@@ -1014,10 +1025,7 @@ void ListDocument::saveCopy(const QString& path, const Progress& progress)
 std::vector<EntryId> ListDocument::findInAllFields(const std::vector<EntryId>& rows,
                                                    QByteArrayView text)
 {
-    // Reading through the map again costs a page fault per page: for a working copy of a
-    // few hundred MB, which searches read whole, the memory is worth more than that.
-    constexpr qint64 GiveBackFrom = qint64(256) << 20;
-    const bool giveBack = work_.WorkSize() >= GiveBackFrom;
+    const bool giveBack = work_.WorkSize() >= GiveBackMapFrom;
     std::vector<EntryId> found = EntrySearch::findInAllFields(
         entries_, rows, overlay_, work_.bytes(), text, giveBack ? giveBackAsRead() : ReadUpTo());
     if (giveBack)

@@ -255,6 +255,7 @@ private:
     QString workPath_;
     QByteArray identifier_;
     qint64 entryCount_ = 0;
+    unsigned cellsRead_ = 0; // through the map, counted to give its pages back now and then
     std::vector<qint64> entryOffsets_; // by entry number; element 0 belongs to none
     bool edited_ = false;
     bool untitled_ = false;
