@@ -228,8 +228,7 @@ void openForReading(QFile& file, Pipes pipes)
 }
 
 bool copyPrivately(const QString& source, const QString& target,
-                   const std::function<bool(int percent)>& goOn,
-                   const std::function<void(QByteArrayView block)>& sawBlock)
+                   const std::function<bool(int percent)>& goOn, const BlockSeen& sawBlock)
 {
     Descriptor in{openForReading(source)};
     struct stat info;

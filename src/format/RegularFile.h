@@ -38,7 +38,8 @@ void openForReading(QFile& file, Pipes pipes = Pipes::Refused);
 // pass over it. Something sawBlock throws ends the copy and comes out of it. On failure
 // FileError names the file that failed. Whenever the copy does not complete, nothing is
 // left at target.
+using BlockSeen = std::function<void(QByteArrayView block)>;
 bool copyPrivately(const QString& source, const QString& target,
                    const std::function<bool(int percent)>& goOn = {},
-                   const std::function<void(QByteArrayView block)>& sawBlock = {});
+                   const BlockSeen& sawBlock = {});
 } // namespace RegularFile

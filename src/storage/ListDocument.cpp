@@ -332,11 +332,17 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
     const QString staging = workPath + QStringLiteral(".part");
     // The entries are read as the copy is made, into a table of their own until the copy
     // stands: one pass over the file, the reading on this thread and the writing on another.
+    // That needs the new entries' memory while the open list's is still held, so with a
+    // list open the old way is taken: the copy first, then the old entries go, then Scan
+    // reads the working copy.
+    const bool readAlong = entries_.size() == 0;
     auto read = std::make_unique<ReadEntries>();
     Numbering numbering(read->entries, read->offsets, read->count);
-    const std::size_t guess = std::size_t(std::max<qint64>(QFileInfo(path).size(), 0) / 64);
-    read->offsets.reserve(guess + 1);
-    numbering.added.reserve(guess);
+    if (readAlong) {
+        const std::size_t guess = std::size_t(std::max<qint64>(QFileInfo(path).size(), 0) / 64);
+        read->offsets.reserve(guess + 1);
+        numbering.added.reserve(guess);
+    }
     ListScanner scanner(numbering);
     const auto scan = [&scanner](QByteArrayView block) {
         if (!scanner.ended())
@@ -356,7 +362,7 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
     };
     try {
         if (!RegularFile::copyPrivately(path, staging, goOn ? CopyProgress(paced) : CopyProgress(),
-                                        scan))
+                                        readAlong ? scan : RegularFile::BlockSeen()))
             return false;
     } catch (const FileError& e) {
         if (e.file() == staging)
@@ -412,11 +418,12 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
         emit stateChanged();
         return false;
     }
-    entries_.swap(read->entries);
-    entryOffsets_.swap(read->offsets);
-    entryCount_ = read->count;
-    read->entries.clear();
-    readWhileCopied_ = std::move(read);
+    if (readAlong) {
+        entries_.swap(read->entries);
+        entryOffsets_.swap(read->offsets);
+        entryCount_ = read->count;
+        readWhileCopied_ = std::move(read);
+    }
     emit stateChanged();
     return true;
 }

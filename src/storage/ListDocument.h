@@ -54,11 +54,11 @@ public:
     using CopyProgress = std::function<bool(int percent)>;
 
     // Makes a fresh working copy, readable by its owner only, of the regular file at path
-    // and reads its identifier. Returns whether the identifier is right. The entries are
-    // read as the copy is made (EntryCount counts them); the rows are still empty then. A
-    // file with another identifier is no list: its working copy goes and no list is open
-    // afterwards. A copy that fails (FileError naming the file) or that goOn cancels
-    // (false) leaves the open list as it was; it is kept while the new one is read.
+    // and reads its identifier. Returns whether the identifier is right; the rows are still
+    // empty then. When no entries are held, the entries are read as the copy is made
+    // (EntryCount counts them). A file with another identifier is no list: its working copy
+    // goes and no list is open afterwards. A copy that fails (FileError naming the file) or
+    // that goOn cancels (false) leaves the open list as it was.
     bool OpenList(const QString& path, const CopyProgress& goOn = {});
     // Puts every name of the working copy into the entry list, in file order: the ones
     // OpenList read, or else the working copy is read now.
