@@ -4,11 +4,17 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "entries/NameOrder.h"
+
+#include <algorithm>
+
 class TestEntryListModel : public QObject
 {
     Q_OBJECT
 private slots:
     void sortKeepsSelectionAndIsStable();
+    void nameSortsInTurnAreStable_data();
+    void nameSortsInTurnAreStable();
     void removeRows_data();
     void removeRows();
     void renameRefusesSeparators_data();
@@ -42,6 +48,51 @@ void TestEntryListModel::sortKeepsSelectionAndIsStable()
     model.sortByName(false);
     QCOMPARE(captions(model), (QStringList{"b", "B", "a", "A"}));
     QCOMPARE(held.row(), 1);
+}
+
+void TestEntryListModel::nameSortsInTurnAreStable_data()
+{
+    // Sorts asked one after the other, '+' ascending, '-' descending, 'x' a row removed.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("turned round and back") << "+-+-";
+    QTest::newRow("the same way twice") << "++--+";
+    QTest::newRow("descending first") << "-+-";
+    QTest::newRow("rows removed between") << "+x-x+";
+}
+
+void TestEntryListModel::nameSortsInTurnAreStable()
+{
+    // Many equal names (letter case aside), prefixes of each other, empty names and rows
+    // without an entry, checked after each step against a plain stable sort of the rows
+    // as they stood.
+    QFETCH(QString, steps);
+    EntryTable table;
+    EntryListModel model(table);
+    const QByteArray names[] = {"ab", "AB", "a", "", "Ab", "abc", "b", "B", "aB", "A"};
+    std::vector<EntryId> rows;
+    quint32 x = 7;
+    for (int i = 0; i < 300; ++i) {
+        x = x * 1103515245u + 12345u;
+        rows.push_back((x >> 16) % 17 == 0 ? NoEntry : table.add(names[(x >> 16) % 10]));
+    }
+    model.append(rows);
+    const auto nameOf = [&](EntryId id) {
+        return id == NoEntry ? QByteArrayView() : table.name(id);
+    };
+    for (const QChar step : steps) {
+        std::vector<EntryId> expected = model.rows();
+        if (step == 'x') {
+            model.removeRowsAt({int(expected.size() / 3)});
+            continue;
+        }
+        const bool ascending = step == '+';
+        std::stable_sort(expected.begin(), expected.end(), [&](EntryId a, EntryId b) {
+            const int c = NameOrder::compare(nameOf(a), nameOf(b));
+            return ascending ? c < 0 : c > 0;
+        });
+        model.sortByName(ascending);
+        QCOMPARE(model.rows(), expected);
+    }
 }
 
 void TestEntryListModel::removeRows_data()
