@@ -42,18 +42,25 @@ private:
     static void sortRun(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end);
     void loadPieces(LargeBlocks::Vector<Item>& items, const std::vector<Run>& runs,
                     std::size_t piece, bool ascending) const;
-    // An entry's piece, key and extra in one cache line's reach: a row's piece is then
-    // one read from memory, not two.
-    struct alignas(16) EntryPiece
+    // An entry's piece, key and extra side by side: a row's piece is then mostly one read
+    // from memory, not two. Packed in 12 bytes, as the table of every entry's piece is
+    // part of the peak memory; an unaligned key costs nothing to read.
+#pragma pack(push, 4)
+    struct EntryPiece
     {
         std::uint64_t key;
         std::uint32_t extra;
     };
+#pragma pack(pop)
+    static_assert(sizeof(EntryPiece) == 12);
     using EntryPieces = LargeBlocks::Vector<EntryPiece>;
     void loadPiecesByEntry(LargeBlocks::Vector<Item>& items, const std::vector<Run>& runs,
                            std::size_t piece, bool ascending, EntryPieces& pieces) const;
 
-    std::size_t count() const { return texts_ ? texts_->size() : rows_->size(); }
+    std::size_t count() const
+    {
+        return texts_ ? texts_->size() : rows_->size();
+    }
     QByteArrayView textAt(std::uint32_t position) const
     {
         if (texts_)
