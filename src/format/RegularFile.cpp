@@ -23,9 +23,9 @@
 #include <unistd.h>
 
 namespace {
-// Small enough that a list's reading, which goes along with a copy, finds each block
-// still in the processor's cache.
-constexpr qsizetype CopyBlockBytes = 256 << 10;
+// With blocks of 256 KB a save of the copy took twice as long at 10,000 entries, and the
+// reading alongside gained nothing from them.
+constexpr qsizetype CopyBlockBytes = 1 << 20;
 
 QString lastError()
 {
