@@ -23,9 +23,11 @@
 #include <unistd.h>
 
 namespace {
-// With blocks of 256 KB a save of the copy took twice as long at 10,000 entries, and the
-// reading alongside gained nothing from them.
-constexpr qsizetype CopyBlockBytes = 1 << 20;
+// The working copy is written in blocks of this size, and a save reading it later is
+// quickest with these: with 1 MB blocks a save of 10,000,000 entries took two to three
+// times as long, with 256 KB one of 10,000 entries twice as long (measured, not
+// explained: the page cache keeps the file in pieces that follow the writes).
+constexpr qsizetype CopyBlockBytes = 512 << 10;
 
 QString lastError()
 {
