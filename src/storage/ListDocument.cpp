@@ -114,6 +114,23 @@ std::vector<EntryId> entriesOf(const std::vector<std::pair<int, EntryId>>& rows)
 } // namespace
 
 namespace {
+// A name met by a scan or an import: counted, kept in the table, its offsets slot opened.
+EntryId noteEntry(EntryTable& entries, std::vector<qint64>& offsets, qint64& count,
+                  QByteArrayView name)
+{
+    ++count;
+    offsets.push_back(0);
+    return entries.add(name);
+}
+
+// The first field of the entry counted last: its offset becomes the entry's tag.
+void noteFirstFieldOf(EntryTable& entries, std::vector<qint64>& offsets, qint64 count, EntryId id,
+                      qint64 offset)
+{
+    offsets[std::size_t(count)] = offset;
+    entries.setTag(id, offset);
+}
+
 // Scanning a list: every name gets a number and a row; only an entry's first field gives
 // its offset. Opening and restoring after a crash number a list the same way.
 struct Numbering : ListScanEvents
@@ -129,17 +146,13 @@ struct Numbering : ListScanEvents
     }
     void name(QByteArrayView name, qint64)
     {
-        ++count;
-        offsets.push_back(0);
-        current = entries.add(name);
+        current = noteEntry(entries, offsets, count, name);
         added.push_back(current);
     }
     void field(qint64 offset, qint64 index)
     {
-        if (index == 0) {
-            offsets[std::size_t(count)] = offset;
-            entries.setTag(current, offset);
-        }
+        if (index == 0)
+            noteFirstFieldOf(entries, offsets, count, current, offset);
     }
 };
 } // namespace
@@ -430,15 +443,12 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
 
 EntryId ListDocument::noteName(QByteArrayView name)
 {
-    ++entryCount_;
-    entryOffsets_.push_back(0);
-    return entries_.add(name);
+    return noteEntry(entries_, entryOffsets_, entryCount_, name);
 }
 
 void ListDocument::noteFirstField(EntryId id, qint64 offset)
 {
-    entryOffsets_[std::size_t(entryCount_)] = offset;
-    entries_.setTag(id, offset);
+    noteFirstFieldOf(entries_, entryOffsets_, entryCount_, id, offset);
 }
 
 void ListDocument::Scan(const Progress& progress)
