@@ -1,10 +1,13 @@
 #include "exchange/EntryReader.h"
 
+#include "exchange/BatchQueue.h"
+
 #include "exchange/ExchangeError.h"
 #include "exchange/Utf8Text.h"
 #include "format/FileError.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 
 #include <csv.h>
 
@@ -12,8 +15,10 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -229,67 +234,174 @@ int noSpace(unsigned char)
     return 0; // spaces belong to their field (RFC 4180)
 }
 
+// libcsv's part of the reading, on a thread of its own: the file is read a block at a
+// time and split into fields and line ends, which the caller's thread then converts into
+// entries (CsvParse). Splitting and converting each take about half of a large import.
+class CsvSplitter
+{
+public:
+    // One block's fields, their bytes one after another, and the line ends between them.
+    struct Block
+    {
+        enum class Stop { None, StrayQuote, Unclosed };
+        // libcsv gives -1 for the line the file ends in.
+        static constexpr int Field = std::numeric_limits<int>::min();
+        struct Event
+        {
+            qsizetype end;  // of the field's bytes; a line end repeats the last
+            int terminator; // a line end's character (-1 at the file's end), or Field
+        };
+        QByteArray bytes;
+        std::vector<Event> events;
+        qint64 total = 0;       // bytes of the file read once the block was split
+        Stop stop = Stop::None; // the file's syntax breaks after these events
+    };
+
+    CsvSplitter(QIODevice& in, const QString& fileName) : in_(in), fileName_(fileName)
+    {
+        if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
+            throw FileError(
+                fileName, QCoreApplication::translate("CsvReader", "Cannot start the CSV reader"));
+        csv_set_space_func(&parser_, noSpace);
+        thread_ = std::thread(&CsvSplitter::split, this);
+    }
+    ~CsvSplitter()
+    {
+        blocks_.stop(); // the splitting side stops at its next block
+        thread_.join();
+        csv_free(&parser_);
+    }
+    CsvSplitter(const CsvSplitter&) = delete;
+    CsvSplitter& operator=(const CsvSplitter&) = delete;
+
+    // The next block in the file's order; nothing at the end. Throws what reading the
+    // file threw. A block taken before may be handed back for reuse.
+    std::optional<Block> next()
+    {
+        std::optional<Block> block = blocks_.take();
+        if (!block && error_)
+            std::rethrow_exception(error_);
+        return block;
+    }
+    void giveBack(Block&& block) { spare_.give(std::move(block)); }
+
+private:
+    static void onField(void* data, std::size_t length, void* self)
+    {
+        Block& b = static_cast<CsvSplitter*>(self)->filling_;
+        if (data)
+            b.bytes.append(static_cast<const char*>(data), qsizetype(length));
+        b.events.push_back({b.bytes.size(), Block::Field});
+    }
+    static void onRecordEnd(int terminator, void* self)
+    {
+        Block& b = static_cast<CsvSplitter*>(self)->filling_;
+        b.events.push_back({b.bytes.size(), terminator});
+    }
+
+    bool handOver()
+    {
+        if (!blocks_.give(std::move(filling_)))
+            return false;
+        filling_ = spare_.tryTake().value_or(Block{});
+        filling_.bytes.resize(0);
+        filling_.events.clear();
+        filling_.stop = Block::Stop::None;
+        return true;
+    }
+
+    void split()
+    {
+        try {
+            QByteArray block(BlockBytes, Qt::Uninitialized);
+            qint64 total = 0;
+            bool first = true;
+            for (;;) {
+                const qint64 n = in_.read(block.data(), block.size());
+                if (n < 0)
+                    throw FileError(fileName_, QCoreApplication::translate(
+                                                   "CsvReader", "Cannot read the file (%1)")
+                                                   .arg(in_.errorString()));
+                if (n == 0)
+                    break;
+                const char* data = block.constData();
+                std::size_t size = std::size_t(n);
+                if (first && size >= 3 && QByteArrayView(data, 3) == "\xEF\xBB\xBF") {
+                    data += 3;
+                    size -= 3;
+                }
+                first = false;
+                const std::size_t parsed =
+                    csv_parse(&parser_, data, size, onField, onRecordEnd, this);
+                total += n;
+                filling_.total = total;
+                if (parsed != size) {
+                    filling_.stop = Block::Stop::StrayQuote;
+                    break;
+                }
+                if (!handOver())
+                    return;
+            }
+            if (filling_.stop == Block::Stop::None &&
+                csv_fini(&parser_, onField, onRecordEnd, this) != 0)
+                filling_.stop = Block::Stop::Unclosed;
+            if (handOver())
+                blocks_.close();
+        } catch (...) {
+            error_ = std::current_exception(); // seen by next() once the queue has stopped
+            blocks_.stop();
+        }
+    }
+
+    QIODevice& in_;
+    const QString& fileName_;
+    csv_parser parser_{};
+    Block filling_;
+    // Enough that the splitting goes on while the converting side hands entries on.
+    BatchQueue<Block> blocks_{4};
+    BatchQueue<Block> spare_{6};
+    std::exception_ptr error_;
+    std::thread thread_;
+};
+
 } // namespace
 
 namespace EntryReader {
 
 void readCsv(QIODevice& in, const QString& fileName, const Sink& sink, const Progress& progress)
 {
-    csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
-        throw FileError(fileName,
-                        QCoreApplication::translate("CsvReader", "Cannot start the CSV reader"));
-    struct Free
-    {
-        csv_parser* p;
-        ~Free() { csv_free(p); }
-    } freeParser{&parser};
-    csv_set_space_func(&parser, noSpace);
-
     CsvParse parse(fileName, sink);
-    QByteArray block(BlockBytes, Qt::Uninitialized);
-    qint64 total = 0;
-    bool first = true;
     const auto syntaxError = [&](qint64 line, const QString& what) {
         ExchangeError::Place p;
         p.unit = ExchangeError::Place::Unit::Line;
         p.number = line;
         throw ExchangeError(fileName, p, what);
     };
-    for (;;) {
-        const qint64 n = in.read(block.data(), block.size());
-        if (n < 0)
-            throw FileError(fileName,
-                            QCoreApplication::translate("CsvReader", "Cannot read the file (%1)")
-                                .arg(in.errorString()));
-        if (n == 0)
-            break;
-        const char* data = block.constData();
-        std::size_t size = std::size_t(n);
-        if (first && size >= 3 && QByteArrayView(data, 3) == "\xEF\xBB\xBF") {
-            data += 3;
-            size -= 3;
+    CsvSplitter splitter(in, fileName);
+    while (std::optional<CsvSplitter::Block> block = splitter.next()) {
+        qsizetype from = 0;
+        for (const CsvSplitter::Block::Event& e : block->events) {
+            if (e.terminator == CsvSplitter::Block::Field)
+                CsvParse::onField(block->bytes.data() + from, std::size_t(e.end - from), &parse);
+            else
+                CsvParse::onRecordEnd(e.terminator, &parse);
+            from = e.end;
         }
-        first = false;
-        const std::size_t parsed =
-            csv_parse(&parser, data, size, CsvParse::onField, CsvParse::onRecordEnd, &parse);
         if (parse.error)
             std::rethrow_exception(parse.error);
         // The record that holds the stray quote began on the line the parse stands at.
-        if (parsed != size)
+        if (block->stop == CsvSplitter::Block::Stop::StrayQuote)
             syntaxError(parse.line(),
                         QCoreApplication::translate(
                             "CsvReader", "a quote stands inside a field that is not quoted, or "
                                          "after a quoted field's closing quote"));
-        total += n;
+        if (block->stop == CsvSplitter::Block::Stop::Unclosed)
+            syntaxError(parse.line(),
+                        QCoreApplication::translate("CsvReader", "a quoted field is not closed"));
         if (progress)
-            progress(total);
+            progress(block->total);
+        splitter.giveBack(std::move(*block));
     }
-    if (csv_fini(&parser, CsvParse::onField, CsvParse::onRecordEnd, &parse) != 0)
-        syntaxError(parse.line(),
-                    QCoreApplication::translate("CsvReader", "a quoted field is not closed"));
-    if (parse.error)
-        std::rethrow_exception(parse.error);
     if (!parse.sawHeader())
         syntaxError(1, QCoreApplication::translate(
                            "CsvReader", "the file is empty: its first line must name the columns "

@@ -1,9 +1,12 @@
 #include "exchange/EntryReader.h"
 #include "exchange/EntryWriter.h"
 #include "exchange/ExchangeError.h"
+#include "format/FileError.h"
 
 #include <QBuffer>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 // "name|field|field..." as list text, the way the tables below write entries.
@@ -70,6 +73,8 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void failedReadingIsReported_data();
+    void failedReadingIsReported();
     void everyStorableByteRoundTrips_data();
     void everyStorableByteRoundTrips();
     void fieldsLongerThanABlock_data();
@@ -227,6 +232,20 @@ void TestEntryFormats::refuses_data()
     QTest::newRow("csv: a quoted field never closed") << false << head + "A,\"open\r\n"
                                                       << "line 2"
                                                       << "not closed" << 0;
+    // Far into a file several megabytes long, where the reading has gone on ahead: the
+    // line is still counted right, and the reading stops.
+    const int many = 200000;
+    QByteArray rows = head;
+    for (int i = 0; i < many; ++i)
+        rows += "Name " + QByteArray::number(i) + ",\"two\r\nlines\",C\r\n";
+    const QString far = QString::number(2 + 2 * many);
+    QTest::newRow("csv: more fields, megabytes in")
+        << false << rows + "A,1,2,3\r\n" + rows << "line " + far + ", column 4"
+        << "4 fields, the header 3" << many;
+    QTest::newRow("csv: a stray quote, megabytes in")
+        << false << rows + "B,x\"y,3\r\n" + rows << "line " + far << "quote" << many;
+    QTest::newRow("csv: never closed, megabytes in") << false << rows + "A,\"open\r\n"
+                                                     << "line " + far << "not closed" << many;
 
     QTest::newRow("json: a character outside the code page")
         << true << QByteArray("[{\"program\":\"a\"},{\"program\":\"b\",\"os\":\"\xE2\x9C\x93\"}]")
@@ -275,6 +294,60 @@ void TestEntryFormats::refuses()
         QVERIFY(e.message().contains(e.problem()));
     }
     QCOMPARE(handed, entriesBefore);
+}
+
+namespace {
+// A file whose reading fails once `good` bytes are read, as a disk may.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(QByteArray bytes, qint64 good) : bytes_(std::move(bytes)), good_(good) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        if (at >= good_) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = std::min(maxSize, good_ - at);
+        std::memcpy(data, bytes_.constData() + at, std::size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 good_;
+};
+} // namespace
+
+void TestEntryFormats::failedReadingIsReported_data()
+{
+    QTest::addColumn<int>("good");
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("after the header") << 30;
+    QTest::newRow("megabytes in") << (3 << 20);
+}
+
+void TestEntryFormats::failedReadingIsReported()
+{
+    QFETCH(int, good);
+    QByteArray file("Program,Serial\r\n");
+    while (file.size() < 4 << 20)
+        file += "Name,Key\r\n";
+    FailingDevice in(file, good);
+    in.open(QIODevice::ReadOnly);
+    int handed = 0;
+    try {
+        EntryReader::readCsv(in, QStringLiteral("in.csv"), [&](const ExchangeEntry&) { ++handed; });
+        QFAIL("the file was read without an error");
+    } catch (const FileError& e) {
+        QCOMPARE(e.file(), QStringLiteral("in.csv"));
+        QVERIFY2(e.reason().contains(QStringLiteral("Input/output error")), qPrintable(e.reason()));
+    }
+    QVERIFY(qint64(handed) * 10 <= good);
 }
 
 void TestEntryFormats::everyStorableByteRoundTrips_data()
