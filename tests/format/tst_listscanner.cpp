@@ -1,3 +1,4 @@
+#include "format/ListFormat.h"
 #include "format/ListScanner.h"
 #include "support/BlockEdgeEntries.h"
 
@@ -77,6 +78,8 @@ private slots:
     void blockEdges_data();
     void blockEdges();
     void stopsReadingAtTheEndByte();
+    void findSeparator_data();
+    void findSeparator();
 };
 
 void TestListScanner::events_data()
@@ -168,6 +171,39 @@ void TestListScanner::stopsReadingAtTheEndByte()
     scanner.feed("~c");
     scanner.finish();
     QCOMPARE(log.events, (QStringList{"id:NRQ", "name:a@4", "field:6#0", "end:7", "after:8+4"}));
+}
+
+void TestListScanner::findSeparator_data()
+{
+    QTest::addColumn<char>("separator");
+    QTest::newRow("name") << ListFormat::NameSeparator;
+    QTest::newRow("field") << ListFormat::FieldSeparator;
+    QTest::newRow("end") << ListFormat::EndByte;
+}
+
+void TestListScanner::findSeparator()
+{
+    QFETCH(char, separator);
+    // Every other byte value around it, high ones and neighbours of the separators too,
+    // and the separator at every place of texts of every length up to several words.
+    QByteArray filler;
+    for (int b = 0; b < 256; ++b)
+        if (!ListFormat::isSeparator(char(b)))
+            filler += char(b);
+    for (int length = 0; length <= 70; ++length) {
+        for (int at = 0; at <= length; ++at) {
+            QByteArray text = filler.mid((length * 7 + at) % filler.size()).left(length);
+            while (text.size() < length)
+                text += filler.left(length - text.size());
+            if (at < length)
+                text[at] = separator;
+            const char* const begin = text.constData();
+            const char* const end = begin + text.size();
+            const char* const plain = std::find_if(begin, end, ListFormat::isSeparator);
+            QCOMPARE(ListFormat::findSeparator(begin, end) - begin, plain - begin);
+            QCOMPARE(plain - begin, qsizetype(at));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestListScanner)
