@@ -135,17 +135,11 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
                         });
     });
 
-    std::vector<EntryId> ids;
-    ids.reserve(names.size());
-    for (EntryId i = 0; i < names.size(); ++i) {
-        const EntryId id = doc.noteName(names.name(i));
-        doc.noteFirstField(id, names.tag(i));
-        ids.push_back(id);
-    }
-    doc.appendRows(ids, written.from, written.to, written.checksum, true);
+    const std::size_t added =
+        doc.appendImported(std::move(names), 0, written.from, written.to, written.checksum);
     if (progress)
         progress(100);
-    return {qint64(names.size()), doc.EntryCount()};
+    return {qint64(added), doc.EntryCount()};
 }
 
 } // namespace

@@ -825,6 +825,7 @@ void ListDocument::appendRows(const std::vector<EntryId>& ids, qint64 from, qint
     ListChange done;
     done.kind = ListChange::Kind::Append;
     const int first = entryList_.rowCount();
+    done.rows.reserve(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i)
         done.rows.emplace_back(first + int(i), ids[i]);
     entryList_.append(ids);
@@ -832,6 +833,22 @@ void ListDocument::appendRows(const std::vector<EntryId>& ids, qint64 from, qint
     lastChange_ = std::move(done);
     setEdited(true);
     emit changeMade();
+}
+
+std::size_t ListDocument::appendImported(EntryTable&& imported, qint64 shift, qint64 from,
+                                         qint64 to, quint32 checksum)
+{
+    std::vector<EntryId> ids;
+    ids.reserve(imported.size());
+    for (EntryId i = 0; i < imported.size(); ++i) {
+        const EntryId id = noteName(imported.name(i));
+        if (imported.tag(i) != 0)
+            noteFirstField(id, imported.tag(i) + shift);
+        ids.push_back(id);
+    }
+    EntryTable().swap(imported);
+    appendRows(ids, from, to, checksum, true);
+    return ids.size();
 }
 
 void ListDocument::undo(const ListChange& done)

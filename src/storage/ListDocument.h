@@ -150,6 +150,12 @@ public:
     // edited.
     void appendRows(const std::vector<EntryId>& ids, qint64 from, qint64 to, quint32 checksum,
                     bool numbered);
+    // The imports' way to appendRows: each entry of `imported` (its tag `shift` bytes
+    // before where the working copy holds its first field; 0: none) is numbered and gets
+    // its row. The table is emptied before the rows grow, so the two are not held at once.
+    // Returns how many entries were added.
+    std::size_t appendImported(EntryTable&& imported, qint64 shift, qint64 from, qint64 to,
+                               quint32 checksum);
     // The last change made by one of the operations above (or by undo and redo): what an
     // undo command keeps.
     const ListChange& lastChange() const { return lastChange_; }

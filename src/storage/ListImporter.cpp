@@ -143,16 +143,8 @@ ListImporter::Result ListImporter::Import(const QString& path,
         shift = copyStartInWork - scanner.firstNameSeparator();
     });
 
-    std::vector<EntryId> ids;
-    ids.reserve(names.table.size());
-    for (EntryId i = 0; i < names.table.size(); ++i) {
-        const EntryId id = doc_.noteName(names.table.name(i));
-        if (names.table.tag(i) != 0)
-            doc_.noteFirstField(id, names.table.tag(i) + shift);
-        ids.push_back(id);
-    }
-    doc_.appendRows(ids, written.from, written.to, written.checksum, true);
-    result.added = qint64(names.table.size());
+    result.added = qint64(doc_.appendImported(std::move(names.table), shift, written.from,
+                                              written.to, written.checksum));
     result.total = doc_.EntryCount();
     if (progress)
         progress(100);
