@@ -16,9 +16,46 @@
 #include <cstdio>
 #include <cstring>
 
+// The temporary file, paced: the disk starts on what is written while the rest is still
+// being made, so that the sync at commit finds little left to wait for; what the disk has
+// taken, once well behind, leaves the page cache. A saved list or an export is not read
+// again here, and a file of hundreds of MB left in the cache takes fresh memory for every
+// page, which on some machines costs more than the writing (730 MB: 1.5 s against 0.4).
+// Only starts and advice: commit's sync reports what failed.
 struct SafeFile::Temporary : QSaveFile
 {
     using QSaveFile::QSaveFile;
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 n = QSaveFile::writeData(data, length);
+        if (n <= 0)
+            return n;
+        written_ += n;
+        if (written_ - sentToDisk_ >= WritebackBytes) {
+            const int fd = handle();
+            ::sync_file_range(fd, sentToDisk_, written_ - sentToDisk_, SYNC_FILE_RANGE_WRITE);
+            sentToDisk_ = written_;
+            if (sentToDisk_ - dropped_ >= DropBehind + WritebackBytes) {
+                const qint64 upTo = sentToDisk_ - DropBehind;
+                ::sync_file_range(fd, dropped_, upTo - dropped_,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER);
+                ::posix_fadvise(fd, dropped_, upTo - dropped_, POSIX_FADV_DONTNEED);
+                dropped_ = upTo;
+            }
+        }
+        return n;
+    }
+
+private:
+    static constexpr qint64 WritebackBytes = qint64(4) << 20;
+    // Far enough behind that its writing has long been started.
+    static constexpr qint64 DropBehind = qint64(16) << 20;
+    qint64 written_ = 0;
+    qint64 sentToDisk_ = 0; // the disk was asked to take the bytes before this
+    qint64 dropped_ = 0;    // the bytes before this are on the disk and out of the cache
 };
 
 QFileDevice::Permissions SafeFile::anyPermissions()
@@ -57,14 +94,6 @@ void SafeFile::write(QByteArrayView bytes)
 {
     if (!writeAll(*file_, bytes))
         failAt(Write, writeFailureReason(*file_));
-    // The disk starts on what is written while the rest is still being made, so that the
-    // sync at commit finds little left to wait for. Only a start: commit's sync reports.
-    written_ += bytes.size();
-    if (written_ - sentToDisk_ >= WritebackBytes) {
-        ::sync_file_range(file_->handle(), sentToDisk_, written_ - sentToDisk_,
-                          SYNC_FILE_RANGE_WRITE);
-        sentToDisk_ = written_;
-    }
 }
 
 void SafeFile::commit()

@@ -72,8 +72,4 @@ private:
     QString path_;
     std::unique_ptr<Temporary> file_;
     QFileDevice::Permissions finalPermissions_;
-    // Bytes written through write(), and how many of them the disk was asked to take.
-    static constexpr qint64 WritebackBytes = qint64(4) << 20;
-    qint64 written_ = 0;
-    qint64 sentToDisk_ = 0;
 };
