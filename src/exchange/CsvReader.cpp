@@ -1,7 +1,6 @@
 #include "exchange/EntryReader.h"
 
 #include "exchange/BatchQueue.h"
-
 #include "exchange/ExchangeError.h"
 #include "exchange/Utf8Text.h"
 #include "format/FileError.h"

@@ -10,7 +10,8 @@
 // The one way a whole file is written: lists, exports, settings and the command line's
 // changes. The bytes go to a temporary file in the target's own folder, which only its
 // owner may read or write while it is written; commit syncs it to disk and renames it
-// over the target. Until then the target is untouched, and a SafeFile dropped without
+// over the target. What the disk has taken leaves the page cache as the writing goes on
+// (the file is not read again here). Until then the target is untouched, and a SafeFile dropped without
 // commit (a failure, an exception) removes its temporary file: the target holds either
 // its old content or the complete new one. A symbolic link is followed and its target
 // replaced.
