@@ -11,10 +11,9 @@
 // changes. The bytes go to a temporary file in the target's own folder, which only its
 // owner may read or write while it is written; commit syncs it to disk and renames it
 // over the target. What the disk has taken leaves the page cache as the writing goes on
-// (the file is not read again here). Until then the target is untouched, and a SafeFile dropped without
-// commit (a failure, an exception) removes its temporary file: the target holds either
-// its old content or the complete new one. A symbolic link is followed and its target
-// replaced.
+// (the file is not read again here). Until then the target is untouched, and a SafeFile dropped
+// without commit (a failure, an exception) removes its temporary file: the target holds either its
+// old content or the complete new one. A symbolic link is followed and its target replaced.
 //
 // The finished file's permissions: a replaced file keeps its own; a new one gets the
 // usual ones (the umask), cut to newFileLimit, so that a file made from a private list
