@@ -5,6 +5,7 @@
 #include "exchange/Utf8Text.h"
 
 #include <QCoreApplication>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -206,9 +207,12 @@ void ColumnMap::read(RowSource& rows, const QString& fileName, const QStringList
         return p;
     };
     // Appends the list text of a cell (after `lead`, a heading's "Heading: ") to out.
+    QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const auto append = [&](qsizetype column, const QString& lead, QByteArray& out) {
         for (const QString* part : {&lead, &std::as_const(cells)[column]}) {
-            utf8 = part->toUtf8();
+            // Into the same buffer each time: a new one for every cell cost a large import dear.
+            utf8.resize(toUtf8.requiredSpace(part->size()));
+            utf8.truncate(toUtf8.appendToBuffer(utf8.data(), *part) - utf8.constData());
             const Utf8Text::Refusal refusal = Utf8Text::appendToList(utf8, out);
             if (refusal) {
                 const qint64 breaks =
@@ -246,7 +250,9 @@ void ColumnMap::read(RowSource& rows, const QString& fileName, const QStringList
                                           .arg(width));
         }
         entry.program.resize(0);
-        entry.fields.assign(4, QByteArray());
+        entry.fields.resize(4);
+        for (QByteArray& f : entry.fields)
+            f.resize(0); // keeps its room for the next row
         qsizetype programColumn = -1;
         // A field named by several columns (other than Serial and Extra) takes the first.
         std::array<bool, Words.size()> filled{};

@@ -112,8 +112,10 @@ struct CsvRowSource::Parse
             lastTerminator = terminator == '\r' ? '\r' : 0;
             return;
         }
+        const qsizetype width = cells.size();
         ready.push_back({std::move(cells), line});
         cells = QStringList();
+        cells.reserve(width); // rows are mostly as wide as the last
         line += recordBreaks + 1;
         recordBreaks = 0;
         lastTerminator = terminator == '\r' ? '\r' : 0;
