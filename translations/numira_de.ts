@@ -1607,10 +1607,6 @@ Datei: %2</translation>
 <context>
     <name>XlsxWriter</name>
     <message>
-        <source>Cannot start the workbook (out of memory)</source>
-        <translation>Die Arbeitsmappe kann nicht angelegt werden (kein Speicher)</translation>
-    </message>
-    <message>
         <source>Cannot write the workbook (%1)</source>
         <translation>Die Arbeitsmappe kann nicht geschrieben werden (%1)</translation>
     </message>
@@ -1621,6 +1617,10 @@ Datei: %2</translation>
     <message>
         <source>A sheet holds no more than %1 entries</source>
         <translation>Ein Tabellenblatt fasst nicht mehr als %1 Einträge</translation>
+    </message>
+    <message>
+        <source>The sheet would be larger than 4 GB</source>
+        <translation>Das Tabellenblatt wäre größer als 4 GB</translation>
     </message>
 </context>
 </TS>

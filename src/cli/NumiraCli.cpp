@@ -15,7 +15,6 @@
 #include "exchange/ListFile.h"
 #include "exchange/ReadAhead.h"
 #include "exchange/Utf8Text.h"
-#include "exchange/XlsxWriter.h"
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
@@ -330,12 +329,6 @@ int runExport(Context& c)
         list.forEach([&](const ListFileReader::Entry& e) { writer.write(e.name, e.fields); });
         writer.finish();
     };
-    // A new file is no more open than the list its serials come from.
-    if (*format == EntryWriter::Format::Xlsx) {
-        XlsxWriter::writeFile(outPath, newFileLimitFrom(list),
-                              [&](XlsxWriter& writer) { writeEntries(writer); });
-        return Done;
-    }
     const bool byteOrderMark = !c.parser.isSet(QStringLiteral("no-bom"));
     const auto writeAll = [&](QIODevice& device, const QString& name) {
         writeEntries(*EntryWriter::create(*format, device, name, byteOrderMark));

@@ -5,7 +5,6 @@
 #include "exchange/EntryReader.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ReadAhead.h"
-#include "exchange/XlsxWriter.h"
 #include "format/FileError.h"
 #include "format/RegularFile.h"
 #include "format/SafeFile.h"
@@ -84,10 +83,7 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
 {
     WorkingCopy& workingCopy = doc.work();
     // A new file is no more open than the list its serials come from.
-    if (format == EntryWriter::Format::Xlsx) {
-        XlsxWriter::writeFile(path, doc.newFilePermissionLimit(),
-                              [&](XlsxWriter& writer) { writeRows(doc, writer, progress); });
-    } else {
+    {
         SafeFile file(path, doc.newFilePermissionLimit());
         const auto writer = EntryWriter::create(format, file.device(), path);
         writeRows(doc, *writer, progress);

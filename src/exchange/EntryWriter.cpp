@@ -1,6 +1,7 @@
 #include "exchange/EntryWriter.h"
 
 #include "exchange/Utf8Text.h"
+#include "exchange/XlsxWriter.h"
 #include "format/FileError.h"
 #include "format/WriteAll.h"
 
@@ -24,8 +25,8 @@ void EntrySink::write(const ExchangeEntry& entry)
     write(entry.program, views);
 }
 
-std::unique_ptr<EntryWriter> EntryWriter::create(Format format, QIODevice& out, QString fileName,
-                                                 bool byteOrderMark)
+std::unique_ptr<EntrySink> EntryWriter::create(Format format, QIODevice& out, QString fileName,
+                                               bool byteOrderMark)
 {
     switch (format) {
     case Format::Csv:
@@ -33,6 +34,8 @@ std::unique_ptr<EntryWriter> EntryWriter::create(Format format, QIODevice& out, 
     case Format::Json:
         return std::make_unique<JsonWriter>(out, std::move(fileName));
     case Format::Xlsx:
+        if (!out.isSequential())
+            return std::make_unique<XlsxWriter>(out, std::move(fileName));
         break;
     }
     throw FileError(fileName, QCoreApplication::translate(

@@ -34,11 +34,11 @@ class EntryWriter : public EntrySink
 public:
     enum class Format { Csv, Json, Xlsx };
 
-    // A writer of CSV (with a UTF-8 byte-order mark first unless byteOrderMark is false)
-    // or JSON. A workbook is no stream: for Xlsx it throws FileError naming fileName
-    // (XlsxWriter writes workbooks).
-    static std::unique_ptr<EntryWriter> create(Format format, QIODevice& out, QString fileName,
-                                               bool byteOrderMark = true);
+    // A writer of CSV (with a UTF-8 byte-order mark first unless byteOrderMark is false),
+    // JSON or an XLSX workbook (XlsxWriter). A workbook's parts are completed in place:
+    // for Xlsx on a device that cannot seek (a pipe) it throws FileError naming fileName.
+    static std::unique_ptr<EntrySink> create(Format format, QIODevice& out, QString fileName,
+                                             bool byteOrderMark = true);
 
     ~EntryWriter() override;
     using EntrySink::write;

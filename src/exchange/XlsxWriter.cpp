@@ -2,22 +2,17 @@
 
 #include "exchange/Utf8Text.h"
 #include "format/FileError.h"
-#include "format/SafeFile.h"
+#include "format/WriteAll.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
+#include <QDateTime>
 
-#include <xlsxwriter.h>
-
-#include <sys/stat.h>
+#include <minizip/zip.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <charconv>
 #include <utility>
 
 namespace {
@@ -28,13 +23,118 @@ constexpr int ExtraColumn = 5;
 constexpr quint32 SheetRows = 1048576;
 constexpr std::array<const char*, 6> Headings = {"Program", "Serial",  "Company",
                                                  "OS",      "Version", "Extra"};
-// Wide enough for the usual name, serial and so on; a spreadsheet widens on demand.
-constexpr std::array<double, 6> Widths = {32, 40, 24, 16, 12, 40};
 // The most a cell holds.
 constexpr qsizetype CellCharacters = 32767;
-// Rows handed to the library's thread at a time, and about the bytes of their texts.
-constexpr quint32 BatchRows = 4096;
-constexpr qsizetype BatchBytes = qsizetype(512) << 10;
+// An entry of an ordinary zip archive holds less than 4 GB; an archive that always
+// announced larger ones (zip64) is refused by some spreadsheets.
+constexpr qint64 SheetBytesLimit = 0xFFFFFFFFLL;
+// The sheet goes to the compressing thread in blocks of about this size.
+constexpr qsizetype BlockBytes = qsizetype(1) << 20;
+// Deflate's fastest level: the sheet is mostly the same markup over and over, which it
+// takes nearly as well as the default level (61 against 53 MB for 1,000,000 entries) in
+// less than half the time, and the compression is what the export waits for.
+constexpr int CompressionLevel = 1;
+
+// Styles by their place in the styles part below: the header, a text, a wrapped text.
+constexpr char HeadingStyle = '1';
+constexpr char TextStyle = '2';
+constexpr char WrappedStyle = '3';
+
+constexpr char ContentTypes[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/>)"
+    R"(<Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>)"
+    R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+    R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+    R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+    R"(</Types>)";
+
+constexpr char PackageRelations[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/>)"
+    R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/>)"
+    R"(</Relationships>)";
+
+constexpr char AppProperties[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
+    R"(<Application>Numira</Application></Properties>)";
+
+// %1: when the workbook was made.
+constexpr char CoreProperties[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
+    R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" )"
+    R"(xmlns:dcmitype="http://purl.org/dc/dcmitype/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)"
+    R"(<dcterms:created xsi:type="dcterms:W3CDTF">%1</dcterms:created>)"
+    R"(<dcterms:modified xsi:type="dcterms:W3CDTF">%1</dcterms:modified></cp:coreProperties>)";
+
+constexpr char Workbook[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<bookViews><workbookView xWindow="240" yWindow="15" windowWidth="16095" windowHeight="9660"/></bookViews>)"
+    R"(<sheets><sheet name="Entries" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+
+constexpr char WorkbookRelations[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(</Relationships>)";
+
+// "@" (164) is the text format: what is typed into the sheet later stays text as well.
+// Cell formats: 0 the default, 1 the header (bold), 2 text, 3 text wrapped at the top.
+constexpr char Styles[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="@"/></numFmts>)"
+    R"(<fonts count="2"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font>)"
+    R"(<font><b/><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts>)"
+    R"(<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>)"
+    R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+    R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+    R"(<cellXfs count="4"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
+    R"(<xf numFmtId="164" fontId="1" fillId="0" borderId="0" xfId="0" applyNumberFormat="1" applyFont="1"/>)"
+    R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
+    R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1" applyAlignment="1">)"
+    R"(<alignment vertical="top" wrapText="1"/></xf></cellXfs>)"
+    R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
+    R"(</styleSheet>)";
+
+// Frozen below the header; the columns wide enough for the usual name, serial and so on
+// (a spreadsheet widens on demand), in the text format.
+constexpr char SheetHead[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0">)"
+    R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"
+    R"(<selection pane="bottomLeft"/></sheetView></sheetViews>)"
+    R"(<sheetFormatPr defaultRowHeight="15"/><cols>)"
+    R"(<col min="1" max="1" width="32.7109375" style="2" customWidth="1"/>)"
+    R"(<col min="2" max="2" width="40.7109375" style="2" customWidth="1"/>)"
+    R"(<col min="3" max="3" width="24.7109375" style="2" customWidth="1"/>)"
+    R"(<col min="4" max="4" width="16.7109375" style="2" customWidth="1"/>)"
+    R"(<col min="5" max="5" width="12.7109375" style="2" customWidth="1"/>)"
+    R"(<col min="6" max="6" width="40.7109375" style="2" customWidth="1"/>)"
+    R"(</cols><sheetData>)";
+
+constexpr char SheetTail[] =
+    R"(</sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
 
 // What a spreadsheet takes for an escaped character (_x0041_ is "A") must stand for
 // itself: its underscore is escaped in turn, as _x005F_.
@@ -48,83 +148,192 @@ bool escapeAt(const QByteArray& text, qsizetype i)
     return true;
 }
 
+// XML 1.0 allows no control character but tab, LF and CR, and a reader turns a CR into
+// LF: those go as the sheet's escape.
+bool needsEscape(uchar c)
+{
+    return c < 0x20 && c != '\t' && c != '\n';
+}
+
+void appendHex4(QByteArray& out, uchar c)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    out.append("_x00");
+    out.append(Digits[c >> 4]);
+    out.append(Digits[c & 0xF]);
+    out.append('_');
+}
+
+// The archive's file functions over a device; the stream is the Output itself.
+using Output = XlsxWriter::Output;
+
+voidpf openOutput(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
+
+uLong readNothing(voidpf, voidpf, void*, uLong)
+{
+    return 0;
+}
+
+uLong writeOutput(voidpf, voidpf stream, const void* buf, uLong size)
+{
+    auto* out = static_cast<Output*>(stream);
+    if (!writeAll(out->device, QByteArrayView(static_cast<const char*>(buf), qsizetype(size)))) {
+        if (out->failure.isEmpty())
+            out->failure = writeFailureReason(out->device);
+        return 0;
+    }
+    return size;
+}
+
+ZPOS64_T tellOutput(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<Output*>(stream)->device.pos());
+}
+
+long seekOutput(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    QIODevice& device = static_cast<Output*>(stream)->device;
+    qint64 to = qint64(offset);
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        to += device.pos();
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        to += device.size();
+    return device.seek(to) ? 0 : -1;
+}
+
+int closeOutput(voidpf, voidpf)
+{
+    return 0; // the device is the caller's
+}
+
+int outputError(voidpf, voidpf stream)
+{
+    return static_cast<Output*>(stream)->failure.isEmpty() ? 0 : 1;
+}
+
+void appendNumber(QByteArray& out, quint32 n)
+{
+    std::array<char, 12> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    out.append(digits.data(), end - digits.data());
+}
+
+zip_fileinfo madeNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    zip_fileinfo info{};
+    info.tmz_date.tm_sec = uInt(now.time().second());
+    info.tmz_date.tm_min = uInt(now.time().minute());
+    info.tmz_date.tm_hour = uInt(now.time().hour());
+    info.tmz_date.tm_mday = uInt(now.date().day());
+    info.tmz_date.tm_mon = uInt(now.date().month() - 1);
+    info.tmz_date.tm_year = uInt(now.date().year());
+    return info;
+}
+
 } // namespace
 
-XlsxWriter::XlsxWriter(const QString& path, QString fileName) : fileName_(std::move(fileName))
+XlsxWriter::XlsxWriter(QIODevice& out, QString fileName)
+    : fileName_(std::move(fileName)), output_{out, {}}
 {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (!book_)
-        throw FileError(fileName_, QCoreApplication::translate(
-                                       "XlsxWriter", "Cannot start the workbook (out of memory)"));
-    sheet_ = workbook_add_worksheet(book_, "Entries");
-    text_ = workbook_add_format(book_);
-    wrapped_ = workbook_add_format(book_);
-    lxw_format* heading = workbook_add_format(book_);
-    if (!sheet_ || !text_ || !wrapped_ || !heading)
-        fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    // "@" is the text format: what is typed into the sheet later stays text as well.
-    for (lxw_format* f : {text_, wrapped_, heading})
-        format_set_num_format(f, "@");
-    format_set_text_wrap(wrapped_);
-    format_set_align(wrapped_, LXW_ALIGN_VERTICAL_TOP);
-    format_set_bold(heading);
-    for (int c = 0; c < int(Widths.size()); ++c)
-        if (const lxw_error e = worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c),
-                                                     Widths[std::size_t(c)], text_))
-            fail(e);
-    worksheet_freeze_panes(sheet_, 1, 0);
-    for (int c = 0; c < int(Headings.size()); ++c)
-        if (const lxw_error e =
-                worksheet_write_string(sheet_, 0, lxw_col_t(c), Headings[std::size_t(c)], heading))
-            fail(e);
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = openOutput;
+    functions.zread_file = readNothing;
+    functions.zwrite_file = writeOutput;
+    functions.ztell64_file = tellOutput;
+    functions.zseek64_file = seekOutput;
+    functions.zclose_file = closeOutput;
+    functions.zerror_file = outputError;
+    functions.opaque = &output_;
+    zip_ = zipOpen2_64(nullptr, APPEND_STATUS_CREATE, nullptr, &functions);
+    if (!zip_)
+        fail(ZIP_ERRNO);
+    part("[Content_Types].xml", ContentTypes);
+    part("_rels/.rels", PackageRelations);
+    part("docProps/app.xml", AppProperties);
+    part("docProps/core.xml", QString::fromLatin1(CoreProperties)
+                                  .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                                  .toLatin1());
+    part("xl/workbook.xml", Workbook);
+    part("xl/_rels/workbook.xml.rels", WorkbookRelations);
+    part("xl/styles.xml", Styles);
+
+    const zip_fileinfo info = madeNow();
+    if (const int e = zipOpenNewFileInZip64(zip_, "xl/worksheets/sheet1.xml", &info, nullptr, 0,
+                                            nullptr, 0, nullptr, Z_DEFLATED, CompressionLevel, 0))
+        fail(e);
+    filling_.reserve(BlockBytes + BlockBytes / 4);
+    filling_.append(SheetHead);
+    filling_.append("<row r=\"1\">");
+    for (int c = 0; c < int(Headings.size()); ++c) {
+        filling_.append("<c r=\"").append(char('A' + c)).append("1\" s=\"");
+        filling_.append(HeadingStyle).append("\" t=\"inlineStr\"><is><t>");
+        filling_.append(Headings[std::size_t(c)]).append("</t></is></c>");
+    }
+    filling_.append("</row>");
     row_ = 1;
-    // From here on only this thread calls the library, until finish() or the end.
-    writer_ = std::thread(&XlsxWriter::writeBatches, this);
+    // From here on only this thread writes into the archive, until finish() or the end.
+    compressor_ = std::thread(&XlsxWriter::compressBlocks, this);
 }
 
 XlsxWriter::~XlsxWriter()
 {
     // Not finished: what waits is not written.
     queue_.stop();
-    if (writer_.joinable())
-        writer_.join();
-    // A workbook not finished is dropped: what it wrote is the caller's to remove.
-    if (book_)
-        lxw_workbook_free(book_);
+    if (compressor_.joinable())
+        compressor_.join();
+    // Frees the archive; what it writes on the way is the caller's to drop.
+    if (zip_)
+        zipClose(zip_, nullptr);
 }
 
-void XlsxWriter::writeBatches()
+void XlsxWriter::part(const char* name, QByteArrayView content)
 {
-    while (const std::optional<Batch> batch = queue_.take()) {
-        for (const Cell& c : batch->cells) {
-            if (const int error = worksheet_write_string(sheet_, c.row, lxw_col_t(c.column),
-                                                         batch->texts.constData() + c.at,
-                                                         c.wrapped ? wrapped_ : text_)) {
-                error_ = error;
-                queue_.stop(); // nothing more is written; the caller hears of it
-                return;
-            }
+    const zip_fileinfo info = madeNow();
+    int e = zipOpenNewFileInZip64(zip_, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION, 0);
+    if (e == ZIP_OK)
+        e = zipWriteInFileInZip(zip_, content.data(), unsigned(content.size()));
+    if (e == ZIP_OK)
+        e = zipCloseFileInZip(zip_);
+    if (e != ZIP_OK)
+        fail(e);
+}
+
+void XlsxWriter::compressBlocks()
+{
+    while (const std::optional<QByteArray> block = queue_.take()) {
+        if (const int e = zipWriteInFileInZip(zip_, block->constData(), unsigned(block->size()))) {
+            error_ = e;
+            queue_.stop(); // nothing more is written; the caller hears of it
+            return;
         }
     }
 }
 
 void XlsxWriter::handOver()
 {
-    // Refused only once the library's thread has failed and stopped the queue.
+    sheetBytes_ += filling_.size();
+    if (sheetBytes_ >= SheetBytesLimit)
+        throw FileError(fileName_, QCoreApplication::translate(
+                                       "XlsxWriter", "The sheet would be larger than 4 GB"));
+    // Refused only once the compressing thread has failed and stopped the queue.
     if (!queue_.give(std::move(filling_)))
         fail(error_);
-    filling_ = Batch{};
-    filling_.texts.reserve(BatchBytes);
-    filling_.cells.reserve(BatchRows * Headings.size());
+    filling_ = QByteArray();
+    filling_.reserve(BlockBytes + BlockBytes / 4);
 }
 
 void XlsxWriter::fail(int error) const
 {
-    throw FileError(fileName_,
-                    QCoreApplication::translate("XlsxWriter", "Cannot write the workbook (%1)")
-                        .arg(QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+    const QString reason =
+        !output_.failure.isEmpty() ? output_.failure : QStringLiteral("zip error %1").arg(error);
+    throw FileError(
+        fileName_,
+        QCoreApplication::translate("XlsxWriter", "Cannot write the workbook (%1)").arg(reason));
 }
 
 void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
@@ -133,8 +342,8 @@ void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
         return; // an empty cell needs no record
     utf8_.resize(0);
     Utf8Text::appendFromList(listText, utf8_);
-    const bool special =
-        utf8_.contains('_') || utf8_.contains('\0') || (lines && utf8_.contains('\r'));
+    const bool special = std::any_of(utf8_.cbegin(), utf8_.cend(),
+                                     [](char c) { return c == '_' || needsEscape(uchar(c)); });
     if (special) {
         QByteArray out;
         out.reserve(utf8_.size() + 16);
@@ -145,8 +354,8 @@ void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
                 out.append('\n');
                 if (i + 1 < utf8_.size() && utf8_[i + 1] == '\n')
                     ++i;
-            } else if (c == '\0') {
-                out.append("_x0000_"); // a C string ends at a NUL byte
+            } else if (needsEscape(uchar(c))) {
+                appendHex4(out, uchar(c));
             } else if (escapeAt(utf8_, i)) {
                 out.append("_x005F_");
             } else {
@@ -155,7 +364,7 @@ void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
         }
         utf8_ = std::move(out);
     }
-    // The library counts a cell's characters; so does this, to say which entry is too long.
+    // A spreadsheet counts a cell's characters; so does this, to say which entry is too long.
     const auto characters = std::count_if(utf8_.cbegin(), utf8_.cend(),
                                           [](char c) { return (uchar(c) & 0xC0) != 0x80; });
     if (characters > CellCharacters)
@@ -165,10 +374,31 @@ void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
                            "Entry %1, %2: the text is longer than a cell holds (32,767 characters)")
                            .arg(row_)
                            .arg(QLatin1String(Headings[std::size_t(column)])));
-    const bool broken = lines && utf8_.contains('\n');
-    filling_.cells.push_back(Cell{row_, column, broken, filling_.texts.size()});
-    filling_.texts.append(utf8_);
-    filling_.texts.append('\0');
+    const bool wrapped = lines && utf8_.contains('\n');
+    filling_.append("<c r=\"").append(char('A' + column));
+    appendNumber(filling_, row_ + 1);
+    filling_.append("\" s=\"").append(wrapped ? WrappedStyle : TextStyle);
+    // Spaces at either end are kept only when the text says so.
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    filling_.append(space(utf8_.front()) || space(utf8_.back())
+                        ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                        : "\" t=\"inlineStr\"><is><t>");
+    for (const char c : std::as_const(utf8_)) {
+        switch (c) {
+        case '&':
+            filling_.append("&amp;");
+            break;
+        case '<':
+            filling_.append("&lt;");
+            break;
+        case '>':
+            filling_.append("&gt;");
+            break;
+        default:
+            filling_.append(c);
+        }
+    }
+    filling_.append("</t></is></c>");
 }
 
 void XlsxWriter::write(QByteArrayView program, std::span<const QByteArrayView> fields)
@@ -177,6 +407,9 @@ void XlsxWriter::write(QByteArrayView program, std::span<const QByteArrayView> f
         throw FileError(fileName_, QCoreApplication::translate(
                                        "XlsxWriter", "A sheet holds no more than %1 entries")
                                        .arg(SheetRows - 1));
+    filling_.append("<row r=\"");
+    appendNumber(filling_, row_ + 1);
+    filling_.append("\">");
     cell(0, program, false);
     for (std::size_t i = 0; i < NamedFields && i < fields.size(); ++i)
         cell(int(i) + 1, fields[i], int(i) + 1 == SerialColumn);
@@ -189,34 +422,25 @@ void XlsxWriter::write(QByteArrayView program, std::span<const QByteArrayView> f
         }
         cell(ExtraColumn, extra_, true);
     }
+    filling_.append("</row>");
     ++row_;
-    if (row_ % BatchRows == 0)
+    if (filling_.size() >= BlockBytes)
         handOver();
 }
 
 void XlsxWriter::finish()
 {
-    if (!book_)
+    if (!zip_)
         return; // finished before
-    if (!filling_.cells.empty())
-        handOver();
+    filling_.append(SheetTail);
+    handOver();
     queue_.close();
-    writer_.join();
-    if (error_) {
-        lxw_workbook_free(std::exchange(book_, nullptr));
+    compressor_.join();
+    if (error_)
         fail(error_);
-    }
-    lxw_workbook* book = std::exchange(book_, nullptr);
-    if (const lxw_error e = workbook_close(book))
+    if (const int e = zipCloseFileInZip(zip_))
         fail(e);
-}
-
-void XlsxWriter::writeFile(const QString& path, QFileDevice::Permissions newFileLimit,
-                           const std::function<void(XlsxWriter&)>& fill)
-{
-    SafeFile::writeByName(path, newFileLimit, [&](const QString& temporaryName) {
-        XlsxWriter writer(temporaryName, path);
-        fill(writer);
-        writer.finish();
-    });
+    const int e = zipClose(std::exchange(zip_, nullptr), nullptr);
+    if (e != ZIP_OK || !output_.failure.isEmpty())
+        fail(e);
 }

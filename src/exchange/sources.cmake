@@ -1,10 +1,13 @@
 # CSV, JSON and XLSX: the open formats entries go out in and come in from. Qt Core, libcsv
 # for reading CSV, nlohmann-json's event parser for reading JSON as a stream,
-# libxlsxwriter for writing XLSX and libzip (with Qt's XML stream reader) for reading it.
+# minizip for writing XLSX and libzip (with Qt's XML stream reader) for reading it.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
-target_link_libraries(numira_exchange PRIVATE PkgConfig::XLSXWRITER PkgConfig::LIBZIP)
+# minizip's own include folder would hide libzip's zip.h: its headers are named as
+# <minizip/zip.h> from the system folder instead.
+find_library(MINIZIP_LIBRARY minizip REQUIRED)
+find_path(MINIZIP_INCLUDE_DIR minizip/zip.h REQUIRED)
+target_link_libraries(numira_exchange PRIVATE PkgConfig::LIBZIP ${MINIZIP_LIBRARY})
 find_path(LIBCSV_INCLUDE_DIR csv.h REQUIRED)
 find_library(LIBCSV_LIBRARY csv REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)

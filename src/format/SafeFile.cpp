@@ -6,15 +6,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 // The temporary file, paced: the disk starts on what is written while the rest is still
 // being made, so that the sync at commit finds little left to wait for; what the disk has
@@ -134,62 +128,4 @@ void SafeFile::writeWhole(const QString& path, QByteArrayView bytes,
     SafeFile file(path, newFileLimit);
     file.write(bytes);
     file.commit();
-}
-
-namespace {
-// What a new file gets under the umask, for a file made by name rather than by QSaveFile.
-QFileDevice::Permissions usualNewFilePermissions()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions p;
-    if (mode & S_IRUSR)
-        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & S_IWUSR)
-        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & S_IRGRP)
-        p |= QFileDevice::ReadGroup;
-    if (mode & S_IWGRP)
-        p |= QFileDevice::WriteGroup;
-    if (mode & S_IROTH)
-        p |= QFileDevice::ReadOther;
-    if (mode & S_IWOTH)
-        p |= QFileDevice::WriteOther;
-    return p;
-}
-} // namespace
-
-void SafeFile::writeByName(const QString& path, QFileDevice::Permissions newFileLimit,
-                           const std::function<void(const QString&)>& write)
-{
-    // A symbolic link is followed, as QSaveFile does for the other writers.
-    const QFileInfo link(path);
-    const QString targetPath = link.isSymLink() ? link.symLinkTarget() : path;
-    const QFileInfo target(targetPath);
-    const bool replacing = target.exists();
-    const auto fail = [&](const char* text, const QString& reason) {
-        throw FileError(path, QCoreApplication::translate("SafeFile", text).arg(reason));
-    };
-    // QTemporaryFile makes it for its owner only; a writer that opens it again by its
-    // name keeps that.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        fail(QT_TRANSLATE_NOOP("SafeFile", "Cannot create the file (%1)"), temp.errorString());
-    const QFileDevice::Permissions finalPermissions =
-        replacing ? QFile::permissions(targetPath) : usualNewFilePermissions() & newFileLimit;
-    write(temp.fileName());
-    // The descriptor still names the same file, which the writer filled by its name.
-    if (::fsync(temp.handle()) != 0)
-        fail(QT_TRANSLATE_NOOP("SafeFile", "Cannot write the file (%1)"),
-             QString::fromLocal8Bit(std::strerror(errno)));
-    if (!temp.setPermissions(finalPermissions))
-        fail(QT_TRANSLATE_NOOP("SafeFile", "Cannot set the permissions of the file (%1)"),
-             temp.errorString());
-    if (::rename(QFile::encodeName(temp.fileName()).constData(),
-                 QFile::encodeName(targetPath).constData()) != 0)
-        fail(QT_TRANSLATE_NOOP("SafeFile", "Cannot replace the file with its new content (%1)"),
-             QString::fromLocal8Bit(std::strerror(errno)));
-    temp.setAutoRemove(false);
 }

@@ -4,7 +4,6 @@
 #include <QFileDevice>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 // The one way a whole file is written: lists, exports, settings and the command line's
@@ -51,13 +50,6 @@ public:
 
     // Drops what was written and throws FileError(path(), reason).
     [[noreturn]] void fail(const QString& reason);
-
-    // For a library that writes a file only by its name (the XLSX writer): `write` gets
-    // the name of a temporary file in the target's folder, its owner's only, and fills it;
-    // the file is then synced, given its final permissions as above and renamed over the
-    // target. An exception from `write` removes the temporary file and passes on.
-    static void writeByName(const QString& path, QFileDevice::Permissions newFileLimit,
-                            const std::function<void(const QString& temporaryName)>& write);
 
     // Replaces path with bytes in one go.
     static void writeWhole(const QString& path, QByteArrayView bytes,

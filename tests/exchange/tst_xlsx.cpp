@@ -1,15 +1,20 @@
 #include "exchange/DocumentExchange.h"
 #include "exchange/EntryReader.h"
+#include "exchange/EntryWriter.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/GarbledText.h"
-#include "exchange/XlsxWriter.h"
 #include "format/Cp1252.h"
+#include "format/SafeFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/XlsxParts.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 QByteArray listText(const QString& text)
@@ -47,6 +52,24 @@ std::unique_ptr<ListDocument> opened(const TempDir& dir, const QByteArray& conte
     return doc;
 }
 
+// A workbook written as the export writes it: through the safe writer.
+void writeWorkbook(const QString& path, const std::function<void(EntrySink&)>& fill)
+{
+    SafeFile file(path);
+    const auto writer = EntryWriter::create(EntryWriter::Format::Xlsx, file.device(), path);
+    fill(*writer);
+    writer->finish();
+    file.commit();
+}
+
+// Rows enough to reach the workbook in many blocks: a name, a serial of two lines, a company.
+void writeMany(EntrySink& writer, int rows)
+{
+    for (int i = 0; i < rows; ++i)
+        writer.write(entryOf({QStringLiteral("P%1").arg(i), QStringLiteral("S%1\r\nx").arg(i),
+                              QStringLiteral("C%1").arg(i % 7)}));
+}
+
 // The four-byte number at offset, little-endian, set to value.
 void setWord(QByteArray& bytes, qsizetype offset, quint32 value)
 {
@@ -65,6 +88,8 @@ private slots:
     void awkwardValuesComeBackAsTheyWere();
     void everyCellIsTextAndTheHeaderStays();
     void manyRowsComeBackInOrder();
+    void aFullDiskLeavesNoWorkbook_data();
+    void aFullDiskLeavesNoWorkbook();
     void cellLengthLimit_data();
     void cellLengthLimit();
     void readsCellsAsTheSheetShowsThem_data();
@@ -93,10 +118,12 @@ void TestXlsx::awkwardValuesComeBackAsTheyWere()
         {"Extra fields", "s", "c", "o", "v", "first", "second: 00042", "=3"},
         {"Escapes _x0041_ & <b> \"q\"", "_x000D_", "Caf\u00e9 \u20ac \u2122", "", ""},
         {"Spaces  ", "  padded  ", "", "", " "},
+        // XML holds no control character but tab and line breaks, and turns CR into LF.
+        {"Bell\u0007 unit\u001F", "\u0001", "Line\rbreak", "", "\u000B"},
     };
     TempDir dir;
     const QString path = dir.file(QStringLiteral("out.xlsx"));
-    XlsxWriter::writeFile(path, {}, [&](XlsxWriter& writer) {
+    writeWorkbook(path, [&](EntrySink& writer) {
         for (const QStringList& texts : table)
             writer.write(entryOf(texts));
     });
@@ -118,11 +145,7 @@ void TestXlsx::manyRowsComeBackInOrder()
     constexpr int Rows = 20000;
     TempDir dir;
     const QString path = dir.file(QStringLiteral("many.xlsx"));
-    XlsxWriter::writeFile(path, {}, [&](XlsxWriter& writer) {
-        for (int i = 0; i < Rows; ++i)
-            writer.write(entryOf({QStringLiteral("P%1").arg(i), QStringLiteral("S%1\r\nx").arg(i),
-                                  QStringLiteral("C%1").arg(i % 7)}));
-    });
+    writeWorkbook(path, [&](EntrySink& writer) { writeMany(writer, Rows); });
     const std::vector<ExchangeEntry> entries = readBack(path);
     QCOMPARE(int(entries.size()), Rows);
     for (int i = 0; i < Rows; ++i) {
@@ -130,6 +153,43 @@ void TestXlsx::manyRowsComeBackInOrder()
         QCOMPARE(entries[std::size_t(i)].field(0), listText(QStringLiteral("S%1\r\nx").arg(i)));
         QCOMPARE(entries[std::size_t(i)].field(1), listText(QStringLiteral("C%1").arg(i % 7)));
     }
+}
+
+void TestXlsx::aFullDiskLeavesNoWorkbook_data()
+{
+    // Where the disk fills up, as a share of the whole workbook's bytes: in the parts
+    // before the sheet, in the sheet (on the compressing thread), in the closing directory.
+    QTest::addColumn<double>("share");
+    QTest::newRow("first parts") << 0.0;
+    QTest::newRow("middle of the sheet") << 0.5;
+    QTest::newRow("directory") << 0.9999;
+}
+
+void TestXlsx::aFullDiskLeavesNoWorkbook()
+{
+    QFETCH(double, share);
+    constexpr int Rows = 20000;
+    TempDir dir;
+    const QString whole = dir.file(QStringLiteral("whole.xlsx"));
+    writeWorkbook(whole, [&](EntrySink& writer) { writeMany(writer, Rows); });
+    const qint64 size = QFileInfo(whole).size();
+    QVERIFY(QFile::remove(whole));
+
+    const QString path = dir.file(QStringLiteral("out.xlsx"));
+    dir.write(QStringLiteral("out.xlsx"), "old");
+    try {
+        const FileSizeLimit limit(rlim_t(std::max<qint64>(100, qint64(double(size) * share))));
+        QVERIFY(limit.ok());
+        writeWorkbook(path, [&](EntrySink& writer) { writeMany(writer, Rows); });
+        QFAIL("a workbook was written past the file-size limit");
+    } catch (const FileError& e) {
+        QCOMPARE(e.file(), path);
+        // The disk's own reason, wherever it struck.
+        QVERIFY2(e.reason().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(e.reason()));
+    }
+    QCOMPARE(TempDir::read(path), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
 }
 
 void TestXlsx::cellLengthLimit_data()
@@ -149,7 +209,7 @@ void TestXlsx::cellLengthLimit()
     TempDir dir;
     const QString path = dir.file(QStringLiteral("long.xlsx"));
     const auto write = [&] {
-        XlsxWriter::writeFile(path, {}, [&](XlsxWriter& writer) {
+        writeWorkbook(path, [&](EntrySink& writer) {
             writer.write(entryOf({QStringLiteral("first"), QStringLiteral("short")}));
             writer.write(entryOf({QStringLiteral("second"), serial}));
         });
@@ -175,7 +235,7 @@ void TestXlsx::everyCellIsTextAndTheHeaderStays()
 {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("out.xlsx"));
-    XlsxWriter::writeFile(path, {}, [&](XlsxWriter& writer) {
+    writeWorkbook(path, [&](EntrySink& writer) {
         writer.write(entryOf({"1.0", "00123", "=1+2", "TRUE", "2024-03-01", "5"}));
         writer.write(entryOf({"Two", "L1\r\nL2"}));
     });
