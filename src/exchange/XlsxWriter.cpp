@@ -1,6 +1,7 @@
 #include "exchange/XlsxWriter.h"
 
 #include "exchange/Utf8Text.h"
+#include "exchange/WorkbookParts.h"
 #include "format/FileError.h"
 #include "format/WriteAll.h"
 
@@ -34,107 +35,6 @@ constexpr qsizetype BlockBytes = qsizetype(1) << 20;
 // takes nearly as well as the default level (61 against 53 MB for 1,000,000 entries) in
 // less than half the time, and the compression is what the export waits for.
 constexpr int CompressionLevel = 1;
-
-// Styles by their place in the styles part below: the header, a text, a wrapped text.
-constexpr char HeadingStyle = '1';
-constexpr char TextStyle = '2';
-constexpr char WrappedStyle = '3';
-
-constexpr char ContentTypes[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-    R"(<Default Extension="xml" ContentType="application/xml"/>)"
-    R"(<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/>)"
-    R"(<Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>)"
-    R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
-    R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
-    R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
-    R"(</Types>)";
-
-constexpr char PackageRelations[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
-    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/>)"
-    R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/>)"
-    R"(</Relationships>)";
-
-constexpr char AppProperties[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
-    R"(<Application>Numira</Application></Properties>)";
-
-// %1: when the workbook was made.
-constexpr char CoreProperties[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
-    R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" )"
-    R"(xmlns:dcmitype="http://purl.org/dc/dcmitype/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)"
-    R"(<dcterms:created xsi:type="dcterms:W3CDTF">%1</dcterms:created>)"
-    R"(<dcterms:modified xsi:type="dcterms:W3CDTF">%1</dcterms:modified></cp:coreProperties>)";
-
-constexpr char Workbook[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-    R"(<bookViews><workbookView xWindow="240" yWindow="15" windowWidth="16095" windowHeight="9660"/></bookViews>)"
-    R"(<sheets><sheet name="Entries" sheetId="1" r:id="rId1"/></sheets></workbook>)";
-
-constexpr char WorkbookRelations[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
-    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
-    R"(</Relationships>)";
-
-// "@" (164) is the text format: what is typed into the sheet later stays text as well.
-// Cell formats: 0 the default, 1 the header (bold), 2 text, 3 text wrapped at the top.
-constexpr char Styles[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-    R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="@"/></numFmts>)"
-    R"(<fonts count="2"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font>)"
-    R"(<font><b/><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts>)"
-    R"(<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>)"
-    R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
-    R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
-    R"(<cellXfs count="4"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
-    R"(<xf numFmtId="164" fontId="1" fillId="0" borderId="0" xfId="0" applyNumberFormat="1" applyFont="1"/>)"
-    R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
-    R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1" applyAlignment="1">)"
-    R"(<alignment vertical="top" wrapText="1"/></xf></cellXfs>)"
-    R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
-    R"(</styleSheet>)";
-
-// Frozen below the header; the columns wide enough for the usual name, serial and so on
-// (a spreadsheet widens on demand), in the text format.
-constexpr char SheetHead[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-    R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0">)"
-    R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"
-    R"(<selection pane="bottomLeft"/></sheetView></sheetViews>)"
-    R"(<sheetFormatPr defaultRowHeight="15"/><cols>)"
-    R"(<col min="1" max="1" width="32.7109375" style="2" customWidth="1"/>)"
-    R"(<col min="2" max="2" width="40.7109375" style="2" customWidth="1"/>)"
-    R"(<col min="3" max="3" width="24.7109375" style="2" customWidth="1"/>)"
-    R"(<col min="4" max="4" width="16.7109375" style="2" customWidth="1"/>)"
-    R"(<col min="5" max="5" width="12.7109375" style="2" customWidth="1"/>)"
-    R"(<col min="6" max="6" width="40.7109375" style="2" customWidth="1"/>)"
-    R"(</cols><sheetData>)";
-
-constexpr char SheetTail[] =
-    R"(</sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
 
 // What a spreadsheet takes for an escaped character (_x0041_ is "A") must stand for
 // itself: its underscore is escaped in turn, as _x005F_.
@@ -251,26 +151,26 @@ XlsxWriter::XlsxWriter(QIODevice& out, QString fileName)
     zip_ = zipOpen2_64(nullptr, APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip_)
         fail(ZIP_ERRNO);
-    part("[Content_Types].xml", ContentTypes);
-    part("_rels/.rels", PackageRelations);
-    part("docProps/app.xml", AppProperties);
-    part("docProps/core.xml", QString::fromLatin1(CoreProperties)
+    part("[Content_Types].xml", WorkbookParts::ContentTypes);
+    part("_rels/.rels", WorkbookParts::PackageRelations);
+    part("docProps/app.xml", WorkbookParts::AppProperties);
+    part("docProps/core.xml", QString::fromLatin1(WorkbookParts::CoreProperties)
                                   .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
                                   .toLatin1());
-    part("xl/workbook.xml", Workbook);
-    part("xl/_rels/workbook.xml.rels", WorkbookRelations);
-    part("xl/styles.xml", Styles);
+    part("xl/workbook.xml", WorkbookParts::Workbook);
+    part("xl/_rels/workbook.xml.rels", WorkbookParts::WorkbookRelations);
+    part("xl/styles.xml", WorkbookParts::Styles);
 
     const zip_fileinfo info = madeNow();
     if (const int e = zipOpenNewFileInZip64(zip_, "xl/worksheets/sheet1.xml", &info, nullptr, 0,
                                             nullptr, 0, nullptr, Z_DEFLATED, CompressionLevel, 0))
         fail(e);
     filling_.reserve(BlockBytes + BlockBytes / 4);
-    filling_.append(SheetHead);
+    filling_.append(WorkbookParts::SheetHead);
     filling_.append("<row r=\"1\">");
     for (int c = 0; c < int(Headings.size()); ++c) {
         filling_.append("<c r=\"").append(char('A' + c)).append("1\" s=\"");
-        filling_.append(HeadingStyle).append("\" t=\"inlineStr\"><is><t>");
+        filling_.append(WorkbookParts::HeadingStyle).append("\" t=\"inlineStr\"><is><t>");
         filling_.append(Headings[std::size_t(c)]).append("</t></is></c>");
     }
     filling_.append("</row>");
@@ -377,7 +277,8 @@ void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
     const bool wrapped = lines && utf8_.contains('\n');
     filling_.append("<c r=\"").append(char('A' + column));
     appendNumber(filling_, row_ + 1);
-    filling_.append("\" s=\"").append(wrapped ? WrappedStyle : TextStyle);
+    filling_.append("\" s=\"").append(wrapped ? WorkbookParts::WrappedStyle
+                                              : WorkbookParts::TextStyle);
     // Spaces at either end are kept only when the text says so.
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
     filling_.append(space(utf8_.front()) || space(utf8_.back())
@@ -432,7 +333,7 @@ void XlsxWriter::finish()
 {
     if (!zip_)
         return; // finished before
-    filling_.append(SheetTail);
+    filling_.append(WorkbookParts::SheetTail);
     handOver();
     queue_.close();
     compressor_.join();

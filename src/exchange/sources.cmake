@@ -18,7 +18,7 @@ target_sources(numira_exchange PRIVATE
   exchange/GarbledText.h exchange/GarbledText.cpp
   exchange/RowSource.h exchange/RowEntries.cpp
   exchange/XlsxRowSource.h exchange/XlsxRowSource.cpp
-  exchange/XlsxWriter.h exchange/XlsxWriter.cpp
+  exchange/XlsxWriter.h exchange/XlsxWriter.cpp exchange/WorkbookParts.h
   exchange/ExchangeEntry.cpp
   exchange/ExchangeError.h exchange/ExchangeError.cpp
   exchange/Utf8Text.h exchange/Utf8Text.cpp
