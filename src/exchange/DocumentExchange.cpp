@@ -6,13 +6,13 @@
 #include "exchange/ExchangeError.h"
 #include "exchange/ReadAhead.h"
 #include "format/FileError.h"
+#include "format/ProgressPace.h"
 #include "format/RegularFile.h"
 #include "format/SafeFile.h"
 #include "storage/EntryAppender.h"
 #include "storage/RowEntryReader.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -20,7 +20,6 @@
 #include <vector>
 
 namespace {
-constexpr int ProgressIntervalMs = 30;
 
 void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sink& sink,
                  const EntryReader::Progress& progress)
@@ -52,8 +51,7 @@ void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progres
     const EditOverlay& overlay = doc.overlay();
     const std::vector<EntryId>& rows = doc.entryList().rows();
     std::vector<QByteArrayView> fields;
-    QElapsedTimer clock;
-    clock.start();
+    ProgressPace pace;
     const auto applied = [&overlay](EntryId id) {
         return overlay.isEmpty() ? nullptr : overlay.find(id);
     };
@@ -66,10 +64,8 @@ void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progres
         else
             fields.clear();
         writer.write(name, fields);
-        if (progress && (i & 0xFFF) == 0 && clock.elapsed() >= ProgressIntervalMs) {
+        if (progress && (i & 0xFFF) == 0 && pace.due())
             progress(int(double(i + 1) / double(rows.size()) * 100.0));
-            clock.restart();
-        }
     });
     writer.finish();
 }
@@ -110,8 +106,7 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
     // Numbers and rows wait until every entry is in the working copy, so that a refused
     // file leaves nothing of them behind.
     EntryTable names;
-    QElapsedTimer clock;
-    clock.start();
+    ProgressPace pace;
     const EntryAppender::Written written = EntryAppender(doc).Append([&] {
         // Read and packed on a second thread; checked, written and named here.
         ReadAhead::read([&](const EntryReader::Sink& sink,
@@ -124,10 +119,8 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
                             work.WriteText(batch.bytes);
                             for (const ReadAhead::Batch::Entry& e : batch.entries)
                                 names.add(batch.name(e), at + e.tag);
-                            if (progress && size > 0 && clock.elapsed() >= ProgressIntervalMs) {
+                            if (progress && size > 0 && pace.due())
                                 progress(int(double(batch.bytesRead) / double(size) * 100.0));
-                                clock.restart();
-                            }
                         });
     });
 

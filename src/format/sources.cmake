@@ -7,6 +7,7 @@ target_sources(numira_format PRIVATE
   format/FilePaths.h format/FilePaths.cpp
   format/WholeFile.h format/WholeFile.cpp
   format/WriteAll.h format/WriteAll.cpp
+  format/ProgressPace.h
   format/SafeFile.h format/SafeFile.cpp
   format/ListPieces.h
   format/TypedEntry.h format/TypedEntry.cpp

@@ -6,6 +6,7 @@
 #include "format/FilePaths.h"
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
+#include "format/ProgressPace.h"
 #include "format/RegularFile.h"
 #include "storage/ListSaver.h"
 #include "storage/WorkingCopyLock.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,7 +23,6 @@
 #include <array>
 
 namespace {
-constexpr int ProgressIntervalMs = 30;
 constexpr qsizetype ScanBlockBytes = 256 * 1024;
 
 // Changes are on the disk within a second of being made: syncing each one would cost
@@ -363,14 +362,12 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
     };
     // The copy's blocks are small; goOn (which lets the window handle events) is asked
     // after the first and then every so often.
-    QElapsedTimer clock;
-    clock.start();
+    ProgressPace pace;
     bool asked = false;
     const auto paced = [&](int percent) {
-        if (asked && percent < 100 && clock.elapsed() < ProgressIntervalMs)
+        if (asked && percent < 100 && !pace.due())
             return true;
         asked = true;
-        clock.restart();
         return goOn(percent);
     };
     try {
@@ -470,14 +467,11 @@ void ListDocument::Scan(const Progress& progress)
     ListScanner scanner(numbering);
 
     QByteArray block(ScanBlockBytes, Qt::Uninitialized);
-    QElapsedTimer clock;
-    clock.start();
+    ProgressPace pace;
     qint64 pos = 0;
     while (pos < size && !scanner.ended()) {
-        if (progress && clock.elapsed() >= ProgressIntervalMs) {
+        if (progress && pace.due())
             progress(int(double(pos) / double(size) * 100.0));
-            clock.restart();
-        }
         const qint64 n =
             work_.readBlock(pos, block.data(), std::min<qint64>(block.size(), size - pos));
         if (n <= 0)

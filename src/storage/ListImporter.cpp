@@ -4,11 +4,11 @@
 #include "format/FilePaths.h"
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
+#include "format/ProgressPace.h"
 #include "format/RegularFile.h"
 #include "storage/EntryAppender.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,7 +17,6 @@
 #include <vector>
 
 namespace {
-constexpr int ProgressIntervalMs = 30;
 constexpr qint64 ReadBlockBytes = 256 * 1024;
 
 // The imported file, read from front to back in blocks: from the file itself, or from a
@@ -117,14 +116,12 @@ ListImporter::Result ListImporter::Import(const QString& path,
         // Everything from the first name separator up to the end byte is copied as it
         // stands; the bytes before it, fields included, belong to no entry.
         const qint64 copyStartInWork = work.AppendPos();
-        QElapsedTimer clock;
-        clock.start();
+        ProgressPace pace;
         bool started = false; // the share is reported as the copy starts, then now and then
         while (!scanner.ended()) {
-            if (progress && (!started || clock.elapsed() >= ProgressIntervalMs)) {
+            if (progress && (!started || pace.due())) {
                 started = true;
                 progress(int(double(source.pos()) / double(source.size()) * 100.0));
-                clock.restart();
             }
             const qint64 blockStart = source.pos();
             const QByteArrayView block = source.next(ReadBlockBytes);

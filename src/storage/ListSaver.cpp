@@ -4,10 +4,10 @@
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 #include "format/ListPieces.h"
+#include "format/ProgressPace.h"
 #include "format/SafeFile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,7 +17,6 @@
 #include <future>
 
 namespace {
-constexpr int ProgressIntervalMs = 30;
 constexpr qsizetype BlockSize = 1 << 20;
 constexpr std::size_t Batch = 64;
 // Rows in a piece: a couple of megabytes of list, its buffer made once per save.
@@ -179,8 +178,7 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
     QByteArray block;
     block.reserve(pieceBytes);
     ListPieces::appendStart(block);
-    QElapsedTimer clock;
-    clock.start();
+    ProgressPace pace;
     // Rows go in pieces, two at a time: this thread makes the first piece's bytes while
     // another makes the second's, then both are written in order. Copying the rows is
     // most of a save's work, and it waits on memory rather than on the disk.
@@ -211,10 +209,8 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
             copiedUpTo = std::max(copiedUpTo, other.get());
             file.write(second);
         }
-        if (progress && copiedUpTo > 0 && end < n && clock.elapsed() >= ProgressIntervalMs) {
+        if (progress && copiedUpTo > 0 && end < n && pace.due())
             progress(copiedPercent(copiedUpTo, n));
-            clock.restart();
-        }
     }
     ListPieces::appendEnd(block);
     file.write(block);
