@@ -223,6 +223,7 @@ void EntryListModel::removeRowsAt(std::vector<int> rows)
     const auto keepOrder = [&] {
         order_ = order;
         byName_ = std::move(byName);
+        ties_ = {};
     };
     constexpr std::size_t MaxSignalledRuns = 256;
     if (runs.size() > MaxSignalledRuns) {
@@ -251,12 +252,46 @@ void EntryListModel::forgetOrder()
 {
     order_ = Order::Unknown;
     byName_ = {};
+    ties_ = {};
+}
+
+LargeBlocks::Vector<std::uint32_t> EntryListModel::turnedRound()
+{
+    const std::size_t n = rows_.size();
+    LargeBlocks::Vector<std::uint32_t> order(n);
+    std::vector<bool> ties(n);
+    std::size_t out = 0;
+    // The runs of one name, from the last to the first, each in its own order.
+    for (std::size_t end = n; end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && ties_[begin])
+            --begin;
+        for (std::size_t k = begin; k < end; ++k) {
+            ties[out] = k != begin;
+            order[out++] = std::uint32_t(k);
+        }
+        end = begin;
+    }
+    ties_ = std::move(ties);
+    return order;
 }
 
 void EntryListModel::sortByName(bool ascending)
 {
-    if (rows_.size() >= 2)
-        reorder(NameSorter(table_, rows_).positions(ascending));
+    // Rows in the other name order only turn round: a click on the header of a list of
+    // millions reads no name.
+    const Order other = ascending ? Order::NameDescending : Order::NameAscending;
+    const bool turn =
+        order_ == other && table_.renames() == orderRenames_ && ties_.size() == rows_.size();
+    if (rows_.size() >= 2) {
+        if (turn) {
+            reorder(turnedRound());
+        } else {
+            std::vector<bool> ties;
+            reorder(NameSorter(table_, rows_).positions(ascending, &ties));
+            ties_ = std::move(ties);
+        }
+    }
     order_ = ascending ? Order::NameAscending : Order::NameDescending;
     orderRenames_ = table_.renames();
     byName_ = {};
@@ -272,6 +307,7 @@ void EntryListModel::sortByColumn(EntryColumn column, bool ascending, const Edit
     }
     EntryColumns::Order order =
         EntryColumns::sort(table_, overlay, list, rows_, column, ascending, read);
+    ties_ = {};
     if (rows_.size() >= 2)
         reorder(order.positions);
     order_ = Order::Indexed;
@@ -321,6 +357,7 @@ void EntryListModel::insertRowsAt(const std::vector<std::pair<int, EntryId>>& ro
 {
     if (rows.empty())
         return;
+    ties_ = {}; // the rows put back may share a name with their neighbours
     constexpr std::size_t MaxSignalledRows = 256;
     if (rows.size() > MaxSignalledRows) {
         // Many rows: one pass and one reset instead of a signal per row.

@@ -90,6 +90,9 @@ private:
     enum class Order { Unknown, NameAscending, NameDescending, Indexed };
     // Puts the rows in the order given by their old positions; persistent indexes follow.
     void reorder(const LargeBlocks::Vector<std::uint32_t>& order);
+    // The rows' positions the other way round, rows of the same name kept in their order:
+    // the sort by name of rows that stand in name order, from ties_ alone. Turns ties_ too.
+    LargeBlocks::Vector<std::uint32_t> turnedRound();
     void forgetOrder();
 
     EntryTable& table_;
@@ -97,6 +100,9 @@ private:
     Order order_ = Order::Unknown;
     std::uint64_t orderRenames_ = 0;            // the table's renames when sorted
     LargeBlocks::Vector<std::uint32_t> byName_; // Indexed: row positions in name order
+    // In name order: whether each row has the name of the row before it. Dropped whenever
+    // rows come, go or are sorted otherwise; a rename shows in orderRenames_.
+    std::vector<bool> ties_;
     QString placeholder_;
     bool editable_ = false;
     Renamer renamer_;

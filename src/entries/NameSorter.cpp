@@ -264,9 +264,12 @@ void NameSorter::sortRun(LargeBlocks::Vector<Item>& items, std::size_t begin, st
     }
 }
 
-LargeBlocks::Vector<std::uint32_t> NameSorter::positions(bool ascending) const
+LargeBlocks::Vector<std::uint32_t> NameSorter::positions(bool ascending,
+                                                         std::vector<bool>* ties) const
 {
     const std::size_t count = this->count();
+    if (ties)
+        ties->assign(count, false);
     LargeBlocks::Vector<Item> items(count);
     for (std::size_t i = 0; i < count; ++i)
         items[i].position = std::uint32_t(i);
@@ -299,8 +302,13 @@ LargeBlocks::Vector<std::uint32_t> NameSorter::positions(bool ascending) const
                 while (j < run.end && items[j].key == items[i].key &&
                        items[j].extra == items[i].extra)
                     ++j;
-                if (j - i > 1 && (items[i].extra & 0xFF) == unfinished)
+                if (j - i > 1 && (items[i].extra & 0xFF) == unfinished) {
                     next.push_back(Run{i, j});
+                } else if (j - i > 1 && ties) {
+                    // The names end in this piece and agree: these rows stay where they are.
+                    for (std::size_t k = i + 1; k < j; ++k)
+                        (*ties)[k] = true;
+                }
                 i = j;
             }
         }

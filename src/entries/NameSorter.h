@@ -20,8 +20,11 @@ public:
     // must stay valid while the sorter is used.
     explicit NameSorter(const LargeBlocks::Vector<QByteArrayView>& texts);
 
-    // The positions of rows, ordered by their names ascending or descending.
-    LargeBlocks::Vector<std::uint32_t> positions(bool ascending) const;
+    // The positions of rows, ordered by their names ascending or descending. With ties,
+    // also which of the sorted rows have the same name as the row before them (letter
+    // case aside, as the order compares): ties has one flag per row, the first false.
+    LargeBlocks::Vector<std::uint32_t> positions(bool ascending,
+                                                 std::vector<bool>* ties = nullptr) const;
 
 private:
     struct Item

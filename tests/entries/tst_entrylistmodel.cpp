@@ -52,12 +52,15 @@ void TestEntryListModel::sortKeepsSelectionAndIsStable()
 
 void TestEntryListModel::nameSortsInTurnAreStable_data()
 {
-    // Sorts asked one after the other, '+' ascending, '-' descending, 'x' a row removed.
+    // Sorts asked one after the other, '+' ascending, '-' descending, 'x' a row removed,
+    // 'i' a row put back, 'r' an entry renamed.
     QTest::addColumn<QString>("steps");
     QTest::newRow("turned round and back") << "+-+-";
     QTest::newRow("the same way twice") << "++--+";
     QTest::newRow("descending first") << "-+-";
     QTest::newRow("rows removed between") << "+x-x+";
+    QTest::newRow("rows put back between") << "+i-i+-";
+    QTest::newRow("renamed between") << "+-r+r-+";
 }
 
 void TestEntryListModel::nameSortsInTurnAreStable()
@@ -68,12 +71,26 @@ void TestEntryListModel::nameSortsInTurnAreStable()
     QFETCH(QString, steps);
     EntryTable table;
     EntryListModel model(table);
-    const QByteArray names[] = {"ab", "AB", "a", "", "Ab", "abc", "b", "B", "aB", "A"};
+    // Long names agree on more than one piece the sort reads at a time.
+    const QByteArray names[] = {"ab",
+                                "AB",
+                                "a",
+                                "",
+                                "Ab",
+                                "abc",
+                                "b",
+                                "B",
+                                "aB",
+                                "A",
+                                "Program Suite 2000 Pro",
+                                "PROGRAM SUITE 2000 PRO",
+                                "Program Suite 2000 Pro X"};
+    constexpr quint32 NameCount = sizeof names / sizeof names[0];
     std::vector<EntryId> rows;
     quint32 x = 7;
     for (int i = 0; i < 300; ++i) {
         x = x * 1103515245u + 12345u;
-        rows.push_back((x >> 16) % 17 == 0 ? NoEntry : table.add(names[(x >> 16) % 10]));
+        rows.push_back((x >> 16) % 17 == 0 ? NoEntry : table.add(names[(x >> 16) % NameCount]));
     }
     model.append(rows);
     const auto nameOf = [&](EntryId id) {
@@ -81,8 +98,20 @@ void TestEntryListModel::nameSortsInTurnAreStable()
     };
     for (const QChar step : steps) {
         std::vector<EntryId> expected = model.rows();
+        const int third = int(expected.size() / 3);
         if (step == 'x') {
-            model.removeRowsAt({int(expected.size() / 3)});
+            model.removeRowsAt({third});
+            continue;
+        }
+        if (step == 'i') {
+            // An entry that ties with none of its new neighbours, or with some of them.
+            model.insertRowsAt({{third, table.add("ab")}, {third * 2, table.add("zz")}});
+            continue;
+        }
+        if (step == 'r') {
+            table.rename(expected[std::size_t(third)] == NoEntry ? expected[0]
+                                                                 : expected[std::size_t(third)],
+                         "Ab");
             continue;
         }
         const bool ascending = step == '+';

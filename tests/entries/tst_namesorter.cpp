@@ -110,8 +110,14 @@ void TestNameSorter::matchesStableNameOrder()
         std::vector<EntryId> rows;
         for (const QByteArray& name : names)
             rows.push_back(table.add(name));
-        const auto got = NameSorter(table, rows).positions(ascending);
+        std::vector<bool> ties;
+        const auto got = NameSorter(table, rows).positions(ascending, &ties);
         QCOMPARE(std::vector<std::uint32_t>(got.begin(), got.end()), expected);
+        // Each row's tie with the row before it, as the plain comparison sees it.
+        QCOMPARE(ties.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QCOMPARE(ties[i],
+                     i > 0 && NameOrder::compare(names[expected[i]], names[expected[i - 1]]) == 0);
     }
 }
 
@@ -157,8 +163,12 @@ void TestNameSorter::rowsInAnyOrder()
             const int c = NameOrder::compare(nameOf(a), nameOf(b));
             return ascending ? c < 0 : c > 0;
         });
-        const auto got = NameSorter(table, rows).positions(ascending);
+        std::vector<bool> ties;
+        const auto got = NameSorter(table, rows).positions(ascending, &ties);
         QCOMPARE(std::vector<std::uint32_t>(got.begin(), got.end()), expected);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QCOMPARE(ties[i], i > 0 && NameOrder::compare(nameOf(expected[i]),
+                                                          nameOf(expected[i - 1])) == 0);
     }
 }
 
