@@ -255,25 +255,42 @@ void EntryListModel::forgetOrder()
     ties_ = {};
 }
 
-LargeBlocks::Vector<std::uint32_t> EntryListModel::turnedRound()
+void EntryListModel::turnRound()
 {
     const std::size_t n = rows_.size();
-    LargeBlocks::Vector<std::uint32_t> order(n);
-    std::vector<bool> ties(n);
-    std::size_t out = 0;
-    // The runs of one name, from the last to the first, each in its own order.
-    for (std::size_t end = n; end > 0;) {
-        std::size_t begin = end - 1;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // A row's run of one name, [begin, end), lands at n - end, in its own order.
+    const auto newRow = [&](std::size_t row) {
+        std::size_t begin = row;
         while (begin > 0 && ties_[begin])
             --begin;
-        for (std::size_t k = begin; k < end; ++k) {
-            ties[out] = k != begin;
-            order[out++] = std::uint32_t(k);
+        std::size_t end = row + 1;
+        while (end < n && ties_[end])
+            ++end;
+        return n - end + (row - begin);
+    };
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& idx : from)
+        to.append(index(int(newRow(std::size_t(idx.row()))), idx.column()));
+    // In place, as the rows of a large list are many megabytes: all of them turned round,
+    // then each run of one name turned back. New row i was row n - 1 - i, so it has the
+    // name of new row i - 1 when old row n - i had the name of the row before it.
+    std::reverse(rows_.begin(), rows_.end());
+    std::vector<bool> ties(n);
+    for (std::size_t begin = 0; begin < n;) {
+        std::size_t end = begin + 1;
+        while (end < n && ties_[n - end]) {
+            ties[end] = true;
+            ++end;
         }
-        end = begin;
+        std::reverse(rows_.begin() + std::ptrdiff_t(begin), rows_.begin() + std::ptrdiff_t(end));
+        begin = end;
     }
     ties_ = std::move(ties);
-    return order;
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void EntryListModel::sortByName(bool ascending)
@@ -285,7 +302,7 @@ void EntryListModel::sortByName(bool ascending)
         order_ == other && table_.renames() == orderRenames_ && ties_.size() == rows_.size();
     if (rows_.size() >= 2) {
         if (turn) {
-            reorder(turnedRound());
+            turnRound();
         } else {
             std::vector<bool> ties;
             reorder(NameSorter(table_, rows_).positions(ascending, &ties));

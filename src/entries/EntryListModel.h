@@ -90,9 +90,9 @@ private:
     enum class Order { Unknown, NameAscending, NameDescending, Indexed };
     // Puts the rows in the order given by their old positions; persistent indexes follow.
     void reorder(const LargeBlocks::Vector<std::uint32_t>& order);
-    // The rows' positions the other way round, rows of the same name kept in their order:
-    // the sort by name of rows that stand in name order, from ties_ alone. Turns ties_ too.
-    LargeBlocks::Vector<std::uint32_t> turnedRound();
+    // Turns the rows round, rows of one name kept in their order: the sort by name of
+    // rows that stand in name order, from ties_ alone. Persistent indexes follow.
+    void turnRound();
     void forgetOrder();
 
     EntryTable& table_;

@@ -119,8 +119,12 @@ void TestEntryListModel::nameSortsInTurnAreStable()
             const int c = NameOrder::compare(nameOf(a), nameOf(b));
             return ascending ? c < 0 : c > 0;
         });
+        // A held row (the current row, a selection) follows its entry.
+        const QPersistentModelIndex held = model.index(third, 0);
+        const EntryId heldEntry = model.rows()[std::size_t(third)];
         model.sortByName(ascending);
         QCOMPARE(model.rows(), expected);
+        QCOMPARE(model.rows()[std::size_t(held.row())], heldEntry);
     }
 }
 
