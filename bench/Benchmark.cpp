@@ -314,6 +314,20 @@ double Benchmark::timeExportXlsx(TForm1& form, const QString& target)
 double Benchmark::timeSortColumn(TForm1& form)
 {
     ListDocument& doc = form.document();
+    doc.sortByColumn(doc.entryList(), EntryColumn::Program, true);
+    settle();
+    QElapsedTimer clock;
+    clock.start();
+    doc.sortByColumn(doc.entryList(), EntryColumn::Company, columnAscending_);
+    settle();
+    const double ms = elapsedMs(clock);
+    columnAscending_ = !columnAscending_;
+    return ms;
+}
+
+double Benchmark::timeTurnColumn(TForm1& form)
+{
+    ListDocument& doc = form.document();
     QElapsedTimer clock;
     clock.start();
     doc.sortByColumn(doc.entryList(), EntryColumn::Company, columnAscending_);
@@ -549,10 +563,16 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     ok =
         figure("sort_column_ms", measure("sort column", [&] { return timeSortColumn(form); }), 1) &&
         ok;
+    // The turn starts from rows sorted by Company, the other way round.
+    if (wanted(QStringLiteral("turn_column")) && !wanted(QStringLiteral("sort_column")))
+        timeSortColumn(form);
+    ok =
+        figure("turn_column_ms", measure("turn column", [&] { return timeTurnColumn(form); }), 1) &&
+        ok;
     // The type-ahead is timed over rows sorted by Company, ascending.
     if (columnAscending_ &&
         (wanted(QStringLiteral("typeahead")) || wanted(QStringLiteral("paint_rows"))))
-        timeSortColumn(form);
+        timeTurnColumn(form);
     ok = figure("typeahead_ms",
                 measure("typeahead", [&] { return timeTypeAhead(form, randomState); }), 3) &&
          ok;

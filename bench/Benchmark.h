@@ -49,8 +49,11 @@ private:
     double timeExport(TForm1& form, const QString& target);
     // The window's list written as a workbook by the core, as Export will write it.
     double timeExportXlsx(TForm1& form, const QString& target);
-    // A sort of the entry list by Company (ascending and descending in turn), in the core.
+    // A sort of the entry list by Company (ascending and descending in turn), in the core,
+    // from name order (put back untimed before each).
     double timeSortColumn(TForm1& form);
+    // The second sort by Company, the other way round: the rows turn round.
+    double timeTurnColumn(TForm1& form);
     // Finding the next row by a typed prefix of one and of three letters, per key typed in
     // the entry list and the row shown, over rows sorted by Company.
     double timeTypeAhead(TForm1& form, std::uint64_t& randomState);

@@ -11,10 +11,25 @@
 class EditOverlay
 {
 public:
-    void clear() { records_.clear(); }
+    void clear()
+    {
+        records_.clear();
+        ++changes_;
+    }
     bool isEmpty() const { return records_.isEmpty(); }
-    void store(EntryId id, EntryRecord record) { records_.insert(id, std::move(record)); }
-    void remove(EntryId id) { records_.remove(id); }
+    void store(EntryId id, EntryRecord record)
+    {
+        records_.insert(id, std::move(record));
+        ++changes_;
+    }
+    void remove(EntryId id)
+    {
+        records_.remove(id);
+        ++changes_;
+    }
+    // Counts the changes: rows sorted by a field know from a changed count that the
+    // fields may have changed since.
+    std::uint64_t changes() const { return changes_; }
     const EntryRecord* find(EntryId id) const
     {
         const auto it = records_.constFind(id);
@@ -23,4 +38,5 @@ public:
 
 private:
     QHash<EntryId, EntryRecord> records_;
+    std::uint64_t changes_ = 0;
 };

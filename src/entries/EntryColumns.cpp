@@ -161,12 +161,12 @@ QString cellText(const EntryTable& entries, const EditOverlay& overlay, QByteArr
 
 Order sort(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView list,
            const std::vector<EntryId>& rows, EntryColumn column, bool ascending,
-           const ReadUpTo& read)
+           const ReadUpTo& read, std::vector<bool>* ties)
 {
     const std::size_t n = rows.size();
     Order order;
     if (column == EntryColumn::Program) {
-        order.positions = NameSorter(entries, rows).positions(ascending);
+        order.positions = NameSorter(entries, rows).positions(ascending, ties);
         if (ascending) {
             order.byName.resize(n);
             for (std::size_t i = 0; i < n; ++i)
@@ -206,7 +206,7 @@ Order sort(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView
     for (std::size_t j = 0; j < n; ++j)
         keys[j] = keyOfRow[byName[j]];
     keyOfRow = {};
-    const LargeBlocks::Vector<std::uint32_t> byKey = NameSorter(keys).positions(ascending);
+    const LargeBlocks::Vector<std::uint32_t> byKey = NameSorter(keys).positions(ascending, ties);
     order.positions.resize(n);
     order.byName.resize(n);
     for (std::size_t i = 0; i < n; ++i) {

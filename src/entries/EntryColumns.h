@@ -55,8 +55,9 @@ struct Order
 // line), ascending or descending; rows with equal texts stand by name in the name order,
 // and rows with equal names too in their old order (a stable sort). Every row's field is
 // read once, forward through list as far as the rows allow, and kept as a copy; `read` hears
-// how far (see ReadUpTo). rows may hold NoEntry, which sorts as empty.
+// how far (see ReadUpTo). rows may hold NoEntry, which sorts as empty. With ties, also
+// which rows in the new order have the text of the row before them (as NameSorter says).
 Order sort(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView list,
            const std::vector<EntryId>& rows, EntryColumn column, bool ascending,
-           const ReadUpTo& read = {});
+           const ReadUpTo& read = {}, std::vector<bool>* ties = nullptr);
 } // namespace EntryColumns

@@ -274,6 +274,20 @@ void EntryListModel::turnRound()
     to.reserve(from.size());
     for (const QModelIndex& idx : from)
         to.append(index(int(newRow(std::size_t(idx.row()))), idx.column()));
+    if (!byName_.empty()) {
+        // The index of names holds positions: each moves with its run.
+        LargeBlocks::Vector<std::uint32_t> moved(n);
+        for (std::size_t begin = 0; begin < n;) {
+            std::size_t end = begin + 1;
+            while (end < n && ties_[end])
+                ++end;
+            for (std::size_t row = begin; row < end; ++row)
+                moved[row] = std::uint32_t(n - end + (row - begin));
+            begin = end;
+        }
+        for (std::uint32_t& position : byName_)
+            position = moved[position];
+    }
     // In place, as the rows of a large list are many megabytes: all of them turned round,
     // then each run of one name turned back. New row i was row n - 1 - i, so it has the
     // name of new row i - 1 when old row n - i had the name of the row before it.
@@ -322,14 +336,27 @@ void EntryListModel::sortByColumn(EntryColumn column, bool ascending, const Edit
         sortByName(ascending);
         return;
     }
+    // The same column the other way round: the rows only turn round, rows of one text
+    // kept in their order (by name), as a sort would leave them.
+    if (order_ == Order::Indexed && sortedColumn_ == column && sortedAscending_ != ascending &&
+        table_.renames() == orderRenames_ && overlay.changes() == orderEdits_ &&
+        ties_.size() == rows_.size() && rows_.size() >= 2) {
+        turnRound();
+        sortedAscending_ = ascending;
+        return;
+    }
+    std::vector<bool> ties;
     EntryColumns::Order order =
-        EntryColumns::sort(table_, overlay, list, rows_, column, ascending, read);
-    ties_ = {};
+        EntryColumns::sort(table_, overlay, list, rows_, column, ascending, read, &ties);
     if (rows_.size() >= 2)
         reorder(order.positions);
     order_ = Order::Indexed;
     orderRenames_ = table_.renames();
     byName_ = std::move(order.byName);
+    ties_ = std::move(ties);
+    sortedColumn_ = column;
+    sortedAscending_ = ascending;
+    orderEdits_ = overlay.changes();
 }
 
 int EntryListModel::findByPrefix(QByteArrayView prefix, int from) const

@@ -90,8 +90,9 @@ private:
     enum class Order { Unknown, NameAscending, NameDescending, Indexed };
     // Puts the rows in the order given by their old positions; persistent indexes follow.
     void reorder(const LargeBlocks::Vector<std::uint32_t>& order);
-    // Turns the rows round, rows of one name kept in their order: the sort by name of
-    // rows that stand in name order, from ties_ alone. Persistent indexes follow.
+    // Turns the rows round, each run of rows with one key (ties_) kept in its order: the
+    // sort the other way round of rows sorted by that key, from ties_ alone. Persistent
+    // indexes and byName_ follow.
     void turnRound();
     void forgetOrder();
 
@@ -100,9 +101,13 @@ private:
     Order order_ = Order::Unknown;
     std::uint64_t orderRenames_ = 0;            // the table's renames when sorted
     LargeBlocks::Vector<std::uint32_t> byName_; // Indexed: row positions in name order
-    // In name order: whether each row has the name of the row before it. Dropped whenever
-    // rows come, go or are sorted otherwise; a rename shows in orderRenames_.
+    // Whether each row has the key of the last sort (its name, or its text of
+    // sortedColumn_) the same as the row before it. Dropped whenever rows come, go or are
+    // sorted otherwise; a rename shows in orderRenames_, an applied field in orderEdits_.
     std::vector<bool> ties_;
+    EntryColumn sortedColumn_ = EntryColumn::Program; // Indexed: the column sorted by
+    bool sortedAscending_ = true;                     // Indexed: its direction
+    std::uint64_t orderEdits_ = 0; // Indexed: the overlay's changes when sorted
     QString placeholder_;
     bool editable_ = false;
     Renamer renamer_;

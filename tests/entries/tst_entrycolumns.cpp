@@ -23,6 +23,8 @@ private slots:
     void cellText();
     void sortMatchesStableSort_data();
     void sortMatchesStableSort();
+    void sortsInTurnMatchStableSort_data();
+    void sortsInTurnMatchStableSort();
 };
 
 namespace {
@@ -228,6 +230,90 @@ void TestEntryColumns::sortMatchesStableSort()
     model.setRows(list.rows);
     model.sortByColumn(by, ascending, overlay, list.bytes);
     QCOMPARE(model.rows(), expectedRows);
+}
+
+void TestEntryColumns::sortsInTurnMatchStableSort_data()
+{
+    // Sorts asked one after the other: a column's letter (P, S, C, O, V) and '+' or '-';
+    // 'e' a field applied, 'r' an entry renamed, 'x' a row removed.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("one column turned round and back") << "C+C-C+C-";
+    QTest::newRow("descending first") << "V-V+";
+    QTest::newRow("another column between") << "C+O-C-O+";
+    QTest::newRow("by name, then a column") << "P+P-C-C+P-";
+    QTest::newRow("a field applied between") << "C+eC-eC+";
+    QTest::newRow("renamed between") << "S+rS-";
+    QTest::newRow("a row removed between") << "O+xO-";
+}
+
+void TestEntryColumns::sortsInTurnMatchStableSort()
+{
+    QFETCH(QString, steps);
+    const Entries entries = randomEntries(3000, 11);
+    EntryTable table;
+    ListBytes list(table, entries);
+    EditOverlay overlay;
+    Applied applied{{5, {"x", "", "b"}}};
+    apply(overlay, list.rows, applied);
+    QHash<EntryId, int> positionOf;
+    for (std::size_t i = 0; i < list.rows.size(); ++i)
+        positionOf.insert(list.rows[i], int(i));
+    QByteArrayList names;
+    for (const QByteArrayList& entry : entries)
+        names << entry.value(0);
+
+    EntryListModel model(table);
+    model.setRows(list.rows);
+    const QString columns = QStringLiteral("PSCOV");
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const int third = model.rowCount() / 3;
+        const EntryId thirdEntry = model.rows()[std::size_t(third)];
+        if (steps[i] == u'e') {
+            // A company that sorts among the others, so the runs of equal ones change.
+            applied[positionOf[thirdEntry]] = {"s", "a", "b"};
+            apply(overlay, list.rows, applied);
+            continue;
+        }
+        if (steps[i] == u'r') {
+            names[positionOf[thirdEntry]] = "b";
+            table.rename(thirdEntry, "b");
+            continue;
+        }
+        if (steps[i] == u'x') {
+            model.removeRowsAt({third});
+            continue;
+        }
+        const EntryColumn by = EntryColumns::at(int(columns.indexOf(steps[i])));
+        const bool ascending = steps[++i] == u'+';
+        // A plain stable sort of the rows as they stand: the column's text, then the name.
+        std::vector<EntryId> expected = model.rows();
+        std::stable_sort(expected.begin(), expected.end(), [&](EntryId a, EntryId b) {
+            const int pa = positionOf[a];
+            const int pb = positionOf[b];
+            QByteArrayList ea = entries[pa];
+            QByteArrayList eb = entries[pb];
+            ea[0] = names[pa];
+            eb[0] = names[pb];
+            int c = NameOrder::compare(keyOf(ea, applied, pa, by), keyOf(eb, applied, pb, by));
+            if (!ascending)
+                c = -c;
+            if (c != 0)
+                return c < 0;
+            return by != EntryColumn::Program && NameOrder::compare(ea[0], eb[0]) < 0;
+        });
+        model.sortByColumn(by, ascending, overlay, list.bytes);
+        QCOMPARE(model.rows(), expected);
+        // Type-ahead (through the sort's index of names) finds the first row with a name
+        // that begins with the held entry's, as a walk over the rows does.
+        const QByteArray prefix = names[positionOf[thirdEntry]].left(2);
+        int first = -1;
+        for (int r = 0; r < model.rowCount() && first < 0; ++r) {
+            const QByteArray name = names[positionOf[model.rows()[std::size_t(r)]]];
+            if (NameOrder::compare(name.left(prefix.size()), prefix) == 0)
+                first = r;
+        }
+        QCOMPARE(model.findByPrefix(prefix, 0), first);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEntryColumns)
