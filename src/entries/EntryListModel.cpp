@@ -259,7 +259,7 @@ void EntryListModel::turnRound()
 {
     const std::size_t n = rows_.size();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // A row's run of one name, [begin, end), lands at n - end, in its own order.
+    // A row's run of one key, [begin, end), lands at n - end, in its own order.
     const auto newRow = [&](std::size_t row) {
         std::size_t begin = row;
         while (begin > 0 && ties_[begin])
@@ -289,8 +289,8 @@ void EntryListModel::turnRound()
             position = moved[position];
     }
     // In place, as the rows of a large list are many megabytes: all of them turned round,
-    // then each run of one name turned back. New row i was row n - 1 - i, so it has the
-    // name of new row i - 1 when old row n - i had the name of the row before it.
+    // then each run of one key turned back. New row i was row n - 1 - i, so it has the
+    // key of new row i - 1 when old row n - i had the key of the row before it.
     std::reverse(rows_.begin(), rows_.end());
     std::vector<bool> ties(n);
     for (std::size_t begin = 0; begin < n;) {

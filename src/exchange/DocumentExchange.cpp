@@ -20,7 +20,6 @@
 #include <vector>
 
 namespace {
-
 void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sink& sink,
                  const EntryReader::Progress& progress)
 {
