@@ -313,16 +313,11 @@ double Benchmark::timeExportXlsx(TForm1& form, const QString& target)
 
 double Benchmark::timeSortColumn(TForm1& form)
 {
+    // From name order, the sort by Company is a whole sort, not a turn.
     ListDocument& doc = form.document();
     doc.sortByColumn(doc.entryList(), EntryColumn::Program, true);
     settle();
-    QElapsedTimer clock;
-    clock.start();
-    doc.sortByColumn(doc.entryList(), EntryColumn::Company, columnAscending_);
-    settle();
-    const double ms = elapsedMs(clock);
-    columnAscending_ = !columnAscending_;
-    return ms;
+    return timeTurnColumn(form);
 }
 
 double Benchmark::timeTurnColumn(TForm1& form)

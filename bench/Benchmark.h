@@ -52,7 +52,8 @@ private:
     // A sort of the entry list by Company (ascending and descending in turn), in the core,
     // from name order (put back untimed before each).
     double timeSortColumn(TForm1& form);
-    // The second sort by Company, the other way round: the rows turn round.
+    // A sort by Company, the other way round from the last one (ascending and descending
+    // in turn): after a sort by Company, the rows turn round.
     double timeTurnColumn(TForm1& form);
     // Finding the next row by a typed prefix of one and of three letters, per key typed in
     // the entry list and the row shown, over rows sorted by Company.
