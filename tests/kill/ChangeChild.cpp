@@ -2,22 +2,12 @@
 // time, and says on standard output when it has opened the list, now and then while an
 // import is recorded, and after each change, so that a test can kill it at many moments.
 //   ChangeChild PROGRAM_DIR LIST IMPORTED_LIST
+#include "KillChild.h"
 #include "storage/ChangeSteps.h"
 
 #include <QCoreApplication>
 
-#include <cstring>
-
-#include <unistd.h>
-
-namespace {
-void say(const char* line)
-{
-    // Unbuffered: the test reads each line the moment it is said.
-    if (::write(STDOUT_FILENO, line, std::strlen(line)) < 0)
-        _exit(3);
-}
-} // namespace
+using KillChild::say;
 
 int main(int argc, char** argv)
 {
@@ -26,10 +16,8 @@ int main(int argc, char** argv)
     if (args.size() != 4)
         return 2;
     ListDocument doc(args[1]);
-    if (!doc.OpenList(args[2]))
+    if (!KillChild::open(doc, args[2]))
         return 1;
-    doc.Scan();
-    say("opened\n");
     ChangeSteps::Runner runner(doc, args[3], [](int) { say("progress\n"); });
     const auto steps = ChangeSteps::script();
     for (int n = 0;; ++n) {
