@@ -43,6 +43,10 @@ public:
         return {reinterpret_cast<const char*>(p), length};
     }
     qint64 tag(EntryId id) const { return entry(id).tag; }
+    // Ask for an entry's place in the table, and then for its name, ahead of reading them:
+    // rows out of order find them in memory instead of waiting for each in turn.
+    void prefetchEntry(EntryId id) const { __builtin_prefetch(&entry(id)); }
+    void prefetchName(EntryId id) const { __builtin_prefetch(entry(id).name); }
     void setTag(EntryId id, qint64 tag) { entry(id).tag = tag; }
     void rename(EntryId id, QByteArrayView name);
     // Counts the renames: a list whose rows were in name order knows from a changed

@@ -1,5 +1,7 @@
 #include "entries/NameSorter.h"
 
+#include "entries/ByteBuckets.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -150,60 +152,42 @@ bool NameSorter::less(const Item& a, const Item& b)
 // each bucket on by the next byte; a bucket small enough, or one whose items agree on
 // all eight bytes, is sorted by comparison. Keys sort faster this way than by comparisons
 // alone, whose outcome the processor cannot predict.
-void NameSorter::radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end,
-                           int byte, bool shared)
+void NameSorter::radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end)
 {
+    const auto key = [](const Item& item) { return item.key; };
     const auto inlineLess = [](const Item& a, const Item& b) { return less(a, b); };
-    const auto at = [&items](std::size_t i) { return items.begin() + std::ptrdiff_t(i); };
-    if (end - begin < RadixRows || byte == 8) {
-        std::sort(at(begin), at(end), inlineLess);
+    if (end - begin < SharedRows) {
+        ByteBuckets::sort(items, begin, end, 56, key, inlineLess, RadixRows);
         return;
     }
-    const int shift = 56 - 8 * byte;
-    const auto bucketOf = [shift](const Item& item) {
-        return std::size_t(item.key >> shift) & 0xFF;
-    };
-    std::array<std::size_t, 257> start{};
-    for (std::size_t i = begin; i < end; ++i)
-        ++start[bucketOf(items[i]) + 1];
-    if (start[bucketOf(items[begin]) + 1] == end - begin) {
-        radixSort(items, begin, end, byte + 1, shared); // all in one bucket
-        return;
-    }
-    start[0] = begin;
-    for (std::size_t b = 1; b <= 256; ++b)
-        start[b] += start[b - 1];
-    // Each bucket's next free place takes the item that belongs there; the item found in
-    // that place moves on to its own bucket.
-    std::array<std::size_t, 256> next;
-    std::copy(start.begin(), start.begin() + 256, next.begin());
-    for (std::size_t b = 0; b < 256; ++b) {
-        while (next[b] < start[b + 1]) {
-            Item item = items[next[b]];
-            for (std::size_t home = bucketOf(item); home != b; home = bucketOf(item))
-                std::swap(item, items[next[home]++]);
-            items[next[b]++] = item;
+    // The first byte that splits the items parts them into buckets that are sorted apart
+    // from here on: the first half of them goes to another thread, so that a large sort
+    // takes both cores.
+    int shift = 56;
+    ByteBuckets::Starts start;
+    for (;; shift -= 8) {
+        if (shift < 0) {
+            ByteBuckets::sort(items, begin, end, -1, key, inlineLess, RadixRows);
+            return;
         }
+        start = ByteBuckets::partition(items, begin, end, shift, key);
+        if (!ByteBuckets::inOneBucket(start))
+            break;
     }
     const auto sortBuckets = [&](std::size_t from, std::size_t to) {
         for (std::size_t b = from; b < to; ++b)
-            if (start[b + 1] - start[b] > 1)
-                radixSort(items, start[b], start[b + 1], byte + 1);
+            ByteBuckets::sort(items, start[b], start[b + 1], shift - 8, key, inlineLess, RadixRows);
     };
-    // The buckets are apart from here on: the first half of the items goes to another
-    // thread, so that a large sort takes both cores.
     std::size_t middle = 0;
     while (middle < 256 && start[middle + 1] - begin < (end - begin) / 2)
         ++middle;
-    if (shared && end - begin >= SharedRows) {
-        try {
-            std::thread other(sortBuckets, std::size_t(0), middle);
-            sortBuckets(middle, 256);
-            other.join();
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had: this one sorts them all.
-        }
+    try {
+        std::thread other(sortBuckets, std::size_t(0), middle);
+        sortBuckets(middle, 256);
+        other.join();
+        return;
+    } catch (const std::system_error&) {
+        // No thread to be had: this one sorts them all.
     }
     sortBuckets(0, 256);
 }
@@ -243,7 +227,7 @@ void NameSorter::sortRun(LargeBlocks::Vector<Item>& items, std::size_t begin, st
         }
         return;
     }
-    radixSort(items, inOrder, end, 0, true);
+    radixSort(items, inOrder, end);
     // Merges the ordered front with the sorted rest through a copy of the shorter one.
     if (inOrder - begin <= end - inOrder) {
         const LargeBlocks::Vector<Item> front(at(begin), at(inOrder));

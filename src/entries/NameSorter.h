@@ -39,9 +39,8 @@ private:
         std::size_t end;
     };
     static bool less(const Item& a, const Item& b);
-    // shared: the buckets of the first byte that splits the items are sorted on two threads.
-    static void radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end,
-                          int byte, bool shared = false);
+    // Large ranges are sorted on two threads.
+    static void radixSort(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end);
     static void sortRun(LargeBlocks::Vector<Item>& items, std::size_t begin, std::size_t end);
     void loadPieces(LargeBlocks::Vector<Item>& items, const std::vector<Run>& runs,
                     std::size_t piece, bool ascending) const;

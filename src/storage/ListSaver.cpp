@@ -6,6 +6,7 @@
 #include "format/ListPieces.h"
 #include "format/ProgressPace.h"
 #include "format/SafeFile.h"
+#include "storage/RowBatch.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,7 +19,6 @@
 
 namespace {
 constexpr qsizetype BlockSize = 1 << 20;
-constexpr std::size_t Batch = 64;
 // Rows in a piece: a couple of megabytes of list, its buffer made once per save.
 constexpr std::size_t PieceRows = std::size_t(1) << 15;
 
@@ -109,46 +109,23 @@ std::size_t appendRows(const ListDocument& doc, QByteArrayView work, const QStri
                        const QString& path, std::size_t begin, std::size_t end, QByteArray& block)
 {
     std::size_t copiedUpTo = 0;
-    const qint64 workSize = work.size();
     const EntryTable& entries = doc.entries();
     const EditOverlay& overlay = doc.overlay();
     const std::vector<EntryId>& rows = doc.entryList().rows();
 
-    // Sorted rows lie scattered over the entry table and the working copy, so nearly every
-    // row waits for memory twice. A batch of rows is first only looked up, in loops whose
-    // reads do not wait for each other, and then written from what is now at hand.
-    std::array<QByteArrayView, Batch> names;
-    std::array<qint64, Batch> tags;
-    std::array<char, Batch> heads; // the byte before the first field: its separator
-    for (std::size_t base = begin; base < end; base += Batch) {
-        const std::size_t count = std::min(Batch, end - base);
-        for (std::size_t k = 0; k < count; ++k) {
-            const EntryId id = rows[base + k];
-            names[k] = id == NoEntry ? QByteArrayView() : entries.name(id);
-            tags[k] = id == NoEntry ? 0 : entries.tag(id);
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            const qint64 head = tags[k] - 1;
-            if (head < 0 || head >= workSize) {
-                heads[k] = '\0';
-                continue;
-            }
-            heads[k] = work[head];
-            // An entry mostly spans two cache lines.
-            if (head + 64 < workSize)
-                __builtin_prefetch(work.data() + head + 64);
-        }
-
-        for (std::size_t k = 0; k < count; ++k) {
+    RowBatch batch;
+    for (std::size_t base = begin; base < end; base += RowBatch::Size) {
+        batch.load(entries, rows, base, std::min(RowBatch::Size, end - base), work);
+        for (std::size_t k = 0; k < batch.count; ++k) {
             const EntryId id = rows[base + k];
             if (id == NoEntry)
                 continue;
             const EntryRecord* record = overlay.isEmpty() ? nullptr : overlay.find(id);
-            const qint64 tag = tags[k];
+            const qint64 tag = batch.tags[k];
             QByteArrayView stored;
-            if (!record && tag != 0 && heads[k] == ListFormat::FieldSeparator)
+            if (!record && tag != 0 && batch.heads[k] == ListFormat::FieldSeparator)
                 stored = work.sliced(tag - 1, WorkingCopy::entryEnd(work, tag) - tag + 1);
-            appendRow(block, names[k], record, tag, stored, workPath, path);
+            appendRow(block, batch.names[k], record, tag, stored, workPath, path);
             if (!record)
                 copiedUpTo = base + k + 1;
         }

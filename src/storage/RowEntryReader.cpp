@@ -1,10 +1,13 @@
 #include "storage/RowEntryReader.h"
 
+#include "entries/ByteBuckets.h"
 #include "entries/LargeBlocks.h"
 #include "format/ListFormat.h"
+#include "storage/RowBatch.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -45,29 +48,17 @@ void RowEntryReader::read(const std::vector<EntryId>& rows, const Visit& visit)
     const qint64 size = work_.WorkSize();
     const std::size_t n = rows.size();
     if (size <= groupBytes_) {
-        // A working copy this small is read quickest straight through its map. Rows lie
-        // scattered, so a batch of rows is first only looked up, in loops whose reads do
-        // not wait for each other, and then handed over from what is now at hand.
+        // A working copy this small is read quickest straight through its map, a batch of
+        // rows looked up at a time.
         const QByteArrayView list = work_.bytes();
-        constexpr std::size_t Batch = 64;
-        std::array<QByteArrayView, Batch> names;
-        std::array<qint64, Batch> tags;
-        for (std::size_t base = 0; base < n; base += Batch) {
-            const std::size_t count = std::min(Batch, n - base);
-            for (std::size_t k = 0; k < count; ++k) {
+        RowBatch batch;
+        for (std::size_t base = 0; base < n; base += RowBatch::Size) {
+            batch.load(entries_, rows, base, std::min(RowBatch::Size, n - base), list);
+            for (std::size_t k = 0; k < batch.count; ++k) {
                 const EntryId id = rows[base + k];
-                names[k] = id == NoEntry ? QByteArrayView() : entries_.name(id);
-                tags[k] = id == NoEntry ? 0 : entries_.tag(id);
-            }
-            for (std::size_t k = 0; k < count; ++k) {
-                if (tags[k] > 0 && tags[k] - 1 < size)
-                    __builtin_prefetch(list.data() + tags[k] - 1);
-            }
-            for (std::size_t k = 0; k < count; ++k) {
-                const EntryId id = rows[base + k];
-                const qint64 tag = tags[k];
+                const qint64 tag = batch.tags[k];
                 const bool stored = tag > 0 && tag - 1 < size && !(skip_ && skip_(id));
-                visit(base + k, id, names[k],
+                visit(base + k, id, batch.names[k],
                       stored ? list.sliced(tag - 1, work_.entryEnd(tag) - (tag - 1))
                              : QByteArrayView());
             }
@@ -81,6 +72,8 @@ void RowEntryReader::read(const std::vector<EntryId>& rows, const Visit& visit)
         groupBytes_ / average, 1,
         std::min<qint64>(qint64(n) + 1, std::numeric_limits<std::uint32_t>::max())));
 
+    // Offsets are below size: sorting them starts at its highest byte.
+    const int topByte = 8 * ((std::bit_width(std::uint64_t(size)) - 1) / 8);
     LargeBlocks::Vector<Wanted> wanted;
     LargeBlocks::Vector<Slot> places;
     LargeBlocks::Vector<char> copy;
@@ -107,8 +100,9 @@ void RowEntryReader::read(const std::vector<EntryId>& rows, const Visit& visit)
                 continue;
             wanted.push_back(Wanted{tag - 1, std::uint32_t(k), id});
         }
-        std::sort(wanted.begin(), wanted.end(),
-                  [](const Wanted& a, const Wanted& b) { return a.offset < b.offset; });
+        ByteBuckets::sort(
+            wanted, 0, wanted.size(), topByte, [](const Wanted& w) { return w.offset; },
+            [](const Wanted& a, const Wanted& b) { return a.offset < b.offset; }, 64);
 
         // In file order: the working copy is read forward, a block at a time.
         copied = 0;

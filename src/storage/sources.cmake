@@ -5,6 +5,7 @@ target_sources(numira_storage PRIVATE
   storage/ListDocument.h storage/ListDocument.cpp
   storage/EntryAppender.h storage/EntryAppender.cpp
   storage/ListImporter.h storage/ListImporter.cpp
+  storage/RowBatch.h
   storage/RowEntryReader.h storage/RowEntryReader.cpp
   storage/ListSaver.h storage/ListSaver.cpp
   storage/WorkingCopySweep.h storage/WorkingCopySweep.cpp
