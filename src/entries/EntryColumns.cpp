@@ -202,10 +202,28 @@ Order sort(const EntryTable& entries, const EditOverlay& overlay, QByteArrayView
     nameSort.join();
     if (nameSortFailed)
         std::rethrow_exception(nameSortFailed);
-    LargeBlocks::Vector<QByteArrayView> keys(n);
-    for (std::size_t j = 0; j < n; ++j)
-        keys[j] = keyOfRow[byName[j]];
-    keyOfRow = {};
+    // The keys in name order, put there in place: a second table of them would be 160 MB
+    // of fresh memory at ten million rows. Each cycle of the permutation is followed once.
+    LargeBlocks::Vector<QByteArrayView>& keys = keyOfRow;
+    {
+        std::vector<bool> placed(n);
+        for (std::size_t start = 0; start < n; ++start) {
+            if (placed[start])
+                continue;
+            const QByteArrayView first = keys[start];
+            std::size_t j = start;
+            for (;;) {
+                placed[j] = true;
+                const std::size_t from = byName[j];
+                if (from == start) {
+                    keys[j] = first;
+                    break;
+                }
+                keys[j] = keys[from];
+                j = from;
+            }
+        }
+    }
     const LargeBlocks::Vector<std::uint32_t> byKey = NameSorter(keys).positions(ascending, ties);
     order.positions.resize(n);
     order.byName.resize(n);
