@@ -2,7 +2,7 @@
 
 #include "entries/EditOverlay.h"
 #include "entries/EntryTable.h"
-#include "entries/LargeBlocks.h"
+#include "format/LargeBlocks.h"
 #include "entries/ReadUpTo.h"
 
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/LargeBlocks.h"
+#include "format/LargeBlocks.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

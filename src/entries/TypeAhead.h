@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entries/EntryTable.h"
-#include "entries/LargeBlocks.h"
+#include "format/LargeBlocks.h"
 
 #include <QByteArrayView>
 

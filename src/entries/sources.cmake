@@ -1,6 +1,5 @@
 target_sources(numira_entries PRIVATE
   entries/NameOrder.h entries/NameOrder.cpp
-  entries/LargeBlocks.h entries/LargeBlocks.cpp
   entries/ByteBuckets.h
   entries/NameSorter.h entries/NameSorter.cpp
   entries/EntryTable.h entries/EntryTable.cpp

@@ -1,6 +1,7 @@
 #include "format/RegularFile.h"
 
 #include "format/FileError.h"
+#include "format/LargeBlocks.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -23,11 +25,13 @@
 #include <unistd.h>
 
 namespace {
-// The working copy is written in blocks of this size, and a save reading it later is
-// quickest with these: with 1 MB blocks a save of 10,000,000 entries took two to three
-// times as long, with 256 KB one of 10,000 entries twice as long (measured, not
-// explained: the page cache keeps the file in pieces that follow the writes).
-constexpr qsizetype CopyBlockBytes = 512 << 10;
+// The working copy is written in blocks of a large page's size, from the file's start: the
+// page cache then holds it in folios of that size, which a map of the file takes a large
+// page each (one fault and one page-table entry per 2 MB, where smaller folios cost a fault
+// per 64 KB and an entry per 4 KB). Saves, searches and sorts read the map at random; at
+// ten million entries a save took twice as long with 512 KB blocks, and longer still with
+// 1 MB (whole folios mapped a small page at a time).
+constexpr qsizetype CopyBlockBytes = 2 << 20;
 
 QString lastError()
 {
@@ -55,8 +59,6 @@ class WriteBehind
 public:
     explicit WriteBehind(int fd) : fd_(fd)
     {
-        for (QByteArray& block : blocks_)
-            block = QByteArray(CopyBlockBytes, Qt::Uninitialized);
         try {
             thread_ = std::thread([this] { run(); });
         } catch (const std::system_error&) {
@@ -72,13 +74,13 @@ public:
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return filled_ - written_ < Blocks || failed_; });
-        return failed_ ? nullptr : blocks_[filled_ % Blocks].data();
+        return failed_ ? nullptr : block(filled_ % Blocks);
     }
     // Hands over the block from next(), its first n bytes filled. False once a write failed.
     bool hand(qsizetype n)
     {
         if (!thread_.joinable()) {
-            const bool ok = write(blocks_[filled_ % Blocks].constData(), n);
+            const bool ok = write(block(filled_ % Blocks), n);
             std::lock_guard lock(mutex_);
             failed_ = !ok;
             ++filled_;
@@ -108,6 +110,8 @@ public:
 private:
     static constexpr std::size_t Blocks = 4;
 
+    char* block(std::size_t index) { return memory_.get() + index * CopyBlockBytes; }
+
     void run()
     {
         std::unique_lock lock(mutex_);
@@ -117,7 +121,7 @@ private:
                 return;
             const std::size_t at = written_ % Blocks;
             lock.unlock();
-            const bool ok = write(blocks_[at].constData(), sizes_[at]);
+            const bool ok = write(block(at), sizes_[at]);
             lock.lock();
             if (!ok) {
                 failed_ = true;
@@ -156,7 +160,14 @@ private:
     }
 
     const int fd_;
-    std::array<QByteArray, Blocks> blocks_;
+    // In large pages, and not cleared, so that only what a copy fills is touched: a copy is
+    // made at every open, and small pages would cost a fault each.
+    static constexpr std::size_t MemoryBytes = Blocks * std::size_t(CopyBlockBytes);
+    struct Release
+    {
+        void operator()(char* memory) const noexcept { LargeBlocks::release(memory, MemoryBytes); }
+    };
+    std::unique_ptr<char, Release> memory_{static_cast<char*>(LargeBlocks::allocate(MemoryBytes))};
     std::array<qsizetype, Blocks> sizes_{};
     mutable std::mutex mutex_;
     std::condition_variable changed_;

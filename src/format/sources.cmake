@@ -8,6 +8,7 @@ target_sources(numira_format PRIVATE
   format/WholeFile.h format/WholeFile.cpp
   format/WriteAll.h format/WriteAll.cpp
   format/ProgressPace.h
+  format/LargeBlocks.h format/LargeBlocks.cpp
   format/SafeFile.h format/SafeFile.cpp
   format/ListPieces.h
   format/TypedEntry.h format/TypedEntry.cpp

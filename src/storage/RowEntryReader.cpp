@@ -1,7 +1,7 @@
 #include "storage/RowEntryReader.h"
 
 #include "entries/ByteBuckets.h"
-#include "entries/LargeBlocks.h"
+#include "format/LargeBlocks.h"
 #include "format/ListFormat.h"
 #include "storage/RowBatch.h"
 

@@ -77,12 +77,12 @@ void TestRegularFile::unfinishedCopyLeavesNothing()
 {
     QFETCH(QString, stop);
     TempDir dir;
-    const QString source = dir.write("source", numbered(4 * (1 << 20)));
+    const QString source = dir.write("source", numbered(8 * (1 << 20)));
     const QString target = dir.file("target");
     int blocks = 0;
     const auto goOn = [&](int) { return stop != "cancel"; };
     const auto sawBlock = [&](QByteArrayView) {
-        if (stop == "reading" && ++blocks == 3)
+        if (stop == "reading" && ++blocks == 2)
             throw std::runtime_error("no room for the entries");
     };
     try {

@@ -1,4 +1,4 @@
-#include "entries/LargeBlocks.h"
+#include "format/LargeBlocks.h"
 
 #include <new>
 
