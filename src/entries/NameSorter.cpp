@@ -98,7 +98,12 @@ void NameSorter::loadPieces(LargeBlocks::Vector<Item>& items, const std::vector<
             items[i].extra = std::uint32_t(std::clamp<qsizetype>(left, 0, Unfinished));
             items[i].key = left > 0 ? reinterpret_cast<std::uintptr_t>(name.data() + skip) : 0;
         }
+        // The texts are read out of order: asked for a few items ahead, they arrive together.
+        constexpr std::size_t Ahead = 16;
         for (std::size_t i = run.begin; i < run.end; ++i) {
+            if (i + Ahead < run.end && items[i + Ahead].key != 0)
+                __builtin_prefetch(
+                    reinterpret_cast<const char*>(std::uintptr_t(items[i + Ahead].key)));
             Item& item = items[i];
             const Packed packed = pack(reinterpret_cast<const char*>(std::uintptr_t(item.key)),
                                        item.extra, ascending);
