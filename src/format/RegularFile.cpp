@@ -52,7 +52,7 @@ struct Descriptor
 
 // Writes a copy's blocks on a thread of its own while the next block is read (and looked
 // at), so that a copy takes about as long as the slower side rather than both together.
-// A few blocks wait at most. Without a thread to be had, each block is written as it is
+// One block waits at most. Without a thread to be had, each block is written as it is
 // handed over.
 class WriteBehind
 {
@@ -108,7 +108,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t Blocks = 4;
+    static constexpr std::size_t Blocks = 2;
 
     char* block(std::size_t index) { return memory_.get() + index * CopyBlockBytes; }
 
