@@ -2,8 +2,8 @@
 
 #include "entries/EditOverlay.h"
 #include "entries/EntryTable.h"
-#include "format/LargeBlocks.h"
 #include "entries/ReadUpTo.h"
+#include "format/LargeBlocks.h"
 
 #include <QByteArrayView>
 #include <QString>

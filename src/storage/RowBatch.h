@@ -23,7 +23,7 @@ struct RowBatch
     // working copy); '\0' where the tag lies outside work.
     std::array<char, Size> heads;
 
-    // Looks up rows[base, base + count), count at most Size.
+    // Looks up rows[base, base + rowCount), rowCount at most Size.
     void load(const EntryTable& entries, const std::vector<EntryId>& rows, std::size_t base,
               std::size_t rowCount, QByteArrayView work)
     {
