@@ -56,7 +56,6 @@ std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
 }
 } // namespace
 
-// Keeps the busy state for the length of one operation, also when it fails.
 ListController::ListController(QString programDir, UserPrompts& prompts, QObject* parent)
     : QObject(parent), prompts_(prompts),
       document_(std::make_unique<ListDocument>(std::move(programDir))),
@@ -190,6 +189,7 @@ bool ListController::openList(const QString& path)
                     setStatus(tr("Opening %1 cancelled").arg(path));
                     return;
                 }
+                // Shown and replaced at once, as the open always has done.
                 setStatus(tr("Clearing program list..."));
                 if (!identifierOk) {
                     // Not read as a list: it is not opened, so nothing is written over it.
@@ -230,6 +230,7 @@ void ListController::newList()
         [&] {
             document_->NewList();
             showPath(document_->CurrentPath());
+            // Shown and replaced at once, as New always has done.
             setStatus(tr("Clearing program list..."));
             setStatus(tr("Created new file %1").arg(document_->CurrentPath()));
         },
@@ -392,6 +393,7 @@ void ListController::import()
                 ListImporter(*document_).Import(chosen, progressWithEvents());
             if (!result.identifierRight) {
                 setStatus(tr("Error loading file - not NRQ file format"));
+                // No space after the identifier: the import's message has always read so.
                 prompts_.showInformation(
                     tr("Identifier %1is no NRQ file!").arg(Cp1252::decode(result.identifier)));
                 return;
@@ -402,8 +404,6 @@ void ListController::import()
     emit rowsRebuilding(false);
 }
 
-// What every import ends with: the last new name is handed to the add dialog, the
-// status tells the counts and the rows are sorted again.
 void ListController::exportRows()
 {
     if (!document_->FileOpen() || isBusy() || !askToApply())

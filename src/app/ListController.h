@@ -45,7 +45,6 @@ public:
     // The lists opened and saved before, newest first: the items of the path box.
     QStringListModel& recentPaths() { return *recentPaths_; }
     // The text of the path box: the list named there; the window passes the user's typing.
-    const QString& pathText() const { return pathText_; }
     void setPathText(const QString& text);
 
     bool isBusy() const { return busyDepth_ > 0; }

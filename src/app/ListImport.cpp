@@ -93,6 +93,8 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
     importWith(garbled);
 }
 
+// What every import ends with: the last new name is handed to the add dialog, the
+// status tells the counts and the rows are sorted again.
 void ListController::importDone(qint64 added, const QString& from, qint64 total)
 {
     const auto& rows = document_->entryList().rows();

@@ -129,14 +129,12 @@ public slots:
     {
         return controller_->saveList(askIfChangedOnDisk);
     }
-    void SortEntriesAscending() { controller_->sortEntriesAscending(); }
     void ShowAbout();
     // Help > User guide: the About panel, with the focus on the read-me it shows.
     void showUserGuide();
     void HideAbout();
 
     void LoadSettings();
-    void SaveSettings() { controller_->saveSettings(); }
     // Writes the settings and removes the working copies; runs once, at the latest
     // when the window is destroyed.
     void FormDestroy();

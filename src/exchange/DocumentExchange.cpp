@@ -197,9 +197,4 @@ Inspection inspect(const QString& path, const TableReading& reading)
     });
 }
 
-qint64 countEntries(const QString& path, EntryWriter::Format format)
-{
-    return inspect(path, format).entries;
-}
-
 } // namespace DocumentExchange

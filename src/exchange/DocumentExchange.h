@@ -82,8 +82,4 @@ Inspection inspect(const QString& path, EntryWriter::Format format);
 // The same for a file read as `reading` says.
 Inspection inspect(const QString& path, const TableReading& reading);
 
-// Counts the entries of a CSV, JSON or XLSX file, checking all of its text as an import
-// would, garbled text aside. Throws as importEntries does.
-qint64 countEntries(const QString& path, EntryWriter::Format format);
-
 } // namespace DocumentExchange

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-// Hands over the stored bytes of rows' entries in the rows' order, as saving and exporting
-// write them: for each row its entry's name and, from the working copy, the bytes from the
+// Hands over the stored bytes of rows' entries in the rows' order, as an export
+// writes them: for each row its entry's name and, from the working copy, the bytes from the
 // field separator before its first field up to (not including) the name separator or end
 // byte that ends the entry, every field however many.
 //
