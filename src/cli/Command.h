@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cli/Output.h"
+#include "exchange/EntryWriter.h"
+#include "exchange/ListFile.h"
+#include "storage/ListBackups.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <optional>
+
+// What every command gets, and the helpers more than one command needs. A command returns
+// its exit status (NumiraCli::Status) and throws FileError naming the file and the reason
+// for a failure, which the dispatch prints.
+namespace NumiraCli {
+
+struct Context
+{
+    QCommandLineParser& parser;
+    QStringList args; // the positional arguments
+    Printer& out;
+    Printer& err;
+    QString command;
+};
+
+// A list that the window would open; a file without the identifier is refused here,
+// since the window would show nothing of it.
+ListFileReader& openList(std::optional<ListFileReader>& reader, const QString& path);
+
+// Text of the command line as list text; nothing when the code page cannot hold it.
+std::optional<QByteArray> listTextOf(const QString& text);
+
+// --format, else the format the path's extension names; nothing when neither says.
+// Throws FileError for a --format that names no format.
+std::optional<EntryWriter::Format> formatOption(Context& c, const QString& fallbackPath);
+QCommandLineOption formatOptionFor(const QString& values);
+
+// Where the list's versions are and how many are kept, from the options; throws FileError
+// for a --keep that is no count.
+BackupSettings backupSettings(Context& c);
+void addBackupOptions(QCommandLineParser& p);
+
+} // namespace NumiraCli

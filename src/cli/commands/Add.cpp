@@ -1,0 +1,54 @@
+#include "cli/commands/Commands.h"
+
+#include "cli/NumiraCli.h"
+#include "format/TypedEntry.h"
+
+namespace NumiraCli::Commands {
+
+void addOptions(QCommandLineParser& p)
+{
+    p.addOption(
+        {QStringLiteral("program"), QStringLiteral("The program's name."), QStringLiteral("P")});
+    p.addOption({QStringLiteral("serial"),
+                 QStringLiteral("The serial; line breaks separate its lines, each stored "
+                                "followed by CR LF."),
+                 QStringLiteral("S")});
+    p.addOption({QStringLiteral("company"), QStringLiteral("The company."), QStringLiteral("C")});
+    p.addOption(
+        {QStringLiteral("os"), QStringLiteral("The operating system."), QStringLiteral("O")});
+    p.addOption(
+        {QStringLiteral("version"), QStringLiteral("The program's version."), QStringLiteral("V")});
+}
+
+int add(Context& c)
+{
+    const auto value = [&](const char* option) { return c.parser.value(QLatin1String(option)); };
+    if (!c.parser.isSet(QStringLiteral("program"))) {
+        c.err << QStringLiteral("numira-cli add: --program is required\n");
+        return Failed;
+    }
+    const TypedEntry typed{value("program"), value("serial"),  value("company"),
+                           value("os"),      value("version"), {}};
+    TypedEntry::Refusal refusal;
+    const auto entry = typed.encode(&refusal);
+    if (!entry) {
+        static const char* const options[] = {"program", "serial", "company", "os", "version"};
+        c.err << QStringLiteral("numira-cli add: --%1: \"%2\" %3\n")
+                     .arg(QLatin1String(options[refusal.field]), refusal.character,
+                          refusal.separator ? QStringLiteral("separates names and fields in a "
+                                                             "list and cannot be stored")
+                                            : QStringLiteral("cannot be stored in a list "
+                                                             "(Windows-1252 text)"));
+        return Failed;
+    }
+    ListFileAppender appender(c.args[0]);
+    const std::vector<QByteArrayView> fields(entry->record.fields().cbegin(),
+                                             entry->record.fields().cend());
+    appender.add(entry->name, fields);
+    appender.commit();
+    c.out << QStringLiteral("Added \"%1\" to %2\n").arg(typed.program, c.args[0]);
+    c.out.flush();
+    return Done;
+}
+
+} // namespace NumiraCli::Commands

@@ -1,0 +1,258 @@
+#include "cli/commands/Commands.h"
+
+#include "cli/NumiraCli.h"
+#include "exchange/ColumnMap.h"
+#include "exchange/CsvPreview.h"
+#include "exchange/EntryReader.h"
+#include "exchange/ExchangeError.h"
+#include "exchange/GarbledText.h"
+#include "exchange/ReadAhead.h"
+#include "format/FileError.h"
+#include "format/ListFormat.h"
+#include "format/RegularFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace NumiraCli::Commands {
+namespace {
+
+const std::array<const char*, 4> TableOptions{"map", "delimiter", "encoding", "no-header"};
+
+// The column of a --map item: a heading (letter case and surrounding spaces aside), or a
+// column number from 1.
+qsizetype columnNamed(const CsvPreview& preview, const QString& name, const QString& source)
+{
+    const QStringList& headings = preview.headings();
+    for (qsizetype i = 0; i < headings.size(); ++i)
+        if (headings[i].trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    bool number = false;
+    const qsizetype column = name.trimmed().toLongLong(&number);
+    if (number && column >= 1 && (column <= preview.columnCount() || preview.rows().isEmpty()))
+        return column - 1;
+    QStringList quoted;
+    for (const QString& h : headings)
+        quoted << QStringLiteral("\"%1\"").arg(h.trimmed());
+    throw FileError(source,
+                    headings.isEmpty()
+                        ? QStringLiteral("--map: no column %1: without a header, columns are "
+                                         "named by their number, from 1 to %2")
+                              .arg(name)
+                              .arg(preview.columnCount())
+                        : QStringLiteral("--map: no column is headed \"%1\"; the headings are %2")
+                              .arg(name, quoted.join(QStringLiteral(", "))));
+}
+
+// The dialect and column map a CSV file or a workbook's sheet is read with: detected and
+// guessed, or as the options say (of the dialect, only the header is a sheet's to say).
+// Leaves `map` empty for our own export read as it stands. Throws FileError naming the
+// file when the options or the guesses name no program column.
+void readingOf(Context& c, const QString& source, CsvPreview::Kind kind,
+               std::optional<CsvDialect>& dialect, std::optional<ColumnMap>& map)
+{
+    CsvPreview preview(source, kind);
+    CsvDialect d = preview.dialect();
+    if (c.parser.isSet(QStringLiteral("delimiter"))) {
+        const auto separator =
+            CsvDialect::separatorNamed(c.parser.value(QStringLiteral("delimiter")));
+        if (!separator)
+            throw FileError(source, QStringLiteral("--delimiter: one character, or \"tab\""));
+        d.separator = *separator;
+    }
+    if (c.parser.isSet(QStringLiteral("encoding"))) {
+        const auto encoding = CsvDialect::encodingNamed(c.parser.value(QStringLiteral("encoding")));
+        if (!encoding)
+            throw FileError(source, QStringLiteral("--encoding: utf-8, utf-16 or cp1252"));
+        d.encoding = *encoding;
+    }
+    const QStringList items = c.parser.values(QStringLiteral("map"))
+                                  .join(QLatin1Char(','))
+                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // A map that names headings says the file has them; one of column numbers says nothing.
+    const bool namesHeadings = std::any_of(items.begin(), items.end(), [](const QString& item) {
+        bool number = false;
+        item.left(item.lastIndexOf(QLatin1Char('='))).trimmed().toUInt(&number);
+        return !number;
+    });
+    if (c.parser.isSet(QStringLiteral("no-header")) || namesHeadings) {
+        d.header = !c.parser.isSet(QStringLiteral("no-header"));
+        if (!(d == preview.dialect()))
+            preview.reread(d);
+    } else if (!(d == preview.dialect())) {
+        // Another separator or encoding: the headings are told again from the first line.
+        d.header = true;
+        preview.reread(d);
+        const QStringList first = preview.headings();
+        if (std::none_of(first.begin(), first.end(), [](const QString& h) {
+                return ColumnMap::guess(h) != ColumnMap::Field::Skip;
+            })) {
+            d.header = false;
+            preview.reread(d);
+        }
+    }
+    dialect = d;
+
+    if (items.isEmpty() && preview.isOwnExport())
+        return;
+    ColumnMap m;
+    if (items.isEmpty()) {
+        m = preview.guessedMap();
+    } else {
+        for (const QString& item : items) {
+            const qsizetype at = item.lastIndexOf(QLatin1Char('='));
+            const auto field = at < 0 ? std::nullopt : ColumnMap::fieldNamed(item.mid(at + 1));
+            if (!field)
+                throw FileError(source,
+                                QStringLiteral("--map: \"%1\" is no HEADING=FIELD, FIELD one of "
+                                               "program, serial, company, os, version, extra, "
+                                               "skip")
+                                    .arg(item));
+            m.set(columnNamed(preview, item.left(at), source), *field);
+        }
+    }
+    if (!m.hasProgram()) {
+        QStringList first;
+        for (const QString& h : preview.headings().isEmpty() && !preview.rows().isEmpty()
+                                    ? preview.rows().first()
+                                    : preview.headings())
+            first << QStringLiteral("\"%1\"").arg(h.trimmed());
+        throw FileError(source,
+                        QStringLiteral("no column is taken as the program name (%1 %2); say "
+                                       "which with --map HEADING=program,...")
+                            .arg(preview.headings().isEmpty() ? QStringLiteral("the first line:")
+                                                              : QStringLiteral("the headings:"),
+                                 first.join(QStringLiteral(", "))));
+    }
+    map = m;
+}
+
+// A file to import: a regular file, or a named pipe that the user feeds.
+void openToImport(QFile& file)
+{
+    if (!RegularFile::exists(file.fileName()))
+        throw FileError(file.fileName(), QStringLiteral("Cannot open the file to import (%1)")
+                                             .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    RegularFile::openForReading(file, RegularFile::Pipes::Allowed);
+}
+} // namespace
+
+void importOptions(QCommandLineParser& p)
+{
+    p.addOption(formatOptionFor(QStringLiteral(
+        "csv, json, xlsx or list (by default the file's extension, or its first bytes)")));
+    p.addOption({QStringLiteral("accept-garbled"),
+                 QStringLiteral("Import text that looks garbled as it is.")});
+    p.addOption({QStringLiteral("map"),
+                 QStringLiteral("The CSV columns to take: HEADING=FIELD, comma-separated. "
+                                "HEADING is a heading, or a column number from 1; FIELD "
+                                "is program, serial, company, os, version, extra or "
+                                "skip. Columns not named are skipped. Several serial "
+                                "columns become the serial's lines, \"Heading: "
+                                "value\"; each extra column a further field, "
+                                "\"Heading: value\"."),
+                 QStringLiteral("map")});
+    p.addOption({QStringLiteral("delimiter"),
+                 QStringLiteral("The CSV separator: a character (, ; |) or \"tab\"."),
+                 QStringLiteral("C")});
+    p.addOption({QStringLiteral("encoding"),
+                 QStringLiteral("The CSV text encoding: utf-8, utf-16 (the byte-order "
+                                "mark tells the order) or cp1252."),
+                 QStringLiteral("encoding")});
+    p.addOption({QStringLiteral("no-header"),
+                 QStringLiteral("The CSV file's first line is an entry, not headings.")});
+}
+
+int import(Context& c)
+{
+    const QString& target = c.args[0];
+    const QString& source = c.args[1];
+    std::optional<EntryWriter::Format> format;
+    bool listFile = false;
+    if (c.parser.value(QStringLiteral("format"))
+            .compare(QLatin1String("list"), Qt::CaseInsensitive) == 0) {
+        listFile = true;
+    } else {
+        format = formatOption(c, source);
+        if (!format) {
+            // No telling extension: a list file shows itself by its identifier.
+            QFile probe(source);
+            openToImport(probe);
+            listFile = probe.read(3) == ListFormat::Identifier;
+            if (!listFile) {
+                c.err << QStringLiteral("numira-cli import: cannot tell the format of %1: name it "
+                                        "*.csv, *.json or *.xlsx, or say --format\n")
+                             .arg(source);
+                return Failed;
+            }
+        }
+    }
+    const bool csv = !listFile && *format == EntryWriter::Format::Csv;
+    const bool sheet = !listFile && *format == EntryWriter::Format::Xlsx;
+    const bool tableOptions = std::any_of(TableOptions.begin(), TableOptions.end(),
+                                          [&](const char* o) { return c.parser.isSet(o); });
+    const bool textOptions =
+        c.parser.isSet(QStringLiteral("delimiter")) || c.parser.isSet(QStringLiteral("encoding"));
+    if ((tableOptions && !csv && !sheet) || (textOptions && sheet)) {
+        c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding and "
+                                "--no-header are for CSV files (--map and --no-header for "
+                                "XLSX workbooks too)\n");
+        return Failed;
+    }
+    // How a table is read, before the list is touched: a wrong map writes nothing.
+    std::optional<CsvDialect> dialect;
+    std::optional<ColumnMap> map;
+    // A named pipe can be read only once: its CSV is read as our own export's, without a
+    // look at its start, and options that need that look are refused.
+    const bool pipe = QFileInfo(source).exists() && !QFileInfo(source).isFile();
+    if ((csv || sheet) && pipe && tableOptions) {
+        c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding and "
+                                "--no-header need a regular file, not a pipe\n");
+        return Failed;
+    }
+    if ((csv || sheet) && !pipe)
+        readingOf(c, source, sheet ? CsvPreview::Kind::Sheet : CsvPreview::Kind::Csv, dialect, map);
+
+    ListFileAppender appender(target);
+    if (listFile) {
+        std::optional<ListFileReader> other;
+        appender.addList(openList(other, source));
+    } else {
+        QFile in(source);
+        openToImport(in);
+        const bool acceptGarbled = c.parser.isSet(QStringLiteral("accept-garbled"));
+        // Nothing is written before the whole file is read, so a refusal leaves LIST as it
+        // was. The file is read on a second thread while what it read is checked and added.
+        ReadAhead::read(
+            [&](const EntryReader::Sink& add, const EntryReader::Progress&) {
+                if (map && sheet)
+                    EntryReader::readXlsx(in, source, dialect->header, *map, add);
+                else if (map)
+                    EntryReader::readCsv(in, source, *dialect, *map, add);
+                else if (csv)
+                    EntryReader::readCsv(in, source, add);
+                else
+                    EntryReader::read(in, *format, source, add);
+            },
+            [&](const ReadAhead::Batch& batch) {
+                if (!acceptGarbled)
+                    if (const auto found = batch.garbled())
+                        throw ExchangeError(
+                            source, found->place,
+                            found->problem() +
+                                QStringLiteral(" (--accept-garbled imports it as it is)"));
+                appender.addEntries(batch.bytes, qint64(batch.entries.size()));
+            });
+    }
+    const qint64 added = appender.commit();
+    c.out << QStringLiteral("%1 added to %2\n").arg(counted(added, "entry", "entries"), target);
+    c.out.flush();
+    return Done;
+}
+
+} // namespace NumiraCli::Commands

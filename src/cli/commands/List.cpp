@@ -1,0 +1,18 @@
+#include "cli/commands/Commands.h"
+
+#include "cli/NumiraCli.h"
+
+namespace NumiraCli::Commands {
+
+int list(Context& c)
+{
+    std::optional<ListFileReader> reader;
+    std::vector<QByteArrayView> names;
+    openList(reader, c.args[0]).forEach([&](const ListFileReader::Entry& e) {
+        names.push_back(e.name);
+    });
+    printNames(c.out, names);
+    return Done;
+}
+
+} // namespace NumiraCli::Commands
