@@ -1,20 +1,14 @@
 #include "cli/Output.h"
 
-#include "entries/NameOrder.h"
+#include "entries/NameSorter.h"
 #include "exchange/Utf8Text.h"
 #include "format/FileError.h"
 #include "format/WriteAll.h"
 
-#include <algorithm>
-
 namespace NumiraCli {
 namespace {
 constexpr qsizetype BlockBytes = 1 << 20;
-
-bool nameOrder(QByteArrayView a, QByteArrayView b)
-{
-    return NameOrder::compare(a, b) < 0;
-}
+constexpr std::size_t PrefetchRows = 16;
 } // namespace
 
 const QString StandardOutput = QStringLiteral("standard output");
@@ -62,10 +56,18 @@ QString counted(qint64 count, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-void printNames(Printer& out, std::vector<QByteArrayView>& names)
+void printNames(Printer& out, const LargeBlocks::Vector<QByteArrayView>& names)
 {
-    std::stable_sort(names.begin(), names.end(), nameOrder);
-    for (const QByteArrayView name : names) {
+    const LargeBlocks::Vector<std::uint32_t> order = NameSorter(names).positions(true);
+    for (std::size_t row = 0; row < order.size(); ++row) {
+        // In name order the names lie all over the list's bytes: a view and then its bytes
+        // are asked for ahead, so that their reads from memory overlap instead of each
+        // waiting for the last (without, 0.3 s of 1,000,000 names went in those waits).
+        if (row + 2 * PrefetchRows < order.size())
+            __builtin_prefetch(&names[order[row + 2 * PrefetchRows]]);
+        if (row + PrefetchRows < order.size())
+            __builtin_prefetch(names[order[row + PrefetchRows]].data());
+        const QByteArrayView name = names[order[row]];
         qsizetype from = 0;
         for (qsizetype i = 0; i < name.size(); ++i) {
             if (name[i] != '\n' && name[i] != '\r')

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "format/LargeBlocks.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-
-#include <vector>
 
 // What the commands print: standard output and standard error in blocks of 1 MB, list
 // text converted to UTF-8. A write that fails throws FileError naming "standard output"
@@ -51,8 +51,9 @@ private:
 // "1 entry", "2 entries": a count as English reads it.
 QString counted(qint64 count, const char* one, const char* many);
 
-// The names in the window's order, one a line: a line break in a name is printed as "\n"
-// (and a CR as "\r"), so that each name keeps to its line.
-void printNames(Printer& out, std::vector<QByteArrayView>& names);
+// The names in the window's order, put so by the window's own sorter, one a line: a line
+// break in a name is printed as "\n" (and a CR as "\r"), so that each name keeps to its
+// line.
+void printNames(Printer& out, const LargeBlocks::Vector<QByteArrayView>& names);
 
 } // namespace NumiraCli

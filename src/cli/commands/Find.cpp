@@ -32,7 +32,7 @@ int find(Context& c)
         found = EntrySearch::findInAllFields(table, rows, EditOverlay(), list.bytes(), *text);
     else if (text)
         found = EntrySearch::find(table, rows, *text);
-    std::vector<QByteArrayView> names;
+    LargeBlocks::Vector<QByteArrayView> names;
     names.reserve(found.size());
     for (const EntryId id : found)
         names.push_back(table.name(id));

@@ -7,7 +7,7 @@ namespace NumiraCli::Commands {
 int list(Context& c)
 {
     std::optional<ListFileReader> reader;
-    std::vector<QByteArrayView> names;
+    LargeBlocks::Vector<QByteArrayView> names;
     openList(reader, c.args[0]).forEach([&](const ListFileReader::Entry& e) {
         names.push_back(e.name);
     });
