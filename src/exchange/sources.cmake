@@ -18,6 +18,8 @@ target_sources(numira_exchange PRIVATE
   exchange/GarbledText.h exchange/GarbledText.cpp
   exchange/RowSource.h exchange/RowEntries.cpp
   exchange/XlsxRowSource.h exchange/XlsxRowSource.cpp
+  exchange/ZipArchive.h exchange/ZipArchive.cpp
+  exchange/NumberFormat.h exchange/NumberFormat.cpp
   exchange/XlsxWriter.h exchange/XlsxWriter.cpp exchange/WorkbookParts.h
   exchange/ExchangeEntry.cpp
   exchange/ExchangeError.h exchange/ExchangeError.cpp

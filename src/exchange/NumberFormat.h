@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// How a sheet's number format shows a number: pure functions from a format code (or a
+// built-in format's number) and a cell's stored value to the text the sheet shows.
+// - General: every digit the value holds and no exponent below 10^21
+//   ("123456789012345678" stays so, not 1.23457E+17), an exponent above and below 10^-9;
+// - a format of digits: its leading zeros, decimals, grouping, per cent sign or exponent
+//   ("00000" shows 123 as 00123); the format's other literal text is left out;
+// - a date or time format: ISO dates and times ("2024-03-01", "13:30:00"), in the 1900
+//   system (with its 29 February 1900 that never was) or the 1904 one.
+// A value that is no finite number is given back as it stands.
+struct NumberFormat
+{
+    enum class Kind { General, Digits, Scientific, Date, Time, DateTime } kind = Kind::General;
+    int minInteger = 1;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+    bool grouping = false;
+    bool percent = false;
+
+    // The format of a code such as "#,##0.00" or "yyyy-mm-dd"; its first section only.
+    static NumberFormat ofCode(const QString& code);
+    // A built-in format, by its number in the workbook's styles; General when unknown.
+    static NumberFormat builtin(int id);
+
+    // value: the cell's stored number as the file writes it.
+    QString show(const QString& value, bool date1904) const;
+};
