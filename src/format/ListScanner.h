@@ -139,7 +139,6 @@ public:
     qint64 firstNameSeparator() const { return firstName_; }
     // Offset of the end byte, or -1 while none has been met.
     qint64 endByteOffset() const { return endOffset_; }
-    qint64 bytesFed() const { return fed_; }
 
 private:
     enum class State { Identifier, BeforeFirstName, Name, Field, Ended };
