@@ -52,12 +52,17 @@ BackupSettings backupSettings(Context& c)
     return settings;
 }
 
-void addBackupOptions(QCommandLineParser& p)
+void addBackupFolderOption(QCommandLineParser& p)
 {
     p.addOption({QStringLiteral("backup-folder"),
                  QStringLiteral("The folder of backups, when Numira.ini names one (BackupFolder); "
                                 "by default .numira-backups beside the list."),
                  QStringLiteral("folder")});
+}
+
+void addBackupOptions(QCommandLineParser& p)
+{
+    addBackupFolderOption(p);
     p.addOption({QStringLiteral("keep"),
                  QStringLiteral("Versions kept per list (BackupCount); by default 10."),
                  QStringLiteral("N")});

@@ -40,6 +40,8 @@ QCommandLineOption formatOptionFor(const QString& values);
 // Where the list's versions are and how many are kept, from the options; throws FileError
 // for a --keep that is no count.
 BackupSettings backupSettings(Context& c);
+// --backup-folder, and --keep for a command that keeps a version.
+void addBackupFolderOption(QCommandLineParser& p);
 void addBackupOptions(QCommandLineParser& p);
 
 } // namespace NumiraCli

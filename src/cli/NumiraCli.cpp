@@ -87,8 +87,9 @@ const std::vector<Command>& commands()
          Commands::add},
         {"backups",
          "LIST [--backup-folder FOLDER]",
-         "Print the kept versions of LIST, newest first: date, size, entries and file.",
-         addBackupOptions,
+         "Print the kept versions of LIST, newest first: date, size, entries (? when the\n"
+         "version cannot be read) and file. Exit status 1 when there are none.",
+         addBackupFolderOption,
          {QStringLiteral("LIST")},
          Commands::backups},
         {"restore",
@@ -124,10 +125,11 @@ QString generalHelp()
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n      %3\n")
                     .arg(QLatin1String(c.name), QLatin1String(c.synopsis),
-                         QString::fromLatin1(c.description)
+                         QString::fromUtf8(c.description)
                              .replace(QLatin1Char('\n'), QLatin1String("\n      ")));
     text += QStringLiteral(
-        "\nOptions:\n  -h, --help     Print this help, or a command's with COMMAND --help.\n"
+        "\nOptions:\n  -h, --help     Print this help; a command's with help COMMAND or COMMAND "
+        "--help.\n"
         "  -v, --version  Print the version.\n\n"
         "Exit status: 0 done; 1 nothing found (show, find, backups) or damage found (check); 2 an "
         "error.\n");
@@ -136,8 +138,12 @@ QString generalHelp()
 
 } // namespace
 
-int run(const QStringList& arguments, QIODevice& outDevice, QIODevice& errDevice)
+int run(const QStringList& given, QIODevice& outDevice, QIODevice& errDevice)
 {
+    // "help COMMAND" is "COMMAND --help".
+    const QStringList arguments = given.size() > 2 && given[1] == QLatin1String("help")
+                                      ? QStringList{given[0], given[2], QStringLiteral("--help")}
+                                      : given;
     Printer out(outDevice);
     Printer err(errDevice);
     const auto fail = [&](const QString& message) {
@@ -172,7 +178,7 @@ int run(const QStringList& arguments, QIODevice& outDevice, QIODevice& errDevice
     const QString name = QLatin1String(command.name);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QLatin1String(command.description));
+    parser.setApplicationDescription(QString::fromUtf8(command.description));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Print this help."));
     parser.addOption(help);

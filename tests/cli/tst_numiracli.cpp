@@ -60,6 +60,8 @@ private slots:
     void programRunsWithoutDisplay();
     void shippedSampleIsSound();
     void backupsAndRestore();
+    void helpTexts_data();
+    void helpTexts();
 };
 
 void TestNumiraCli::commands_data()
@@ -131,6 +133,11 @@ void TestNumiraCli::commands_data()
         << QStringList{"remove", list} << 2 << QByteArray() << "unknown command \"remove\"";
     QTest::newRow("unknown option")
         << QStringList{"list", list, "--all"} << 2 << QByteArray() << "Unknown option 'all'";
+    QTest::newRow("backups keeps nothing, so takes no count to keep")
+        << QStringList{"backups", list, "--keep", "1"} << 2 << QByteArray()
+        << "Unknown option 'keep'";
+    QTest::newRow("help of an unknown command")
+        << QStringList{"help", "remove"} << 2 << QByteArray() << "unknown command \"remove\"";
     QTest::newRow("an argument missing")
         << QStringList{"show", list} << 2 << QByteArray() << "expected LIST NAME, got 1";
     QTest::newRow("an argument too many")
@@ -629,6 +636,58 @@ void TestNumiraCli::backupsAndRestore()
             {"restore", "--backup-folder", "{dir}/plain/sub", "{dir}/keys.nrq", "{dir}/older.nrq"});
     QCOMPARE(o.status, 2);
     QCOMPARE(TempDir::read(list), before);
+}
+
+void TestNumiraCli::helpTexts_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char* command :
+         {"list", "show", "find", "check", "export", "import", "add", "backups", "restore"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void TestNumiraCli::helpTexts()
+{
+    QFETCH(QString, command);
+    TempDir dir;
+    // "help COMMAND" is the command's own help.
+    const Outcome asked = cli(dir, {"help", command});
+    const Outcome own = cli(dir, {command, "--help"});
+    QCOMPARE(asked.status, 0);
+    QCOMPARE(asked.out, own.out);
+    QVERIFY2(asked.out.startsWith("Usage: numira-cli " + command.toUtf8() + ' '),
+             asked.out.constData());
+    QCOMPARE(asked.err, QByteArray());
+
+    // Every option a help names is one the command takes: given with a value, it never
+    // meets "Unknown option".
+    const QRegularExpression option(QStringLiteral("^  (?:-\\w, )?--([a-z-]+)( <)?"),
+                                    QRegularExpression::MultilineOption);
+    bool helpNamed = false;
+    for (auto it = option.globalMatch(QString::fromUtf8(own.out)); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1) == QLatin1String("help")) {
+            helpNamed = true;
+            continue;
+        }
+        QStringList args{command, "--" + m.captured(1)};
+        if (!m.captured(2).isEmpty())
+            args << QStringLiteral("1");
+        const Outcome o = cli(dir, args);
+        QVERIFY2(!o.err.contains("Unknown option"), o.err.constData());
+    }
+    QVERIFY(helpNamed);
+
+    // The general help as UTF-8: the garbled example reads as it is meant, not garbled again.
+    const Outcome general = cli(dir, {"--help"});
+    QCOMPARE(general.status, 0);
+    QVERIFY2(general.out.contains("\"B\xC3\x83\xC2\xBC"
+                                  "cher\""),
+             general.out.constData());
+    QVERIFY(cli(dir, {"help", "import"})
+                .out.contains("\"B\xC3\x83\xC2\xBC"
+                              "cher\""));
+    QVERIFY(general.out.contains("help COMMAND"));
 }
 
 QTEST_GUILESS_MAIN(TestNumiraCli)
