@@ -5,53 +5,149 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <optional>
+#include <utility>
 
 namespace {
 
-QString chars(double v, std::chars_format how, std::optional<int> precision = std::nullopt)
+// A number as the decimal digits a spreadsheet shows of it: value = 0.digits × 10^point.
+struct Decimal
 {
-    char buffer[400];
-    const auto r = precision ? std::to_chars(buffer, buffer + sizeof buffer, v, how, *precision)
-                             : std::to_chars(buffer, buffer + sizeof buffer, v, how);
-    if (r.ec != std::errc())
-        return QString::number(v, 'g', 17);
-    return QString::fromLatin1(buffer, r.ptr - buffer).replace(u'e', u'E');
+    bool negative = false;
+    QByteArray digits; // no leading or trailing zero; empty for zero
+    int point = 0;     // digits before the decimal point; below 0 or past digits when so
+};
+
+// Spreadsheets show and compute with 15 significant digits.
+constexpr int ShownDigits = 15;
+
+// The shortest digits that read back as v, or v to 15 significant digits where it needs
+// more: never the binary value's own digits past what the sheet holds (the number a sheet
+// shows as 1.23456789012346E+18 is stored as 1234567890123460096, which no one typed).
+Decimal decimalOf(double v)
+{
+    char buffer[64];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+    const auto mantissaDigits = [&] {
+        return int(std::count_if(buffer, r.ptr, [](char c) { return c >= '0' && c <= '9'; }) -
+                   (r.ptr - std::find(buffer, r.ptr, 'e') - 2));
+    };
+    if (mantissaDigits() > ShownDigits)
+        r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific,
+                          ShownDigits - 1);
+    Decimal d;
+    const char* p = buffer;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            d.digits += *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
+    d.point = exponent + 1;
+    while (!d.digits.isEmpty() && d.digits.back() == '0')
+        d.digits.chop(1);
+    if (d.digits.isEmpty())
+        d = {};
+    return d;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero as spreadsheets do.
+void roundTo(Decimal& d, qsizetype keep)
+{
+    if (keep >= d.digits.size())
+        return;
+    const bool up = keep >= 0 && d.digits[keep] >= '5';
+    d.digits.truncate(std::max<qsizetype>(keep, 0));
+    if (up) {
+        qsizetype i = d.digits.size() - 1;
+        for (; i >= 0 && d.digits[i] == '9'; --i)
+            d.digits[i] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {
+            d.digits.prepend('1');
+            ++d.point;
+        }
+    } else if (keep < 0) {
+        d.digits.clear();
+    }
+    while (!d.digits.isEmpty() && d.digits.back() == '0')
+        d.digits.chop(1);
+    if (d.digits.isEmpty())
+        d.point = 0;
+}
+
+// The integer part (at least "0") and the fraction's digits, at least minDecimals of them.
+std::pair<QString, QString> fixedParts(const Decimal& d, int minDecimals)
+{
+    const qsizetype size = d.digits.size();
+    QString integer = d.point <= 0 ? QStringLiteral("0")
+                                   : QString::fromLatin1(d.digits.left(d.point)) +
+                                         QString(std::max<qsizetype>(0, d.point - size), u'0');
+    QString fraction = d.point >= size ? QString()
+                       : d.point < 0   ? QString(-d.point, u'0') + QString::fromLatin1(d.digits)
+                                       : QString::fromLatin1(d.digits.mid(d.point));
+    if (fraction.size() < minDecimals)
+        fraction += QString(minDecimals - fraction.size(), u'0');
+    return {integer, fraction};
+}
+
+QString sign(const Decimal& d)
+{
+    return d.negative ? QStringLiteral("-") : QString();
+}
+
+// "1.5E-10", "1.23E+04": the mantissa with at least minDecimals decimals, the exponent
+// with at least two digits.
+QString scientific(Decimal d, int minDecimals)
+{
+    if (d.digits.isEmpty())
+        d.digits = "0";
+    QString mantissa = QString::fromLatin1(d.digits.left(1));
+    QString rest = QString::fromLatin1(d.digits.mid(1));
+    if (rest.size() < minDecimals)
+        rest += QString(minDecimals - rest.size(), u'0');
+    if (!rest.isEmpty())
+        mantissa += u'.' + rest;
+    const int exponent = d.digits == "0" ? 0 : d.point - 1;
+    return sign(d) + mantissa + (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) +
+           QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QChar(u'0'));
 }
 
 QString general(double v)
 {
+    Decimal d = decimalOf(v);
+    d.negative = d.negative && !d.digits.isEmpty();
     const double a = std::fabs(v);
     if (a != 0 && (a >= 1e21 || a < 1e-9))
-        return chars(v, std::chars_format::general);
-    return chars(v, std::chars_format::fixed);
+        return scientific(d, 0);
+    const auto [integer, fraction] = fixedParts(d, 0);
+    return sign(d) + integer + (fraction.isEmpty() ? QString() : u'.' + fraction);
 }
 
 QString digits(double v, const NumberFormat& f)
 {
-    QString text = chars(f.percent ? v * 100 : v, std::chars_format::fixed, f.maxDecimals);
-    const bool negative = text.startsWith(u'-');
-    if (negative)
-        text.remove(0, 1);
-    qsizetype point = text.indexOf(u'.');
-    if (point >= 0) {
-        qsizetype keep = text.size();
-        while (keep > point + 1 + f.minDecimals && text[keep - 1] == u'0')
-            --keep;
-        if (keep == point + 1)
-            keep = point;
-        text.truncate(keep);
-    }
-    point = text.indexOf(u'.');
-    QString integer = point < 0 ? text : text.left(point);
-    const QString rest = point < 0 ? QString() : text.mid(point);
+    Decimal d = decimalOf(v);
+    if (f.percent && !d.digits.isEmpty())
+        d.point += 2;
+    roundTo(d, d.point + f.maxDecimals);
+    auto [integer, fraction] = fixedParts(d, f.minDecimals);
     if (integer.size() < f.minInteger)
         integer.prepend(QString(f.minInteger - integer.size(), u'0'));
     if (f.grouping)
         for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
             integer.insert(at, u',');
-    return (negative ? QStringLiteral("-") : QString()) + integer + rest +
+    return sign(d) + integer + (fraction.isEmpty() ? QString() : u'.' + fraction) +
            (f.percent ? QStringLiteral("%") : QString());
+}
+
+QString scientific(double v, const NumberFormat& f)
+{
+    Decimal d = decimalOf(v);
+    roundTo(d, 1 + f.maxDecimals);
+    return scientific(d, f.maxDecimals);
 }
 
 QString dateTime(double v, const NumberFormat& f, bool date1904)
@@ -196,7 +292,7 @@ QString NumberFormat::show(const QString& value, bool date1904) const
     case NumberFormat::Kind::Digits:
         return digits(v, f);
     case NumberFormat::Kind::Scientific:
-        return chars(v, std::chars_format::scientific, f.maxDecimals);
+        return scientific(v, f);
     default:
         return dateTime(v, f, date1904);
     }

@@ -4,10 +4,14 @@
 
 // How a sheet's number format shows a number: pure functions from a format code (or a
 // built-in format's number) and a cell's stored value to the text the sheet shows.
-// - General: every digit the value holds and no exponent below 10^21
-//   ("123456789012345678" stays so, not 1.23457E+17), an exponent above and below 10^-9;
+// - General: the shortest digits that read back as the value, 15 significant digits at
+//   most as a spreadsheet shows them (never the binary value's own digits: a sheet that
+//   shows 1.23456789012346E+18 gives 1234567890123460000, not 1234567890123460096), and
+//   no exponent below 10^21 (123456789012345 stays so, not 1.23457E+14); an exponent from
+//   10^21 and below 10^-9;
 // - a format of digits: its leading zeros, decimals, grouping, per cent sign or exponent
-//   ("00000" shows 123 as 00123); the format's other literal text is left out;
+//   ("00000" shows 123 as 00123), rounded half away from zero from those same 15 digits
+//   (1.005 with two decimals is 1.01); the format's other literal text is left out;
 // - a date or time format: ISO dates and times ("2024-03-01", "13:30:00"), in the 1900
 //   system (with its 29 February 1900 that never was) or the 1904 one.
 // A value that is no finite number is given back as it stands.

@@ -32,6 +32,17 @@ void TestNumberFormat::showsAsTheSheet_data()
     row("general huge", "General", "1E+300", "1E+300");
     row("general tiny", "General", "1.5E-10", "1.5E-10");
     row("general small, no exponent", "General", "1.5E-8", "0.000000015");
+    row("general: 15 digits, every one", "General", "123456789012345", "123456789012345");
+    row("general: the sheet's 15 digits of 19, none invented", "General", "1.23456789012346E+18",
+        "1234567890123460000");
+    row("general: a 16th digit rounded as the sheet shows it", "General", "1234567890123456",
+        "1234567890123460");
+    row("general: 17 stored digits shown as 15", "General", "0.30000000000000004", "0.3");
+    row("general: the shortest digits that read back", "General", "0.1000000000000000055511",
+        "0.1");
+    row("general: exponent from 10^21", "General", "-1.5E+21", "-1.5E+21");
+    row("general: no exponent below", "General", "1E+20", "100000000000000000000");
+    row("general: zero without a sign", "General", "-0", "0");
     row("empty code is general", "", "42", "42");
     row("text format", "@", "0042", "42");
     row("no number: as it stands", "0.00", "n/a", "n/a");
@@ -41,10 +52,21 @@ void TestNumberFormat::showsAsTheSheet_data()
     row("two decimals", "0.00", "1.5", "1.50");
     row("optional decimals kept", "0.0#", "2.567", "2.57");
     row("optional decimals dropped", "0.0#", "2.5", "2.5");
+    row("a half rounded away from zero", "0", "2.5", "3");
+    row("a negative half too", "0", "-2.5", "-3");
+    row("a half of the shown decimals, not of the binary value", "0.00", "1.005", "1.01");
+    row("rounding carries into a new digit", "#,##0", "999999.5", "1,000,000");
+    row("digits of a large number: the sheet's, none invented", "0", "1.23456789012346E+18",
+        "1234567890123460000");
+    row("below the last decimal: zero", "0.0", "0.04", "0.0");
+    row("per cent shifted, then rounded", "0.0%", "0.0005", "0.1%");
     row("grouping", "#,##0.00", "1234567.891", "1,234,567.89");
     row("grouping negative", "#,##0", "-1234567", "-1,234,567");
     row("per cent", "0.00%", "0.125", "12.50%");
     row("scientific", "0.00E+00", "12345", "1.23E+04");
+    row("scientific rounding carries into the exponent", "0.00E+00", "99999", "1.00E+05");
+    row("scientific of a small number", "0.0E+00", "-0.00012", "-1.2E-04");
+    row("scientific zero", "0.00E+00", "0", "0.00E+00");
     row("literal text and colour left out", "[Red]\"SN-\"000", "7", "007");
     row("second section not read", "0.0;(0.0)", "-3", "-3.0");
 
@@ -79,7 +101,7 @@ void TestNumberFormat::builtinFormats_data()
         QTest::newRow(name) << id << QString::fromUtf8(value) << QString::fromUtf8(shown);
     };
     row("0: General", 0, "2.50", "2.5");
-    row("1: 0", 1, "2.4", "2");
+    row("1: 0", 1, "2.5", "3");
     row("2: 0.00", 2, "2.5", "2.50");
     row("4: #,##0.00", 4, "1234.5", "1,234.50");
     row("9: 0%", 9, "0.25", "25%");

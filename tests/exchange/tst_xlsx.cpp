@@ -284,8 +284,10 @@ void TestXlsx::readsCellsAsTheSheetShowsThem_data()
                "</v></c>";
     };
     QTest::newRow("general integer") << number(0, "123") << "123";
-    QTest::newRow("general: every digit, no exponent")
-        << number(0, "1.2345678901234568E+17") << "123456789012345680";
+    QTest::newRow("general: 15 significant digits at most, no exponent")
+        << number(0, "1.2345678901234568E+17") << "123456789012346000";
+    QTest::newRow("general: no digit the sheet does not hold")
+        << number(0, "1.23456789012346E+18") << "1234567890123460000";
     QTest::newRow("general fraction") << number(0, "0.1") << "0.1";
     QTest::newRow("general huge") << number(0, "1E+300") << "1E+300";
     QTest::newRow("leading zeros of the format") << number(1, "123") << "00123";
