@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libsimpleini-dev libcsv-dev nlohmann-json3-dev libminizip-dev libzip-dev zlib1g-dev
+  gnupg libgpgme-dev libgpgmepp-dev libsodium-dev
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   appstream
   dpkg-dev lintian

@@ -12,4 +12,7 @@ target_sources(numira_format PRIVATE
   format/SafeFile.h format/SafeFile.cpp
   format/ListPieces.h
   format/TypedEntry.h format/TypedEntry.cpp
+  format/SecretText.h format/SecretText.cpp
+  format/MemoryFile.h format/MemoryFile.cpp
+  format/LockedFile.h format/LockedFile.cpp
 )

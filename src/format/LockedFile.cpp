@@ -1,0 +1,515 @@
+#include "format/LockedFile.h"
+
+#include "format/MemoryFile.h"
+#include "format/RegularFile.h"
+#include "format/SafeFile.h"
+#include "format/WriteAll.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <gpgme++/context.h>
+#include <gpgme++/data.h>
+#include <gpgme++/decryptionresult.h>
+#include <gpgme++/encryptionresult.h>
+#include <gpgme++/engineinfo.h>
+#include <gpgme++/error.h>
+#include <gpgme++/global.h>
+#include <gpgme++/interfaces/dataprovider.h>
+#include <gpgme++/interfaces/passphraseprovider.h>
+#include <gpgme++/key.h>
+#include <gpgme++/keylistresult.h>
+
+#include <gpg-error.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("LockedFile", text);
+}
+
+const char* reasonText(LockError::Reason why)
+{
+    switch (why) {
+    case LockError::Reason::NotLocked:
+        return QT_TRANSLATE_NOOP("LockedFile", "The file is no OpenPGP message");
+    case LockError::Reason::Damaged:
+        return QT_TRANSLATE_NOOP("LockedFile",
+                                 "The locked file is damaged or cut short: its integrity check "
+                                 "fails, so nothing of it is used");
+    case LockError::Reason::WrongPassphrase:
+        return QT_TRANSLATE_NOOP("LockedFile", "The passphrase is wrong");
+    case LockError::Reason::NoSecretKey:
+        return QT_TRANSLATE_NOOP("LockedFile",
+                                 "The file is locked to a key whose secret key is not here");
+    case LockError::Reason::NoKey:
+        return QT_TRANSLATE_NOOP("LockedFile", "No key to lock the file with");
+    case LockError::Reason::NoGnuPG:
+        return QT_TRANSLATE_NOOP("LockedFile",
+                                 "GnuPG is not installed (the Debian package gnupg), so locked "
+                                 "files cannot be opened or written");
+    case LockError::Reason::NoAgent:
+        return QT_TRANSLATE_NOOP("LockedFile", "GnuPG's agent does not start");
+    case LockError::Reason::Cancelled:
+        return QT_TRANSLATE_NOOP("LockedFile", "No passphrase was given");
+    case LockError::Reason::Failed:
+        return QT_TRANSLATE_NOOP("LockedFile", "GnuPG could not do it");
+    }
+    return "";
+}
+
+QString describe(LockError::Reason why, const QString& detail)
+{
+    const QString text = tr(reasonText(why));
+    return detail.isEmpty() ? text : tr("%1 (%2)").arg(text, detail);
+}
+
+// What the first packets of a message say about how it is locked. Only the packets'
+// framing is read (RFC 4880, section 4.2): the session-key packets come first.
+struct MessageStart
+{
+    bool isMessage = false; // a packet GnuPG would decrypt starts it
+    bool passphrase = false;
+    bool keys = false;
+};
+
+std::optional<QByteArray> dearmored(QByteArrayView head)
+{
+    static constexpr QByteArrayView Begin = "-----BEGIN PGP MESSAGE-----";
+    qsizetype at = 0;
+    while (at < head.size() &&
+           (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n'))
+        ++at;
+    if (!head.sliced(at).startsWith(Begin))
+        return std::nullopt;
+    // The armor's header lines end at the first empty line; the base64 body follows.
+    const qsizetype body = head.indexOf(QByteArrayView("\n\n"), at) >= 0
+                               ? head.indexOf(QByteArrayView("\n\n"), at) + 2
+                               : head.indexOf(QByteArrayView("\r\n\r\n"), at) + 4;
+    if (body < 4)
+        return QByteArray();
+    QByteArray base64;
+    for (qsizetype i = body; i < head.size() && head[i] != '-' && head[i] != '='; ++i)
+        if (head[i] != '\r' && head[i] != '\n')
+            base64 += head[i];
+    base64.truncate(base64.size() / 4 * 4);
+    return QByteArray::fromBase64(base64);
+}
+
+MessageStart readStart(QByteArrayView head)
+{
+    const std::optional<QByteArray> armored = dearmored(head);
+    const QByteArrayView bytes = armored ? QByteArrayView(*armored) : head;
+    MessageStart start;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const auto b = uchar(bytes[at]);
+        if (!(b & 0x80))
+            break;
+        int tag;
+        qint64 length = -1;
+        qsizetype header;
+        auto byteAt = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0; };
+        if (b & 0x40) { // the new format
+            tag = b & 0x3f;
+            const uchar l0 = byteAt(at + 1);
+            if (l0 < 192) {
+                length = l0;
+                header = 2;
+            } else if (l0 < 224) {
+                length = ((l0 - 192) << 8) + byteAt(at + 2) + 192;
+                header = 3;
+            } else if (l0 == 255) {
+                length = (qint64(byteAt(at + 2)) << 24) | (byteAt(at + 3) << 16) |
+                         (byteAt(at + 4) << 8) | byteAt(at + 5);
+                header = 6;
+            } else {
+                header = 2; // a partial length: only data packets have one
+            }
+        } else {
+            tag = (b >> 2) & 0x0f;
+            switch (b & 3) {
+            case 0:
+                length = byteAt(at + 1);
+                header = 2;
+                break;
+            case 1:
+                length = (byteAt(at + 1) << 8) | byteAt(at + 2);
+                header = 3;
+                break;
+            case 2:
+                length = (qint64(byteAt(at + 1)) << 24) | (byteAt(at + 2) << 16) |
+                         (byteAt(at + 3) << 8) | byteAt(at + 4);
+                header = 5;
+                break;
+            default:
+                header = 1; // indeterminate: the rest of the file
+                break;
+            }
+        }
+        if (tag == 1) // public-key encrypted session key
+            start.keys = true;
+        else if (tag == 3) // symmetric-key encrypted session key
+            start.passphrase = true;
+        else if (tag != 10) { // not a marker either: the encrypted data begins
+            start.isMessage =
+                (start.keys || start.passphrase) && (tag == 9 || tag == 18 || tag == 20);
+            return start;
+        }
+        if (length < 0)
+            break;
+        at += header + length;
+    }
+    // Session-key packets up to the end of what was read: the data comes after.
+    start.isMessage = start.keys || start.passphrase;
+    return start;
+}
+
+// GPGME is set up once per process; its engine is looked for then.
+// Whether GnuPG is missing.
+bool setUp()
+{
+    static std::once_flag once;
+    static bool missing = false;
+    std::call_once(once, [] {
+        GpgME::initializeLibrary();
+        missing = GpgME::checkEngine(GpgME::OpenPGP).code() != 0;
+    });
+    return missing;
+}
+
+std::unique_ptr<GpgME::Context> contextFor(const QString& file)
+{
+    if (setUp())
+        throw LockError(file, LockError::Reason::NoGnuPG);
+    std::unique_ptr<GpgME::Context> context = GpgME::Context::create(GpgME::OpenPGP);
+    if (!context)
+        throw LockError(file, LockError::Reason::NoGnuPG);
+    context->setArmor(false);
+    context->setOffline(true);
+    // A passphrase left in the agent's cache would open the list without asking: the lock
+    // means the passphrase each time the list opens.
+    context->setFlag("no-symkey-cache", "1");
+    return context;
+}
+
+// Hands our passphrase to GnuPG's loopback pinentry. GPGME wipes and frees the copy it
+// gets; ours goes with the SecretText.
+class Loopback : public GpgME::PassphraseProvider
+{
+public:
+    Loopback(PassphraseSource& ask, QString file, PassphraseSource::Purpose purpose)
+        : ask_(ask), file_(std::move(file)), purpose_(purpose)
+    {
+    }
+
+    char* getPassphrase(const char*, const char*, bool previousWasBad, bool& canceled) override
+    {
+        asked_ = true;
+        const SecretText secret = ask_.passphrase(file_, purpose_, previousWasBad || retry_);
+        if (secret.isEmpty()) {
+            canceled = true;
+            cancelled_ = true;
+            return nullptr;
+        }
+        char* copy = static_cast<char*>(std::malloc(secret.size() + 1));
+        if (!copy) {
+            canceled = true;
+            return nullptr;
+        }
+        std::memcpy(copy, secret.data(), secret.size() + 1);
+        return copy;
+    }
+
+    void setRetry(bool retry) { retry_ = retry; }
+    bool asked() const { return asked_; }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    PassphraseSource& ask_;
+    QString file_;
+    PassphraseSource::Purpose purpose_;
+    bool retry_ = false;
+    bool asked_ = false;
+    bool cancelled_ = false;
+};
+
+// GnuPG's output written to a device, every byte or a failure.
+class DeviceSink : public GpgME::DataProvider
+{
+public:
+    explicit DeviceSink(QIODevice& device) : device_(device) {}
+    bool isSupported(Operation op) const override { return op == Write || op == Release; }
+    ssize_t read(void*, size_t) override { return -1; }
+    ssize_t write(const void* buffer, size_t size) override
+    {
+        if (!writeAll(device_, QByteArrayView(static_cast<const char*>(buffer), qsizetype(size)))) {
+            errno = EIO;
+            return -1;
+        }
+        return ssize_t(size);
+    }
+    off_t seek(off_t, int) override { return -1; }
+    void release() override {}
+
+private:
+    QIODevice& device_;
+};
+
+LockError::Reason reasonOf(const GpgME::Error& error)
+{
+    switch (error.code()) {
+    case GPG_ERR_NO_DATA:
+    case GPG_ERR_INV_PACKET:
+    case GPG_ERR_UNKNOWN_PACKET:
+        return LockError::Reason::NotLocked;
+    case GPG_ERR_BAD_PASSPHRASE:
+    case GPG_ERR_BAD_KEY:
+        return LockError::Reason::WrongPassphrase;
+    case GPG_ERR_NO_SECKEY:
+        return LockError::Reason::NoSecretKey;
+    case GPG_ERR_CANCELED:
+    case GPG_ERR_FULLY_CANCELED:
+        return LockError::Reason::Cancelled;
+    case GPG_ERR_NO_AGENT:
+    case GPG_ERR_AGENT:
+        return LockError::Reason::NoAgent;
+    case GPG_ERR_INV_ENGINE:
+    case GPG_ERR_ENGINE_TOO_OLD:
+        return LockError::Reason::NoGnuPG;
+    case GPG_ERR_BAD_DATA:
+    case GPG_ERR_BAD_SIGNATURE:
+    case GPG_ERR_DECRYPT_FAILED:
+    case GPG_ERR_TRUNCATED:
+    case GPG_ERR_CHECKSUM:
+    case GPG_ERR_INV_LENGTH:
+        return LockError::Reason::Damaged;
+    case GPG_ERR_UNUSABLE_PUBKEY:
+    case GPG_ERR_NO_PUBKEY:
+        return LockError::Reason::NoKey;
+    default:
+        return LockError::Reason::Failed;
+    }
+}
+
+QString gnupgText(const GpgME::Error& error)
+{
+    return QString::fromUtf8(error.asString());
+}
+
+[[noreturn]] void fail(const QString& file, const GpgME::Error& error)
+{
+    const LockError::Reason why = reasonOf(error);
+    throw LockError(file, why, why == LockError::Reason::Failed ? gnupgText(error) : QString());
+}
+
+QByteArray headOf(int fd)
+{
+    QByteArray head(8192, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(n > 0 ? n : 0);
+    return head;
+}
+
+void empty(int fd)
+{
+    (void)::ftruncate(fd, 0);
+    (void)::lseek(fd, 0, SEEK_SET);
+}
+
+std::vector<GpgME::Key> keysFor(GpgME::Context& context, const QString& file,
+                                const QStringList& specs)
+{
+    std::vector<GpgME::Key> keys;
+    for (const QString& spec : specs) {
+        const QByteArray pattern = spec.toUtf8();
+        if (GpgME::Error e = context.startKeyListing(pattern.constData(), false); e.code())
+            fail(file, e);
+        bool found = false;
+        for (;;) {
+            GpgME::Error e;
+            GpgME::Key key = context.nextKey(e);
+            if (e.code() || key.isNull())
+                break;
+            if (key.isBad() || !key.canEncrypt())
+                continue;
+            keys.push_back(key);
+            found = true;
+        }
+        context.endKeyListing();
+        if (!found)
+            throw LockError(file, LockError::Reason::NoKey, spec);
+    }
+    if (keys.empty())
+        throw LockError(file, LockError::Reason::NoKey);
+    return keys;
+}
+} // namespace
+
+LockError::LockError(QString file, Reason why, const QString& detail)
+    : FileError(std::move(file), describe(why, detail)), why_(why)
+{
+}
+
+bool LockedFile::hasLockedName(const QString& path)
+{
+    return path.endsWith(QLatin1String(".gpg"), Qt::CaseInsensitive);
+}
+
+bool LockedFile::looksLocked(QByteArrayView head)
+{
+    return readStart(head).isMessage;
+}
+
+QString LockedFile::lockedName(const QString& plainPath)
+{
+    return hasLockedName(plainPath) ? plainPath : plainPath + QLatin1String(".gpg");
+}
+
+QString LockedFile::plainName(const QString& lockedPath)
+{
+    return hasLockedName(lockedPath) ? lockedPath.chopped(4) : lockedPath;
+}
+
+Lock LockedFile::open(const QString& path, int into, PassphraseSource& ask)
+{
+    const int fd = RegularFile::openForReading(path);
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const MessageStart start = readStart(headOf(fd));
+    if (!start.isMessage)
+        throw LockError(path, LockError::Reason::NotLocked);
+
+    std::unique_ptr<GpgME::Context> context = contextFor(path);
+    Loopback loopback(ask, path, PassphraseSource::Purpose::Open);
+    // A passphrase comes from us; a key's secret half is the agent's business, asked by
+    // the user's own pinentry (or a smartcard).
+    if (start.passphrase) {
+        context->setPinentryMode(GpgME::Context::PinentryLoopback);
+        context->setPassphraseProvider(&loopback);
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (::lseek(fd, 0, SEEK_SET) < 0)
+            throw LockError(path, LockError::Reason::Failed,
+                            QString::fromLocal8Bit(std::strerror(errno)));
+        empty(into);
+        GpgME::Data cipher(fd);
+        GpgME::Data plain(into);
+        loopback.setRetry(attempt > 0);
+        const GpgME::DecryptionResult result = context->decrypt(cipher, plain);
+        GpgME::Error error = result.error();
+        if (!error.code() && result.isLegacyCipherNoMDC())
+            error = GpgME::Error::fromCode(GPG_ERR_BAD_DATA);
+        if (!error.code()) {
+            Lock lock;
+            lock.passphrase = start.passphrase;
+            for (const GpgME::DecryptionResult::Recipient& r : result.recipients())
+                if (r.keyID())
+                    lock.keys << QString::fromLatin1(r.keyID());
+            (void)::lseek(into, 0, SEEK_SET);
+            return lock;
+        }
+        empty(into);
+        if (loopback.cancelled())
+            throw LockError(path, LockError::Reason::Cancelled);
+        LockError::Reason why = reasonOf(error);
+        // A wrong passphrase shows as a session key that does not fit.
+        if (start.passphrase && !start.keys && why == LockError::Reason::Damaged &&
+            result.recipients().empty() && error.code() == GPG_ERR_BAD_KEY)
+            why = LockError::Reason::WrongPassphrase;
+        if (why == LockError::Reason::WrongPassphrase && attempt + 1 < Tries)
+            continue;
+        throw LockError(path, why, why == LockError::Reason::Failed ? gnupgText(error) : QString());
+    }
+}
+
+namespace {
+void writeLocked(const QString& path, GpgME::Data& plain, const Lock& lock, PassphraseSource& ask,
+                 QFileDevice::Permissions newFileLimit)
+{
+    if (!lock.isLocked())
+        throw LockError(path, LockError::Reason::NoKey);
+    std::unique_ptr<GpgME::Context> context = contextFor(path);
+    Loopback loopback(ask, path, PassphraseSource::Purpose::Lock);
+    context->setPinentryMode(GpgME::Context::PinentryLoopback);
+    context->setPassphraseProvider(&loopback);
+    std::vector<GpgME::Key> keys;
+    if (!lock.keys.isEmpty())
+        keys = keysFor(*context, path, lock.keys);
+
+    SafeFile file(path, newFileLimit, SafeFile::Kind::List);
+    DeviceSink sink(file.device());
+    GpgME::Data cipher(&sink);
+    // The list compresses well, but compressing costs more time than the smaller file
+    // saves; the keys named were chosen by the user, so their trust is not asked.
+    auto flags =
+        GpgME::Context::EncryptionFlags(GpgME::Context::AlwaysTrust | GpgME::Context::NoCompress);
+    if (lock.passphrase)
+        flags = GpgME::Context::EncryptionFlags(flags | GpgME::Context::Symmetric);
+    const GpgME::EncryptionResult result = context->encrypt(keys, plain, cipher, flags);
+    if (loopback.cancelled())
+        throw LockError(path, LockError::Reason::Cancelled);
+    if (result.error().code())
+        fail(path, result.error());
+    file.commit();
+}
+} // namespace
+
+void LockedFile::write(const QString& path, int plain, const Lock& lock, PassphraseSource& ask,
+                       QFileDevice::Permissions newFileLimit)
+{
+    if (setUp()) // before any GpgME::Data
+        throw LockError(path, LockError::Reason::NoGnuPG);
+    if (::lseek(plain, 0, SEEK_SET) < 0)
+        throw LockError(path, LockError::Reason::Failed,
+                        QString::fromLocal8Bit(std::strerror(errno)));
+    GpgME::Data data(plain);
+    writeLocked(path, data, lock, ask, newFileLimit);
+}
+
+void LockedFile::write(const QString& path, QByteArrayView plain, const Lock& lock,
+                       PassphraseSource& ask, QFileDevice::Permissions newFileLimit)
+{
+    // Through a file in memory: GnuPG reads it as it reads any.
+    MemoryFile file(path);
+    for (qsizetype at = 0; at < plain.size();) {
+        const ssize_t n = ::write(file.fd(), plain.data() + at, size_t(plain.size() - at));
+        if (n <= 0)
+            throw LockError(path, LockError::Reason::Failed,
+                            QString::fromLocal8Bit(std::strerror(errno)));
+        at += n;
+    }
+    write(path, file.fd(), lock, ask, newFileLimit);
+}
+
+QStringList LockedFile::ownKeys(const QString& forFile)
+{
+    std::unique_ptr<GpgME::Context> context = contextFor(forFile);
+    QStringList keys;
+    if (GpgME::Error e = context->startKeyListing(static_cast<const char*>(nullptr), true);
+        e.code())
+        fail(forFile, e);
+    for (;;) {
+        GpgME::Error e;
+        GpgME::Key key = context->nextKey(e);
+        if (e.code() || key.isNull())
+            break;
+        if (!key.isBad() && key.canEncrypt() && key.primaryFingerprint())
+            keys << QString::fromLatin1(key.primaryFingerprint());
+    }
+    context->endKeyListing();
+    return keys;
+}

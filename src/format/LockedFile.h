@@ -1,0 +1,101 @@
+#pragma once
+
+#include "format/FileError.h"
+#include "format/SafeFile.h"
+#include "format/SecretText.h"
+
+#include <QByteArrayView>
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+
+// A locked list file: an OpenPGP message (as GnuPG writes and reads it) whose plain text
+// is exactly the list's bytes, so that `gpg -d keys.nrq.gpg > keys.nrq` gives the list
+// anywhere, and a list a user encrypted with `gpg -c` or `gpg -e` opens here. All of the
+// cryptography is GnuPG's, through GPGME: a passphrase lock is GnuPG's symmetric
+// encryption (AES-256 and its iterated and salted key derivation), a key lock encrypts to
+// OpenPGP keys whose secret halves the user's agent (or a smartcard) holds.
+
+// How a file is locked. A message may be both: either then opens it.
+struct Lock
+{
+    bool passphrase = false; // a passphrase opens it
+    QStringList keys;        // the keys it is encrypted to: fingerprints or key ids
+
+    bool isLocked() const { return passphrase || !keys.isEmpty(); }
+    bool operator==(const Lock&) const = default;
+};
+
+// Where a passphrase comes from: the window's dialog, a descriptor given to the command
+// line, a test. GnuPG asks through it (its loopback pinentry); a key's passphrase is asked
+// by the user's own pinentry instead, never here.
+class PassphraseSource
+{
+public:
+    enum class Purpose {
+        Open, // to open the file
+        Lock  // a new one to lock the file with
+    };
+    virtual ~PassphraseSource() = default;
+    // The passphrase for file, or an empty one when the user cancels. retry: the one
+    // given before for this file was wrong.
+    virtual SecretText passphrase(const QString& file, Purpose purpose, bool retry) = 0;
+};
+
+// Why a locked file could not be opened or written. The message names the file and the
+// reason; never a passphrase, never a word of the list.
+class LockError : public FileError
+{
+public:
+    enum class Reason {
+        NotLocked,       // no OpenPGP message
+        Damaged,         // cut, altered or failing its integrity check
+        WrongPassphrase, // after the last try
+        NoSecretKey,     // encrypted to keys none of whose secret halves is here
+        NoKey,           // a key to lock with that is not there or cannot encrypt
+        NoGnuPG,         // GnuPG is not installed
+        NoAgent,         // GnuPG's agent does not start
+        Cancelled,       // the user gave no passphrase
+        Failed           // anything else GnuPG reports
+    };
+    LockError(QString file, Reason why, const QString& detail = {});
+    Reason why() const { return why_; }
+
+private:
+    Reason why_;
+};
+
+namespace LockedFile {
+// How many passphrases one open asks for before it gives up.
+constexpr int Tries = 3;
+
+// Whether the name says locked: it ends in ".gpg" (any case).
+bool hasLockedName(const QString& path);
+// Whether bytes (a file's first few KB) begin as an encrypted OpenPGP message does,
+// binary or armored.
+bool looksLocked(QByteArrayView head);
+// The name a list gets when it is locked: "keys.nrq" becomes "keys.nrq.gpg".
+QString lockedName(const QString& plainPath);
+// The name it gets when the lock goes: "keys.nrq.gpg" becomes "keys.nrq".
+QString plainName(const QString& lockedPath);
+
+// Decrypts the message at path and writes its plain text to the descriptor `into`
+// (which the caller gives empty: a MemoryFile). A passphrase is asked for from `ask` up
+// to Tries times; a damaged message is refused after all its plain text was seen, and
+// `into` is emptied whenever the open fails. Returns how the file was locked. Raises
+// LockError naming path.
+Lock open(const QString& path, int into, PassphraseSource& ask);
+
+// Writes a new locked file at path through SafeFile: the old file stays whole until the
+// new one is complete. The plain text is everything readable from `plain` from its start.
+// A passphrase lock asks `ask` for the passphrase (Purpose::Lock); key locks find the keys
+// in the user's keyring. Raises LockError (or FileError for the disk) naming path.
+void write(const QString& path, int plain, const Lock& lock, PassphraseSource& ask,
+           QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions());
+void write(const QString& path, QByteArrayView plain, const Lock& lock, PassphraseSource& ask,
+           QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions());
+
+// The user's own keys, those with a secret half that can encrypt (fingerprints), for
+// "lock to my key". Raises LockError (NoGnuPG, NoAgent, Failed) naming `forFile`.
+QStringList ownKeys(const QString& forFile);
+} // namespace LockedFile
