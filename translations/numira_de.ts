@@ -1052,6 +1052,45 @@ Trotzdem importieren?</translation>
     </message>
 </context>
 <context>
+    <name>LockedFile</name>
+    <message>
+        <source>The file is no OpenPGP message</source>
+        <translation>Die Datei ist keine OpenPGP-Nachricht</translation>
+    </message>
+    <message>
+        <source>The locked file is damaged or cut short: its integrity check fails, so nothing of it is used</source>
+        <translation>Die gesperrte Datei ist beschädigt oder abgeschnitten: Ihre Integritätsprüfung schlägt fehl, daher wird nichts davon verwendet</translation>
+    </message>
+    <message>
+        <source>The passphrase is wrong</source>
+        <translation>Die Passphrase ist falsch</translation>
+    </message>
+    <message>
+        <source>The file is locked to a key whose secret key is not here</source>
+        <translation>Die Datei ist mit einem Schlüssel gesperrt, dessen geheimer Schlüssel hier nicht vorhanden ist</translation>
+    </message>
+    <message>
+        <source>No key to lock the file with</source>
+        <translation>Kein Schlüssel, mit dem die Datei gesperrt werden kann</translation>
+    </message>
+    <message>
+        <source>GnuPG is not installed (the Debian package gnupg), so locked files cannot be opened or written</source>
+        <translation>GnuPG ist nicht installiert (das Debian-Paket gnupg), daher können gesperrte Dateien weder geöffnet noch geschrieben werden</translation>
+    </message>
+    <message>
+        <source>GnuPG&apos;s agent does not start</source>
+        <translation>Der Agent von GnuPG startet nicht</translation>
+    </message>
+    <message>
+        <source>No passphrase was given</source>
+        <translation>Es wurde keine Passphrase eingegeben</translation>
+    </message>
+    <message>
+        <source>GnuPG could not do it</source>
+        <translation>GnuPG konnte es nicht ausführen</translation>
+    </message>
+</context>
+<context>
     <name>MainMenu</name>
     <message>
         <source>&amp;File</source>
@@ -1223,6 +1262,13 @@ Trotzdem importieren?</translation>
     <message>
         <source>Recent lists</source>
         <translation>Zuletzt geöffnete Listen</translation>
+    </message>
+</context>
+<context>
+    <name>MemoryFile</name>
+    <message>
+        <source>Cannot keep the list in memory (%1)</source>
+        <translation>Die Liste kann nicht im Arbeitsspeicher gehalten werden (%1)</translation>
     </message>
 </context>
 <context>
