@@ -1443,6 +1443,14 @@ Datei: %2</translation>
         <source>Unsaved changes are not kept for a crash</source>
         <translation>Ungespeicherte Änderungen werden für einen Absturz nicht aufbewahrt</translation>
     </message>
+    <message>
+        <source>&amp;Columns</source>
+        <translation>&amp;Spalten</translation>
+    </message>
+    <message>
+        <source>Entry commands</source>
+        <translation>Befehle für Einträge</translation>
+    </message>
 </context>
 <context>
     <name>TForm3</name>

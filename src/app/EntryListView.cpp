@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -16,19 +17,23 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 EntryListView::EntryListView(QWidget* parent) : QListView(parent)
 {
     EntryListAccessible::install();
     header_ = new EntryListHeader(this);
     header_->setObjectName(QStringLiteral("Header"));
-    header_->setStretchLastSection(true);
+    // The first section fills the room instead (fillWithFirstSection).
+    header_->setStretchLastSection(false);
     header_->setSectionsClickable(true);
     header_->setHighlightSections(false);
     setSelectionBehavior(SelectRows);
     setVerticalScrollMode(ScrollPerItem);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(header_, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
+    setHorizontalScrollMode(ScrollPerPixel);
+    connect(header_, &QHeaderView::sectionResized, this,
+            [this](int section, int, int newSize) { sectionResized(section, newSize); });
+    connect(header_, &QHeaderView::sectionHandleDoubleClicked, this, &EntryListView::sizeToContent);
     // The header comes before the rows in the tab order.
     setTabOrder(header_, this);
     typedPause_.setSingleShot(true);
@@ -102,10 +107,114 @@ void EntryListView::setSortOrder(int column, Qt::SortOrder order)
     QAccessible::updateAccessibility(&event);
 }
 
+void EntryListView::showSection(int section)
+{
+    header_->setSectionHidden(section, false);
+    sizePendingSections();
+}
+
+void EntryListView::setSectionWidth(int section, int width)
+{
+    if (section < 0 || section >= int(sized_.size()))
+        return;
+    sized_[std::size_t(section)] = true;
+    if (section == 0)
+        firstWidth_ = width;
+    placeSection(section, width);
+    fillWithFirstSection();
+}
+
+int EntryListView::chosenSectionWidth(int section) const
+{
+    if (section == 0 && firstWidth_ > 0)
+        return firstWidth_;
+    return header_->sectionSize(section);
+}
+
+int EntryListView::sizeHintForColumn(int column) const
+{
+    const int rows = rowCount();
+    if (!model() || column < 0 || column >= model()->columnCount(rootIndex()))
+        return -1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int width = 0;
+    const int first = std::min(topRow(), std::max(0, rows - 1));
+    const int last = std::min(rows - 1, first + pageRows());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, column, rootIndex());
+        width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return width;
+}
+
+void EntryListView::sizeToContent(int section)
+{
+    if (section < 0 || section >= header_->count())
+        return;
+    // A long serial would make a column wider than the list: it stops at a readable width.
+    const int widest =
+        std::max(header_->defaultSectionSize(), fontMetrics().averageCharWidth() * 50);
+    const int width =
+        std::min(widest, std::max({header_->sectionSizeHint(section), sizeHintForColumn(section),
+                                   header_->minimumSectionSize()}));
+    if (section == 0)
+        firstWidth_ = width;
+    placeSection(section, width);
+    fillWithFirstSection();
+}
+
+void EntryListView::sizePendingSections()
+{
+    if (rowCount() == 0)
+        return;
+    for (int section = 0; section < int(sized_.size()); ++section)
+        if (!sized_[std::size_t(section)] && !header_->isSectionHidden(section)) {
+            sized_[std::size_t(section)] = true;
+            sizeToContent(section);
+        }
+}
+
+void EntryListView::placeSection(int section, int width)
+{
+    const bool was = placing_;
+    placing_ = true;
+    header_->resizeSection(section, width);
+    placing_ = was;
+}
+
+void EntryListView::sectionResized(int section, int newSize)
+{
+    // The user dragged the border: the first section keeps that width as its own.
+    if (!placing_ && section == 0 && newSize > 0)
+        firstWidth_ = newSize;
+    if (!placing_)
+        fillWithFirstSection();
+    updateScrollBar();
+    viewport()->update();
+}
+
+void EntryListView::fillWithFirstSection()
+{
+    if (header_->count() == 0)
+        return;
+    int others = 0;
+    for (int section = 1; section < header_->count(); ++section)
+        others += header_->sectionSize(section); // 0 when hidden
+    const int chosen = firstWidth_ > 0 ? firstWidth_ : header_->defaultSectionSize();
+    const int width = std::max(chosen, viewport()->width() - others);
+    if (header_->sectionSize(0) != width)
+        placeSection(0, width);
+    updateScrollBar();
+}
+
 void EntryListView::setModel(QAbstractItemModel* model)
 {
     QListView::setModel(model);
     header_->setModel(model);
+    sized_.assign(std::size_t(model ? model->columnCount(rootIndex()) : 0), false);
+    firstWidth_ = 0;
+    fillWithFirstSection();
     rowHeight_ = 0;
     disconnect(rowsRemoved_);
     if (model)
@@ -121,6 +230,7 @@ void EntryListView::reset()
     QListView::reset();
     noteEmptiness();
     ensureCurrentRow();
+    sizePendingSections();
 }
 
 void EntryListView::ensureCurrentRow()
@@ -243,6 +353,19 @@ void EntryListView::scrollTo(const QModelIndex& index, ScrollHint hint)
         break;
     }
     verticalScrollBar()->setValue(top);
+    // Sideways, the cell's column comes into view: whole when it fits, else its start.
+    const int column = index.column();
+    if (header_->isSectionHidden(column))
+        return;
+    const int left = header_->sectionPosition(column);
+    const int right = left + header_->sectionSize(column);
+    const int width = viewport()->width();
+    int offset = horizontalScrollBar()->value();
+    if (left < offset || right - left > width)
+        offset = left;
+    else if (right > offset + width)
+        offset = right - width;
+    horizontalScrollBar()->setValue(offset);
 }
 
 QModelIndex EntryListView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
@@ -276,15 +399,24 @@ QModelIndex EntryListView::moveCursor(CursorAction action, Qt::KeyboardModifiers
         row = rows - 1;
         break;
     case MoveLeft:
-    case MoveRight:
-        break;
+    case MoveRight: {
+        // The next column shown, in the order shown: the view then scrolls to it.
+        const int step = action == MoveLeft ? -1 : 1;
+        int visual = header_->visualIndex(current.column()) + step;
+        while (visual >= 0 && visual < header_->count() &&
+               header_->isSectionHidden(header_->logicalIndex(visual)))
+            visual += step;
+        if (visual >= 0 && visual < header_->count())
+            return model()->index(row, header_->logicalIndex(visual), rootIndex());
+        return current;
+    }
     }
     return model()->index(std::clamp(row, 0, rows - 1), current.column(), rootIndex());
 }
 
 int EntryListView::horizontalOffset() const
 {
-    return 0;
+    return header_->offset();
 }
 
 int EntryListView::verticalOffset() const
@@ -321,10 +453,8 @@ QRegion EntryListView::visualRegionForSelection(const QItemSelection& selection)
         const int last = std::min(range.bottom(), bottom);
         if (first > last)
             continue;
-        const int left = header_->sectionViewportPosition(range.left());
-        const int right =
-            header_->sectionViewportPosition(range.right()) + header_->sectionSize(range.right());
-        region += QRect(left, (first - top) * rowHeight(), right - left,
+        // Whole rows are selected, whichever order the columns are shown in.
+        region += QRect(0, (first - top) * rowHeight(), viewport()->width(),
                         (last - first + 1) * rowHeight());
     }
     return region;
@@ -337,6 +467,7 @@ void EntryListView::rowsInserted(const QModelIndex& parent, int start, int end)
     QListView::rowsInserted(parent, start, end);
     noteEmptiness();
     ensureCurrentRow();
+    sizePendingSections();
 }
 
 void EntryListView::updateGeometries()
@@ -345,7 +476,7 @@ void EntryListView::updateGeometries()
     setViewportMargins(0, headerHeight, 0, 0);
     const QRect area = viewport()->geometry();
     header_->setGeometry(area.left(), area.top() - headerHeight, area.width(), headerHeight);
-    updateScrollBar();
+    fillWithFirstSection();
     // Past the list view's own, which would size the scroll bars by its layout.
     QAbstractItemView::updateGeometries();
 }
@@ -356,10 +487,16 @@ void EntryListView::updateScrollBar()
     verticalScrollBar()->setRange(0, std::max(0, rowCount() - page));
     verticalScrollBar()->setPageStep(page);
     verticalScrollBar()->setSingleStep(1);
+    const int width = viewport()->width();
+    horizontalScrollBar()->setRange(0, std::max(0, header_->length() - width));
+    horizontalScrollBar()->setPageStep(width);
+    horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 4));
 }
 
-void EntryListView::scrollContentsBy(int, int)
+void EntryListView::scrollContentsBy(int dx, int)
 {
+    if (dx != 0)
+        header_->setOffset(horizontalScrollBar()->value());
     viewport()->update();
     updateEditorGeometries();
 }
@@ -396,6 +533,41 @@ void EntryListView::paintEvent(QPaintEvent* event)
             itemDelegateForIndex(index)->paint(&painter, option, index);
         }
     }
+}
+
+QPoint EntryListView::keyboardMenuPos() const
+{
+    const QRect row = visualRect(currentIndex());
+    const QRect shown = viewport()->rect();
+    if (row.isValid() && shown.intersects(row))
+        return viewport()->mapToGlobal(QPoint(std::max(row.left(), 0), row.bottom()));
+    return viewport()->mapToGlobal(shown.topLeft());
+}
+
+void EntryListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        emit rowMenuRequested(event->globalPos());
+        return;
+    }
+    // Some platforms make a menu event of the Menu key, and send the key after it.
+    menuKeyHandled_ = true;
+    emit rowMenuRequested(keyboardMenuPos());
+}
+
+void EntryListView::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        event->accept();
+        if (!(menuKey && std::exchange(menuKeyHandled_, false)))
+            emit rowMenuRequested(keyboardMenuPos());
+        return;
+    }
+    menuKeyHandled_ = false;
+    QListView::keyPressEvent(event);
 }
 
 void EntryListView::changeEvent(QEvent* event)

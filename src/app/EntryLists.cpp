@@ -40,7 +40,6 @@ EntryLists::EntryLists(QWidget* parent) : QWidget(parent)
         auto* v = new EntryListView(this);
         v->setObjectName(QString::fromLatin1(name));
         v->setSelectionBehavior(QAbstractItemView::SelectRows);
-        v->header()->setStretchLastSection(true);
         v->header()->setSectionsClickable(true);
         v->header()->setSortIndicatorShown(true);
         v->header()->setSectionsMovable(true);

@@ -81,10 +81,14 @@ void ListColumns::show(int section, bool shown)
         QHeaderView* header = view->header();
         if (header->count() <= section)
             continue;
-        header->setSectionHidden(section, !shown);
+        if (!shown) {
+            header->setSectionHidden(section, true);
+            continue;
+        }
+        view->showSection(section);
         // A column shown again comes back at a readable width.
-        if (shown && header->sectionSize(section) < header->minimumSectionSize())
-            header->resizeSection(section, header->defaultSectionSize());
+        if (header->sectionSize(section) < header->minimumSectionSize())
+            view->setSectionWidth(section, header->defaultSectionSize());
     }
 }
 
@@ -101,12 +105,13 @@ void ListColumns::restore(const SettingsFile& settings)
         if (!widths)
             continue;
         const QStringList numbers = widths->split(QLatin1Char(','));
-        QHeaderView* header = views_[std::size_t(list)]->header();
-        for (int section = 0; section < numbers.size() && section < header->count(); ++section) {
+        EntryListView* view = views_[std::size_t(list)];
+        for (int section = 0; section < numbers.size() && section < view->header()->count();
+             ++section) {
             bool ok = false;
             const int width = numbers[section].trimmed().toInt(&ok);
             if (ok && width > 0 && width <= 10000)
-                header->resizeSection(section, width);
+                view->setSectionWidth(section, width);
         }
     }
 }
@@ -119,10 +124,11 @@ void ListColumns::store(SettingsFile& settings) const
             shown << wordOf(EntryListModel::columnAt(section));
     QList<std::pair<QString, QString>> values{{ShownKey, shown.join(QLatin1Char(','))}};
     for (int list = 0; list < 2; ++list) {
-        const QHeaderView* header = views_[std::size_t(list)]->header();
+        const EntryListView* view = views_[std::size_t(list)];
         QStringList widths;
-        for (int section = 0; section < header->count(); ++section)
-            widths << QString::number(header->sectionSize(section));
+        // As chosen: Program is stored without the room it fills in this window.
+        for (int section = 0; section < view->header()->count(); ++section)
+            widths << QString::number(view->chosenSectionWidth(section));
         values.append({widthsKey(list), widths.join(QLatin1Char(','))});
     }
     settings.setListColumns(values);

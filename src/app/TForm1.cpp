@@ -8,8 +8,8 @@
 #include "app/EntryLists.h"
 #include "app/EntryPanel.h"
 #include "app/FindPanel.h"
-#include "app/ListHistory.h"
 #include "app/ListColumns.h"
+#include "app/ListHistory.h"
 #include "app/ListSearch.h"
 #include "app/ListVersions.h"
 #include "app/MainMenu.h"
@@ -172,15 +172,47 @@ void TForm1::buildMenu()
     connect(menu_->copySerialAction(), &QAction::triggered, this, &TForm1::copySerial);
     connect(menu_->findAction(), &QAction::triggered, this, &TForm1::showFindBox);
     connect(menu_->userGuideAction(), &QAction::triggered, this, &TForm1::showUserGuide);
+    connect(menu_->edit(), &QMenu::aboutToShow, this, &TForm1::updateEditActions);
+}
+
+void TForm1::updateEditActions()
+{
     // What the entry list's keys and the panel's buttons would do now.
-    connect(menu_->edit(), &QMenu::aboutToShow, this, [this] {
-        const bool rows = !isBusy() && !SearchMode() && lists_->hasSelection(0);
-        menu_->deleteAction()->setEnabled(rows);
-        menu_->renameAction()->setEnabled(rows);
-        menu_->applyAction()->setEnabled(PanelProgram->applyEnabled());
-        menu_->undoAction()->setEnabled(PanelProgram->applyEnabled());
-        menu_->copySerialAction()->setEnabled(!isBusy());
-    });
+    const bool rows = !isBusy() && !SearchMode() && lists_->hasSelection(0);
+    menu_->deleteAction()->setEnabled(rows);
+    menu_->renameAction()->setEnabled(rows);
+    menu_->applyAction()->setEnabled(PanelProgram->applyEnabled());
+    menu_->undoAction()->setEnabled(PanelProgram->applyEnabled());
+    menu_->copySerialAction()->setEnabled(!isBusy());
+}
+
+void TForm1::buildRowMenu()
+{
+    // The commands on the rows, as the Edit and View menus hold them.
+    rowMenu_ = new QMenu(this);
+    rowMenu_->setObjectName(QStringLiteral("RowMenu"));
+    rowMenu_->setAccessibleName(tr("Entry commands"));
+    rowMenu_->addAction(menu_->copySerialAction());
+    rowMenu_->addAction(menu_->renameAction());
+    rowMenu_->addAction(menu_->deleteAction());
+    rowMenu_->addSeparator();
+    rowMenu_->addAction(btnAdd);
+    rowMenu_->addSeparator();
+    QMenu* shown = rowMenu_->addMenu(tr("&Columns"));
+    shown->setObjectName(QStringLiteral("RowColumnsMenu"));
+    shown->addActions(columns_->actions());
+    for (int list = 0; list < 2; ++list)
+        connect(lists_->view(list), &EntryListView::rowMenuRequested, this,
+                [this, list](const QPoint& at) { showRowMenu(list, at); });
+}
+
+void TForm1::showRowMenu(int list, const QPoint& at)
+{
+    // The commands act on the entry shown, so the row chosen is shown first.
+    if (lists_->hasSelection(list))
+        showEntry(list);
+    updateEditActions();
+    rowMenu_->popup(at);
 }
 
 void TForm1::buildLists()
@@ -247,7 +279,11 @@ void TForm1::wireModels()
     lists_->setModels(document().entryList(), document().resultList());
     columns_ = new ListColumns(*ListView1, *ListView2, this);
     menu_->addColumns(columns_->actions());
-    controller_->setAlsoSave([this](SettingsFile& settings) { columns_->store(settings); });
+    buildRowMenu();
+    controller_->setAlsoSave([this](SettingsFile& settings) {
+        columns_->store(settings);
+        settings.setPanelWidth(panelWidth());
+    });
     connect(ListView1, &EntryListView::typedToRow, this, &TForm1::ListView1Click);
     connect(ListView2, &EntryListView::typedToRow, this, &TForm1::ListView2Click);
     connect(controller_.get(), &ListController::sortShown, this,
@@ -500,6 +536,7 @@ void TForm1::ShowAbout()
     btnAbout->setChecked(true);
     QWidget* focus = QApplication::focusWidget();
     focusBeforeAbout_ = AboutPanel1->isAncestorOf(focus) ? nullptr : focus;
+    sizesBeforeAbout_ = Splitter1->sizes();
     AboutPanel1->show();
     // The panel is entered, so that a keyboard user lands in what just opened.
     AboutPanel1->enter();
@@ -531,6 +568,8 @@ void TForm1::HideAbout()
     AboutPanel1->hide();
     ClearEntryPanel();
     PanelProgram->setSerialScrolls(false);
+    // The border goes back where the user had it.
+    Splitter1->setSizes(sizesBeforeAbout_);
     ListView1Click();
     if (returnFocus)
         (focusBeforeAbout_ ? focusBeforeAbout_.data() : lists_->view(SearchMode() ? 1 : 0))
@@ -552,6 +591,19 @@ void TForm1::UrlLabelClick()
 
 // ---------------------------------------------------------------- settings
 
+int TForm1::panelWidth() const
+{
+    // As the user left it: About widens the panels only while it is shown.
+    const QList<int> sizes = aboutShown_ ? sizesBeforeAbout_ : Splitter1->sizes();
+    return sizes.value(1);
+}
+
+void TForm1::setPanelWidth(int width)
+{
+    const int whole = std::max(Splitter1->width(), width + 1);
+    Splitter1->setSizes({whole - width, width});
+}
+
 QList<QAction*> TForm1::columnActions() const
 {
     return columns_->actions();
@@ -562,6 +614,8 @@ void TForm1::LoadSettings()
     controller_->loadSettings([this](const StoredSettings& stored) {
         serialClipboard_->setClearAfterSeconds(stored.clearClipboardSeconds);
         columns_->restore(SettingsFile(controller_->settingsPath()));
+        if (stored.panelWidth > 0)
+            setPanelWidth(stored.panelWidth);
         if (stored.reggedFileTypes == 0 && DesktopApp::needsPerUserRegistration()) {
             FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg(), env_.programFile);
             RegisterFileType(registry, env_.programPath, [&] {

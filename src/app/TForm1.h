@@ -16,6 +16,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QToolBar;
 class AboutPanel;
@@ -54,6 +55,10 @@ public:
     void setFieldShowLimit(qsizetype bytes);
     bool SearchMode() const { return search_->on(); }
     bool aboutShown() const { return aboutShown_; }
+    // The width of the panels beside the list, as the user set the border (Numira.ini
+    // keeps it).
+    int panelWidth() const;
+    void setPanelWidth(int width);
     // One checkable action per column that can be hidden, for a View menu.
     QList<QAction*> columnActions() const;
     const EntryHandOver& handOver() const { return controller_->handOver(); }
@@ -154,6 +159,11 @@ private:
     void FormCreate();
     void buildToolBar();
     void buildMenu();
+    // The rows' context menu: Copy serial, Rename, Delete, Add and the columns.
+    void buildRowMenu();
+    void showRowMenu(int list, const QPoint& at);
+    // Enables the Edit commands for what they would act on now.
+    void updateEditActions();
     void buildLists();
     void wireModels();
     void wireController();
@@ -185,6 +195,7 @@ private:
     bool aboutShown_ = false;
     // Where the focus was when About opened; it returns there when About closes.
     QPointer<QWidget> focusBeforeAbout_;
+    QList<int> sizesBeforeAbout_;
     QPointer<QWidget> focusBeforeBusy_;
     bool startupQueued_ = false;
     bool startupDone_ = false;
@@ -199,6 +210,7 @@ private:
     QAction* btnAbout = nullptr;
     QComboBox* PathComboBox = nullptr;
     MainMenu* menu_ = nullptr;
+    QMenu* rowMenu_ = nullptr;
     FindPanel* Panel3 = nullptr;
     // Lists
     QSplitter* Splitter1 = nullptr;

@@ -25,6 +25,8 @@ constexpr const char* ReggedKey = "ReggedFileTypes";
 constexpr const char* ClearClipboardKey = "ClearClipboardSeconds";
 constexpr const char* BackupFolderKey = "BackupFolder";
 constexpr const char* BackupCountKey = "BackupCount";
+constexpr const char* PanelWidthKey = "PanelWidth";
+constexpr int MaxPanelWidth = 10000;
 // Longer than anyone leaves a serial on the clipboard on purpose.
 constexpr int MaxClearClipboardSeconds = 24 * 60 * 60;
 const QString MissingMark = QStringLiteral("ERROR");
@@ -116,6 +118,9 @@ StoredSettings SettingsFile::load() const
     const int count = valueOf(ini, MainSection, BackupCountKey).toInt(&ok, 10);
     if (ok && count >= 0)
         stored.backupCount = count;
+    const int width = valueOf(ini, MainSection, PanelWidthKey).toInt(&ok, 10);
+    if (ok && width > 0 && width <= MaxPanelWidth)
+        stored.panelWidth = width;
     for (int k = 1; k <= MaxHistory; ++k) {
         const char* value = ini.GetValue(HistorySection, itemKey(k).constData(), nullptr);
         if (value == nullptr || fromUtf8Exactly(value) == MissingMark)
@@ -154,12 +159,22 @@ void SettingsFile::save(const QString& lastFile, const QStringList& items)
     store(ini, path_);
 }
 
-void SettingsFile::setReggedFileTypes(int value)
+void SettingsFile::setMainNumber(const char* key, int value)
 {
     CSimpleIniA ini;
     loadInto(ini, path_);
-    ini.SetLongValue(MainSection, ReggedKey, value);
+    ini.SetLongValue(MainSection, key, value);
     store(ini, path_);
+}
+
+void SettingsFile::setReggedFileTypes(int value)
+{
+    setMainNumber(ReggedKey, value);
+}
+
+void SettingsFile::setPanelWidth(int width)
+{
+    setMainNumber(PanelWidthKey, width);
 }
 
 std::optional<QString> SettingsFile::columnMapWords(const QStringList& headings) const

@@ -12,7 +12,7 @@
 
 // The settings file "Numira.ini": the last list, the recent paths, the registration
 // flag and how long a copied serial stays on the clipboard, in sections Main (LastFile,
-// ReggedFileTypes, ClearClipboardSeconds), History (Item1, Item2, ...), ColumnMaps and
+// ReggedFileTypes, ClearClipboardSeconds, PanelWidth), History (Item1, Item2, ...), ColumnMaps and
 // ListColumns,
 // stored as UTF-8. Each call reads the file anew; each write replaces the whole file
 // atomically and keeps every key it does not own. Failures raise FileError.
@@ -38,6 +38,9 @@ public:
     void save(const QString& lastFile, const QStringList& items);
 
     void setReggedFileTypes(int value);
+    // The panels' width beside the list. load reads it only as a decimal number from 1
+    // to 10,000; any other value reads as not stored.
+    void setPanelWidth(int width);
 
     // The column map last chosen for a table with exactly these headings (ColumnMaps, a
     // key per heading set), in the words ColumnMap reads and writes: the settings hold
@@ -56,5 +59,7 @@ public:
     static QStringList recentPaths(const StoredSettings& stored);
 
 private:
+    void setMainNumber(const char* key, int value);
+
     QString path_;
 };

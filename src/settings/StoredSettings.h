@@ -19,5 +19,8 @@ struct StoredSettings
     QString backupFolder;
     int backupCount = -1;
 
+    // The width the window gives the panels beside the list; 0: not stored.
+    int panelWidth = 0;
+
     static constexpr int DefaultClearClipboardSeconds = 30;
 };

@@ -195,7 +195,8 @@ void TestStartup::windowAndFieldLabels()
     }
     QCOMPARE(f.list()->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("Program"));
-    QVERIFY(f.list()->header()->stretchLastSection()); // one column, the list's whole width
+    // One column, the list's whole width.
+    QCOMPARE(f.list()->header()->sectionSize(0), f.list()->viewport()->width());
     QCOMPARE(f.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!f.child<QWidget>("Panel3")->isVisibleTo(&w));
     QVERIFY(!f.child<QWidget>("ListView2")->isVisibleTo(&w));

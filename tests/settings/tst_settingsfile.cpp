@@ -25,6 +25,8 @@ private slots:
     void historyIsReadUpToOneHundredKeys();
     void clearClipboardSeconds_data();
     void clearClipboardSeconds();
+    void panelWidth_data();
+    void panelWidth();
     void recentPaths_data();
     void recentPaths();
     void nextStartShowsTheOrderOfShutdown();
@@ -127,6 +129,33 @@ void TestSettingsFile::clearClipboardSeconds()
     TempDir dir;
     const QString path = dir.write(QStringLiteral("Numira.ini"), ini);
     QCOMPARE(SettingsFile(path).load().clearClipboardSeconds, seconds);
+}
+
+void TestSettingsFile::panelWidth_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("width"); // 0: not stored
+    QTest::newRow("not set") << QByteArray("[Main]\nLastFile=a\n") << 0;
+    QTest::newRow("set") << QByteArray("[Main]\nPanelWidth=420\n") << 420;
+    QTest::newRow("any case") << QByteArray("[main]\npanelwidth=300\n") << 300;
+    QTest::newRow("0") << QByteArray("[Main]\nPanelWidth=0\n") << 0;
+    QTest::newRow("negative") << QByteArray("[Main]\nPanelWidth=-40\n") << 0;
+    QTest::newRow("wider than any screen") << QByteArray("[Main]\nPanelWidth=10001\n") << 0;
+    QTest::newRow("no number") << QByteArray("[Main]\nPanelWidth=wide\n") << 0;
+}
+
+void TestSettingsFile::panelWidth()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, width);
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("Numira.ini"), ini);
+    QCOMPARE(SettingsFile(path).load().panelWidth, width);
+    // Written back, the width is read as written, and the file's other keys stay.
+    SettingsFile(path).setPanelWidth(512);
+    QCOMPARE(SettingsFile(path).load().panelWidth, 512);
+    QCOMPARE(SettingsFile(path).load().lastFile,
+             QString::fromLatin1(ini.contains("LastFile") ? "a" : ""));
 }
 
 void TestSettingsFile::recentPaths_data()
