@@ -40,9 +40,10 @@ QCommandLineOption formatOptionFor(const QString& values)
 
 BackupSettings backupSettings(Context& c)
 {
+    // backups takes no --keep: asked by the names given, not through isSet.
     BackupSettings settings;
     settings.folder = c.parser.value(QStringLiteral("backup-folder"));
-    if (c.parser.isSet(QStringLiteral("keep"))) {
+    if (c.parser.optionNames().contains(QStringLiteral("keep"))) {
         bool ok = false;
         settings.count = c.parser.value(QStringLiteral("keep")).toInt(&ok);
         if (!ok || settings.count < 0)

@@ -45,6 +45,8 @@ class TestNumiraCli : public QObject
 {
     Q_OBJECT
 private slots:
+    // What Qt warns of reaches the user's standard error: no command may give cause.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
     void commands_data();
     void commands();
     void check_data();
