@@ -120,6 +120,7 @@ int Benchmark::showFirstRows(const QString& programDir, const QString& listPath)
     // As the program's own start does it, with the bench's folder for the program's files.
     AppEnvironment env;
     env.programDir = programDir + QLatin1Char('/');
+    env.locations = FileLocations::inOneFolder(programDir);
     env.programPath = QDir(programDir).filePath(QStringLiteral("numira"));
     env.arguments = QStringList{listPath};
     BenchPrompts prompts;
@@ -449,6 +450,7 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
 
     AppEnvironment env;
     env.programDir = programDir.path() + QLatin1Char('/');
+    env.locations = FileLocations::inOneFolder(programDir.path());
     env.programPath = programDir.filePath(QStringLiteral("numira"));
     TForm1 form(env, prompts_);
     form.FormActivate();

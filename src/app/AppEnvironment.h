@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/FileLocations.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,19 +9,21 @@
 // Where the program keeps its files and what it was started with.
 struct AppEnvironment
 {
-    QString programDir;  // ends with a separator
+    // The program file's folder, ending with a separator: only read (the default list,
+    // the read-me), never written unless it is portable.
+    QString programDir;
     QString programPath; // the program file itself
     // programPath as the file system's bytes, exact where a QString cannot hold them
     // (bytes that are no UTF-8); empty: encode programPath.
     QByteArray programFile;
+    // Where the settings and the working copies go.
+    FileLocations locations;
     QStringList arguments;
 
-    // The running program's file, its arguments and the folder for its files, chosen by
-    // folderFor from the program file's folder.
+    // The running program's file and arguments, as forProgram gives them.
     static AppEnvironment fromApplication();
-
-    // The folder for working copies and the settings, ending with a separator:
-    // programFolder when the user can create files there; otherwise (an installed program,
-    // a read-only medium) the per-user data folder, created when needed.
-    static QString folderFor(const QString& programFolder);
+    // For the program file at programPath: its folder, and the places FileLocations
+    // chooses for that folder from the process environment, prepared (made, older
+    // settings moved).
+    static AppEnvironment forProgram(const QString& programPath, const QStringList& arguments);
 };

@@ -56,9 +56,11 @@ std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
 }
 } // namespace
 
-ListController::ListController(QString programDir, UserPrompts& prompts, QObject* parent)
-    : QObject(parent), prompts_(prompts),
-      document_(std::make_unique<ListDocument>(std::move(programDir))),
+ListController::ListController(QString programDir, const FileLocations& locations,
+                               UserPrompts& prompts, QObject* parent)
+    : QObject(parent), prompts_(prompts), programDir_(std::move(programDir)),
+      settingsPath_(locations.settingsFile()),
+      document_(std::make_unique<ListDocument>(locations.stateFolder())),
       recentPaths_(new QStringListModel(this))
 {
 }
@@ -131,7 +133,7 @@ void ListController::openAtStart(const QStringList& arguments)
         openList(pathText_);
         return;
     }
-    const QString defaultList = document_->ProgramDir() + QStringLiteral("Numira.nrq");
+    const QString defaultList = programDir_ + QStringLiteral("Numira.nrq");
     if (FilePaths::namesFile(defaultList)) {
         recentPaths_->insertRows(0, 1);
         recentPaths_->setData(recentPaths_->index(0), defaultList);
@@ -503,7 +505,7 @@ int ListController::compareRows(int list, int row1, int row2) const
 
 QString ListController::settingsPath() const
 {
-    return document_->ProgramDir() + QStringLiteral("Numira.ini");
+    return settingsPath_;
 }
 
 void ListController::loadSettings(const std::function<void(const StoredSettings&)>& alsoApply)

@@ -3,6 +3,7 @@
 #include "entries/EntryHandOver.h"
 #include "exchange/DocumentExchange.h"
 #include "exchange/EntryWriter.h"
+#include "format/FileLocations.h"
 #include "settings/StoredSettings.h"
 #include "storage/ListDocument.h"
 
@@ -31,7 +32,10 @@ public:
     // Apply has not stored; false stops the action.
     using ApplyQuestion = std::function<bool()>;
 
-    ListController(QString programDir, UserPrompts& prompts, QObject* parent = nullptr);
+    // The default list is looked for in programDir; the settings and the working copies
+    // go where locations says.
+    ListController(QString programDir, const FileLocations& locations, UserPrompts& prompts,
+                   QObject* parent = nullptr);
     ~ListController() override;
 
     ListDocument& document() { return *document_; }
@@ -171,6 +175,8 @@ private:
     void importDone(qint64 added, const QString& from, qint64 total);
 
     UserPrompts& prompts_;
+    QString programDir_;
+    QString settingsPath_;
     std::unique_ptr<ListDocument> document_;
     ApplyQuestion askToApply_;
     EntryHandOver handOver_;

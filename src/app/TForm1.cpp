@@ -67,7 +67,7 @@ QString draggedFile(const QMimeData* mime)
 
 TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     : QMainWindow(parent), env_(std::move(env)), prompts_(prompts),
-      controller_(std::make_unique<ListController>(env_.programDir, prompts))
+      controller_(std::make_unique<ListController>(env_.programDir, env_.locations, prompts))
 {
     setObjectName(QStringLiteral("Form1"));
     resize(737, 456);
@@ -542,10 +542,10 @@ void TForm1::ShowAbout()
     AboutPanel1->enter();
     ClearEntryPanel();
     // Beside the program file or in an installed program's documentation folder; else
-    // in the folder where the program keeps its files.
+    // beside the program as the test's or the user's folder names it.
     QString readMe = ReadMeFile::locate(QFileInfo(env_.programPath).absolutePath());
     if (readMe.isEmpty())
-        readMe = ReadMeFile::find(document().ProgramDir());
+        readMe = ReadMeFile::find(env_.programDir);
     try {
         AboutPanel1->showIn(*PanelProgram, readMe);
     } catch (const FileError& e) {

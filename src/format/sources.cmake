@@ -5,6 +5,7 @@ target_sources(numira_format PRIVATE
   format/EntryRecord.h format/EntryRecord.cpp
   format/FileError.h format/FileError.cpp
   format/FilePaths.h format/FilePaths.cpp
+  format/FileLocations.h format/FileLocations.cpp
   format/WholeFile.h format/WholeFile.cpp
   format/WriteAll.h format/WriteAll.cpp
   format/ProgressPace.h
@@ -16,3 +17,6 @@ target_sources(numira_format PRIVATE
   format/MemoryFile.h format/MemoryFile.cpp
   format/LockedFile.h format/LockedFile.cpp
 )
+# An installed program is told by its documentation folder, at this path from its own.
+target_compile_definitions(numira_format PRIVATE
+  NUMIRA_DOCDIR_FROM_PROGRAM="${NUMIRA_DOCDIR_FROM_PROGRAM}")

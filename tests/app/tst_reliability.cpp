@@ -34,7 +34,8 @@ private slots:
     void faultKeepsTheOpenList_data();
     void faultKeepsTheOpenList();
     void settingsWriteFailsOnClose();
-    void unwritableProgramFolder();
+    void sessionWritesOnlyInItsFolders_data();
+    void sessionWritesOnlyInItsFolders();
     void filesAreOwnerOnly();
     void extraFieldsStayFieldsOnApply_data();
     void extraFieldsStayFieldsOnApply();
@@ -52,6 +53,15 @@ QStringList filesUnder(const QString& folder)
     while (it.hasNext())
         out << QDir(folder).relativeFilePath(it.next());
     out.sort();
+    return out;
+}
+
+// Every file under folder with its bytes.
+QMap<QString, QByteArray> contentsUnder(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString& file : filesUnder(folder))
+        out.insert(file, TempDir::read(folder + '/' + file));
     return out;
 }
 
@@ -329,40 +339,107 @@ void TestReliability::settingsWriteFailsOnClose()
     QCOMPARE(TempDir::read(list), TwoEntries);
 }
 
-void TestReliability::unwritableProgramFolder()
+void TestReliability::sessionWritesOnlyInItsFolders_data()
 {
-    // Root may write anywhere, so the program sits in a "folder" under a regular file.
-    TempDir dir;
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.file("data")));
-    const QString blocker = dir.write("blocker", "a file");
-    QCOMPARE(AppEnvironment::folderFor(dir.path()), dir.path() + '/');
-    const QString folder = AppEnvironment::folderFor(blocker + "/bin");
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QVERIFY(data.startsWith(dir.file("data")));
-    QCOMPARE(folder, data + '/');
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("besideProgram"); // a file already there: "name=text"
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("stateFolder");      // where the working copy is made
+    QTest::addColumn<QString>("settingsFile");     // where the settings are at the end
+    QTest::addColumn<QStringList>("writtenUnder"); // the only folders written to
 
-    // Working copies and settings go to the data folder; the list opens, saves and closes.
-    QFile settings(folder + "Numira.ini");
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[Main]\nReggedFileTypes=1\n");
-    settings.close();
-    const QString list = dir.write("l.nrq", TwoEntries);
-    FakePrompts prompts;
-    AppEnvironment env;
-    env.programDir = folder;
-    env.programPath = blocker + "/bin/numira";
-    env.arguments = QStringList{list};
-    auto w = std::make_unique<TForm1>(env, prompts);
-    w->FormActivate();
-    QVERIFY(w->document().FileOpen());
-    QCOMPARE(QFileInfo(w->document().WorkPath()).absolutePath(), data);
-    w->btnSaveClick();
-    w.reset();
-    QCOMPARE(prompts.texts(FakePrompts::Kind::Error), QStringList{});
-    QCOMPARE(TempDir::read(list), TwoEntries);
-    QVERIFY(TempDir::read(folder + "Numira.ini").contains("Item1=" + list.toUtf8()));
+    // Besides these, the list's folder and the desktop's registration of the file type.
+    const QStringList xdg{"config/Numira/", "state/Numira/"};
+    QTest::newRow("xdg, read-only program folder")
+        << "program" << QByteArray() << true << "state/Numira"
+        << "config/Numira/Numira.ini" << xdg;
+    // An older version's settings beside an installed program: read, and moved.
+    QTest::newRow("installed with older settings")
+        << "prefix/" NUMIRA_INSTALL_PROGRAM_DIR << QByteArray("Numira.ini=old") << false
+        << "state/Numira"
+        << "config/Numira/Numira.ini" << xdg;
+    QTest::newRow("portable") << "program" << QByteArray("portable=") << false << "program"
+                              << "program/Numira.ini" << QStringList{"program/"};
+}
+
+void TestReliability::sessionWritesOnlyInItsFolders()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, besideProgram);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, stateFolder);
+    QFETCH(QString, settingsFile);
+    QFETCH(QStringList, writtenUnder);
+    if (QDir::isAbsolutePath(QStringLiteral(NUMIRA_INSTALL_DOCDIR)))
+        QSKIP("The documentation folder is configured as an absolute path");
+
+    WindowFixture f;
+    const QString root = f.dir.path() + '/';
+    QList<QPair<const char*, QByteArray>> saved;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"})
+        saved.append({name, qgetenv(name)});
+    const auto restore = qScopeGuard([&] {
+        for (const auto& [name, value] : saved)
+            qputenv(name, value);
+    });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "config"));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + "state"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + "data"));
+
+    QVERIFY(QDir().mkpath(root + "lists"));
+    const QString list = f.dir.write("lists/l.nrq", TwoEntries);
+    const QString programDir = root + program;
+    QVERIFY(QDir().mkpath(programDir));
+    // The install's documentation folder is what tells an installed program.
+    if (program.startsWith("prefix/"))
+        QVERIFY(QDir().mkpath(root + "prefix/" NUMIRA_INSTALL_DOCDIR));
+    if (!besideProgram.isEmpty()) {
+        const QList<QByteArray> parts = besideProgram.split('=');
+        const QByteArray text = parts[1] == "old"
+                                    ? "[Main]\nReggedFileTypes=1\nLastFile=" + list.toUtf8() + "\n"
+                                    : QByteArray();
+        f.dir.write(program + '/' + QString::fromLatin1(parts[0]), text);
+    }
+    const QStringList programBefore = filesUnder(programDir);
+    const QMap<QString, QByteArray> before = contentsUnder(root);
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(programDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(programDir, QFile::ReadOwner | QFile::ExeOwner));
+
+    // The older settings name the list; otherwise it is the argument.
+    const QStringList arguments = besideProgram.endsWith("old") ? QStringList() : QStringList{list};
+    AppEnvironment env = AppEnvironment::forProgram(programDir + "/numira", arguments);
+    f.form = std::make_unique<TForm1>(env, f.prompts);
+    f.form->FormActivate();
+    QVERIFY(f.form->document().FileOpen());
+    QCOMPARE(f.form->document().CurrentPath(), list);
+    QCOMPARE(QFileInfo(f.form->document().WorkPath()).absolutePath(), root + stateFolder);
+    applyCompany(f, 0, "changed");
+    f.form->btnSaveClick();
+    f.form.reset();
+
+    QCOMPARE(f.prompts.texts(FakePrompts::Kind::Error), QStringList{});
+    QVERIFY(TempDir::read(list).contains("changed"));
+    QVERIFY(TempDir::read(root + settingsFile).contains("Item1=" + list.toUtf8()));
+    if (!stateFolder.startsWith("program")) {
+        // Nothing stays beside the program: older settings have moved out.
+        QCOMPARE(filesUnder(programDir),
+                 besideProgram.endsWith("old") ? QStringList() : programBefore);
+    }
+    writtenUnder << "lists/"
+                 << "data/"
+                 << "config/mimeapps.list";
+    const QMap<QString, QByteArray> after = contentsUnder(root);
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (before.value(it.key(), "<new>") == it.value())
+            continue;
+        const bool allowed =
+            std::any_of(writtenUnder.begin(), writtenUnder.end(),
+                        [&](const QString& folder) { return it.key().startsWith(folder); });
+        QVERIFY2(allowed, qPrintable(it.key()));
+    }
 }
 
 static int modeOf(const QString& path)

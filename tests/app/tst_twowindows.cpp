@@ -17,6 +17,7 @@ struct SecondWindow
     {
         AppEnvironment env;
         env.programDir = f.programDir() + QLatin1Char('/');
+        env.locations = FileLocations::inOneFolder(f.programDir());
         env.programPath = f.programDir() + QStringLiteral("/numira");
         env.arguments = arguments;
         form = std::make_unique<TForm1>(env, prompts);

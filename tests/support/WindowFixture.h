@@ -39,6 +39,7 @@ struct WindowFixture
     {
         AppEnvironment env;
         env.programDir = programDir() + QLatin1Char('/');
+        env.locations = FileLocations::inOneFolder(programDir());
         env.programPath = programDir() + QStringLiteral("/numira");
         env.arguments = arguments;
         form = std::make_unique<TForm1>(env, prompts);

@@ -179,6 +179,7 @@ int main(int argc, char* argv[])
 
     AppEnvironment env;
     env.programDir = programDir;
+    env.locations = FileLocations::inOneFolder(programDir);
     env.programPath = programDir + QStringLiteral("numira");
     env.arguments = {list};
     ScreenshotPrompts prompts(out.filePath(QStringLiteral("add-dialog.png")));
