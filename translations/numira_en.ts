@@ -32,6 +32,23 @@
     </message>
 </context>
 <context>
+    <name>ListHistory</name>
+    <message numerus="yes">
+        <source>Delete %n entries</source>
+        <translation>
+            <numerusform>Delete %n entry</numerusform>
+            <numerusform>Delete %n entries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Add %n entries</source>
+        <translation>
+            <numerusform>Add %n entry</numerusform>
+            <numerusform>Add %n entries</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ListSearch</name>
     <message numerus="yes">
         <source>Found %n matching item(s)</source>

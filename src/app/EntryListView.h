@@ -66,6 +66,9 @@ public:
     // Ends the typed prefix: the next letter starts a new one.
     void forgetTypedPrefix();
     const QString& typedPrefix() const { return typed_; }
+    // Tells assistive tools which row has the focus, when the list has it: after rows
+    // went or came back, the row they were told of may be gone.
+    void reportFocusedRow();
 
 signals:
     // A row was made current by typing its name's first letters.
@@ -101,8 +104,6 @@ private:
     // Makes the first row current, without selecting it, when no row is: a list read from
     // the keyboard starts at its first row.
     void ensureCurrentRow();
-    // Tells assistive tools which row has the focus.
-    void reportFocusedRow();
     int rowCount() const;
     int rowHeight() const;
     int topRow() const;

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -122,7 +123,15 @@ EntryLists::removeSelectedRows(const std::function<std::size_t(std::vector<int>)
     for (const QItemSelectionRange& range : ListView1->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
             rows.push_back(r);
+    const int first = rows.empty() ? -1 : *std::min_element(rows.begin(), rows.end());
     const std::size_t n = remove(std::move(rows));
+    // The row that followed the first one removed takes its place, as in a text; the last
+    // row when the removed ones ended the list.
+    const int count = ListView1->model()->rowCount();
+    if (n > 0 && count > 0)
+        ListView1->selectionModel()->setCurrentIndex(
+            ListView1->model()->index(std::min(first, count - 1), 0),
+            QItemSelectionModel::NoUpdate);
     const QModelIndex focused = ListView1->currentIndex();
     if (focused.isValid())
         ListView1->selectionModel()->select(focused, QItemSelectionModel::ClearAndSelect |
@@ -171,4 +180,19 @@ bool EntryLists::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void EntryLists::selectEntry(int list, EntryId id)
+{
+    EntryListView* view = this->view(list);
+    auto* rows = qobject_cast<EntryListModel*>(view->model());
+    if (!rows || id == NoEntry)
+        return;
+    const std::vector<int> found = rows->rowsOf({id});
+    if (found.empty())
+        return;
+    const QModelIndex index = rows->index(found.front(), 0);
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    view->scrollTo(index);
 }

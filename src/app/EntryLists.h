@@ -44,6 +44,8 @@ public:
     // returns how many rows went.
     std::size_t removeSelectedRows(const std::function<std::size_t(std::vector<int>)>& remove);
     void renameSelectedRow();
+    // Makes the entry's first row current and the one selected, and scrolls to it.
+    void selectEntry(int list, EntryId id);
 
 signals:
     // Del in the entry list while no name is being edited.

@@ -310,6 +310,10 @@ void EntryPanel::markUnchanged()
 void EntryPanel::setApplyEnabled(bool enabled)
 {
     const bool changed = BitBtnApply->isEnabled() != enabled;
+    // A button that goes off with the focus would hand it to the next control of the
+    // window (the path box): it stays in the panel, on the last field.
+    if (!enabled && (BitBtnApply->hasFocus() || BitBtnUndo->hasFocus()))
+        EditVersion->setFocus(Qt::OtherFocusReason);
     BitBtnApply->setEnabled(enabled);
     BitBtnUndo->setEnabled(enabled);
     if (changed)

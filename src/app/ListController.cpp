@@ -241,7 +241,7 @@ void ListController::newList()
 
 void ListController::load()
 {
-    if (!askToApply())
+    if (isBusy() || !askToApply())
         return;
     const QString chosen = prompts_.chooseOpenFile(openFilter());
     if (chosen.isEmpty())
@@ -364,7 +364,8 @@ bool ListController::addHandedOver()
 {
     return run(
         [&] {
-            EntryAppender(*document_).AddEntry(handOver_);
+            added_ = NoEntry;
+            added_ = EntryAppender(*document_).AddEntry(handOver_);
             sortEntriesAscending();
             setStatus(tr("Successfully added program %1 to list.")
                           .arg(Cp1252::decode(handOver_.EntryProgram)));

@@ -77,6 +77,8 @@ public:
     bool saveAs();
     // Adds the entry the add dialog handed over; false when that failed (reported).
     bool addHandedOver();
+    // The entry the last adding added, or NoEntry.
+    EntryId addedEntry() const { return added_; }
     void import();
     void exportRows();
     // A file dropped on the window: a list opens, a CSV, JSON or XLSX file is imported
@@ -187,6 +189,7 @@ private:
     bool sortAscending_[2] = {};
     int sortSection_[2] = {};
     std::function<void(SettingsFile&)> alsoSave_;
+    EntryId added_ = NoEntry;
     int busyDepth_ = 0;
     bool cancelRequested_ = false;
     bool finished_ = false;

@@ -1,5 +1,6 @@
 #include "app/ListHistory.h"
 
+#include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "storage/ListDocument.h"
 
@@ -11,8 +12,10 @@
 class ListHistory::Command : public QUndoCommand
 {
 public:
-    Command(ListHistory& history, ListChange change) : history_(history), change_(std::move(change))
+    Command(ListHistory& history, ListChange change, const QString& text)
+        : history_(history), change_(std::move(change))
     {
+        setText(text);
     }
     void undo() override
     {
@@ -67,8 +70,9 @@ ListHistory::ListHistory(ListDocument& document, QObject* parent)
             return;
         if (mayChange_ && !mayChange_())
             return;
+        const QString text = back ? stack_->undoText() : stack_->redoText();
         back ? stack_->undo() : stack_->redo();
-        emit stepped();
+        emit stepped(back ? tr("Undid: %1").arg(text) : tr("Redid: %1").arg(text));
     };
     connect(undo_, &QAction::triggered, this, [step] { step(true); });
     connect(redo_, &QAction::triggered, this, [step] { step(false); });
@@ -83,8 +87,32 @@ ListHistory::~ListHistory() = default;
 
 void ListHistory::recordChange()
 {
-    if (!replaying_)
-        stack_->push(new Command(*this, document_.lastChange()));
+    if (replaying_)
+        return;
+    const ListChange& change = document_.lastChange();
+    stack_->push(new Command(*this, change, describe(change)));
+}
+
+QString ListHistory::describe(const ListChange& change) const
+{
+    const auto nameOf = [this](EntryId id) { return Cp1252::decode(document_.entries().name(id)); };
+    const auto rows = qsizetype(change.rows.size());
+    switch (change.kind) {
+    case ListChange::Kind::Apply:
+        return tr("Edit %1").arg(nameOf(change.entry));
+    case ListChange::Kind::Rename:
+        return tr("Rename %1 to %2")
+            .arg(Cp1252::decode(change.nameBefore), Cp1252::decode(change.nameAfter));
+    case ListChange::Kind::Remove:
+        return rows == 1 ? tr("Delete %1").arg(nameOf(change.rows.front().second))
+                         : tr("Delete %n entries", nullptr, int(rows));
+    case ListChange::Kind::Append:
+        return rows == 1 ? tr("Add %1").arg(nameOf(change.rows.front().second))
+                         : tr("Add %n entries", nullptr, int(rows));
+    case ListChange::Kind::None:
+        break;
+    }
+    return {};
 }
 
 void ListHistory::markSaved()

@@ -7,6 +7,7 @@
 class QAction;
 class QUndoStack;
 class ListDocument;
+struct ListChange;
 
 // The undo history of the open list: every change the document makes (Apply, Del,
 // rename, Add, Import) becomes a command whose undo and redo the document carries out
@@ -36,8 +37,9 @@ public:
 signals:
     // An undo or redo could not be carried out (the working copy could not be read).
     void failed(const QString& reason, const QString& file);
-    // An undo or redo by the actions was carried out.
-    void stepped();
+    // An undo or redo by the actions was carried out; `said` tells which ("Undid: Delete
+    // Gamma").
+    void stepped(const QString& said);
     // A redo put back rows that an Add or an Import had added; they stand at the end, as
     // they did before the adding sorted the list.
     void rowsAddedAgain();
@@ -45,6 +47,8 @@ signals:
 private:
     class Command;
     void recordChange();
+    // What a change did, in the words of a menu: "Delete Gamma", "Add 3 entries".
+    QString describe(const ListChange& change) const;
 
     ListDocument& document_;
     QUndoStack* stack_ = nullptr;

@@ -124,5 +124,5 @@ void MainMenu::setBusy(bool busy)
 {
     for (QAction* action : {apply_, undo_, delete_, rename_, copySerial_, find_})
         action->setEnabled(!busy);
-    recent_->setEnabled(!busy);
+    recent_->menuAction()->setEnabled(!busy);
 }

@@ -60,8 +60,25 @@ void StatusLine::showMessage(const QString& text, Kind kind)
 {
     kind_ = kind;
     label_->setText(text);
-    if (text.isEmpty())
+    pending_ = !text.isEmpty();
+    if (pending_ && !held_)
+        QMetaObject::invokeMethod(this, &StatusLine::announce, Qt::QueuedConnection);
+}
+
+void StatusLine::holdAnnouncements(bool hold)
+{
+    if (hold == held_)
         return;
+    held_ = hold;
+    if (!hold && pending_)
+        QMetaObject::invokeMethod(this, &StatusLine::announce, Qt::QueuedConnection);
+}
+
+void StatusLine::announce()
+{
+    if (held_ || !pending_)
+        return;
+    pending_ = false;
     // Shown anew: what screen readers speak for a notification or an alert.
     QAccessibleEvent event(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);

@@ -3,6 +3,7 @@
 #include "app/AboutPanel.h"
 #include "app/AppIcon.h"
 #include "app/BusyBar.h"
+#include "app/BusyGuard.h"
 #include "app/EntryEdits.h"
 #include "app/EntryListView.h"
 #include "app/EntryLists.h"
@@ -107,6 +108,11 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     statusLine_ = new StatusLine(bar);
     bar->addWidget(statusLine_, 1);
     setStatusBar(bar);
+    busyGuard_ = new BusyGuard(this);
+    busyGuard_->guard(ToolBar1);
+    busyGuard_->guard(ToolBar1->actions());
+    busyGuard_->guard(lists_);
+    busyGuard_->guard(Panel3);
 
     form3_ = new TForm3(this);
     form3_->hide();
@@ -160,6 +166,7 @@ void TForm1::buildMenu()
 {
     menu_ = new MainMenu(*ToolBar1, controller_->recentPaths(), this);
     setMenuBar(menu_);
+    busyGuard_->guard(menu_);
     connect(menu_, &MainMenu::recentChosen, this, [this](int row) {
         PathComboBox->setCurrentIndex(row);
         PathComboBoxClick();
@@ -353,24 +360,25 @@ void TForm1::showError(const QString& reason, const QString& file, const QString
 void TForm1::busyChanged(bool busy)
 {
     busyBar_->setWorking(busy);
-    // The focus returns to where it was once the lists are back on.
-    if (busy)
-        focusBeforeBusy_ = focusWidget();
-    // The actions too: their shortcuts would otherwise still reach them.
-    ToolBar1->setEnabled(!busy);
-    for (QAction* a : ToolBar1->actions())
-        a->setEnabled(!busy);
+    // Messages are shown as the work goes on and told once it is over, after the focus
+    // has settled: the outcome is the last thing a screen reader says.
+    if (isBusy())
+        statusLine_->holdAnnouncements(true);
+    // The toolbar, the lists and the find panel take no input meanwhile; they are not
+    // disabled, which would tell assistive tools of every widget inside them.
+    busyGuard_->setOn(isBusy());
     menu_->setBusy(busy);
     ClearEntryPanel();
-    // Everything that reads the working copy: a click that shows an entry while an
-    // import writes would read it in the middle of the writing.
-    ListView1->setEnabled(!busy);
-    ListView2->setEnabled(!busy);
-    Panel3->setEnabled(!busy);
     if (busy && aboutShown_)
         HideAbout();
-    if (!busy && focusBeforeBusy_ && focusBeforeBusy_->isEnabled() && focusBeforeBusy_->isVisible())
-        focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
+    if (!busy && !isBusy()) {
+        // The panel was emptied under the cursor: the user goes on from the list's row.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !focus->isVisible() || PanelProgram->isAncestorOf(focus) ||
+            AboutPanel1->isAncestorOf(focus))
+            lists_->view(SearchMode() ? 1 : 0)->setFocus(Qt::OtherFocusReason);
+        statusLine_->holdAnnouncements(false);
+    }
     if (!busy && !isBusy() && closePending_) {
         closePending_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
@@ -433,9 +441,20 @@ void TForm1::btnAddClick()
         }
         const int outcome = form3_->Tag;
         if (!handOver.EntryProgram.isEmpty() &&
-            (outcome == TForm3::OutcomeOK || outcome == TForm3::OutcomeBounce) &&
-            !controller_->addHandedOver())
-            return;
+            (outcome == TForm3::OutcomeOK || outcome == TForm3::OutcomeBounce)) {
+            // The new row is heard first, then the outcome.
+            statusLine_->holdAnnouncements(true);
+            const bool added = controller_->addHandedOver();
+            if (added) {
+                // The user goes on from the entry just added.
+                lists_->selectEntry(0, controller_->addedEntry());
+                if (!SearchMode())
+                    ListView1Click();
+            }
+            statusLine_->holdAnnouncements(false);
+            if (!added)
+                return;
+        }
         if (outcome != TForm3::OutcomeBounce)
             return;
     }
@@ -487,6 +506,8 @@ void TForm1::deleteSelectedRows()
     // Del marks the list edited even when it found no row to remove, as it always has.
     if (n == 0)
         document().setEdited(true);
+    // The row that took the place of those removed, before the count.
+    ListView1->reportFocusedRow();
     setStatus(tr("Removed %1 entries. %2 entries remaining.")
                   .arg(n)
                   .arg(document().entryList().rowCount()));

@@ -21,6 +21,7 @@ class QSplitter;
 class QToolBar;
 class AboutPanel;
 class BusyBar;
+class BusyGuard;
 class MainMenu;
 class MainToolBar;
 class EntryLists;
@@ -196,7 +197,6 @@ private:
     // Where the focus was when About opened; it returns there when About closes.
     QPointer<QWidget> focusBeforeAbout_;
     QList<int> sizesBeforeAbout_;
-    QPointer<QWidget> focusBeforeBusy_;
     bool startupQueued_ = false;
     bool startupDone_ = false;
     bool closePending_ = false;
@@ -224,6 +224,7 @@ private:
     AboutPanel* AboutPanel1 = nullptr;
     // Bottom
     BusyBar* busyBar_ = nullptr;
+    BusyGuard* busyGuard_ = nullptr;
     StatusLine* statusLine_ = nullptr;
     SerialClipboard* serialClipboard_ = nullptr;
     ListHistory* history_ = nullptr;

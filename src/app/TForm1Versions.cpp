@@ -3,6 +3,8 @@
 // its own beside the rest of the window's building.
 #include "app/TForm1.h"
 
+#include "app/EntryListView.h"
+#include "app/EntryLists.h"
 #include "app/ListController.h"
 #include "app/ListHistory.h"
 #include "app/ListVersions.h"
@@ -21,9 +23,12 @@ void TForm1::wireVersions()
                 showError(reason, file, FileError(file, reason).message(), tr("Undo failed"),
                           QString());
             });
-    connect(history_, &ListHistory::stepped, this, [this] {
+    connect(history_, &ListHistory::stepped, this, [this](const QString& said) {
         ClearEntryPanel();
         showEntry(SearchMode() ? 1 : 0);
+        // The row the user is on now, then what was undone or redone.
+        lists_->view(SearchMode() ? 1 : 0)->reportFocusedRow();
+        setStatus(said);
     });
     connect(history_, &ListHistory::rowsAddedAgain, controller_.get(),
             &ListController::sortEntriesAscending);

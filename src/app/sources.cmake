@@ -13,6 +13,7 @@ target_sources(numira_app PRIVATE
   app/FindPanel.h app/FindPanel.cpp
   app/AboutPanel.h app/AboutPanel.cpp
   app/BusyBar.h app/BusyBar.cpp
+  app/BusyGuard.h app/BusyGuard.cpp
   app/StatusLine.h app/StatusLine.cpp
   app/MainToolBar.h app/MainToolBar.cpp
   app/MainMenu.h app/MainMenu.cpp

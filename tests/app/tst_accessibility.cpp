@@ -1,4 +1,5 @@
 #include "app/AboutPanel.h"
+#include "dialogs/ColumnMapDialog.h"
 #include "dialogs/TForm3.h"
 #include "support/AccessibleEvents.h"
 #include "support/WindowFixture.h"
@@ -36,6 +37,11 @@ private slots:
     void addDialogFieldsAreNamedByTheirLabels();
     void renameEditorIsNamed();
     void progressShowsOnlyWhileWorkRuns();
+    void longWorkIsHeardOnceItEnds_data();
+    void longWorkIsHeardOnceItEnds();
+    void undoAndRedoSayWhatTheyDid();
+    void deleteReportsTheRowThatFollows();
+    void addedEntryIsCurrent();
 };
 
 const QByteArray List("NRQ^gamma~g^Alpha~a~c~o~v^beta~b\xA8");
@@ -323,6 +329,8 @@ void TestAccessibility::statusMessagesAreAnnounced()
     } else {
         w.OpenList(f.dir.file("missing.nrq"));
     }
+    // Told once the focus has settled.
+    QCoreApplication::processEvents();
     QVERIFY(!w.statusText().isEmpty());
     // Shown once more, with the words of the status line: what a screen reader speaks.
     QList<AccessibleEvents::Event> shown;
@@ -501,6 +509,182 @@ void TestAccessibility::progressShowsOnlyWhileWorkRuns()
     for (const auto& e : events.of(QAccessible::ValueChanged))
         told = told || e.object == bar;
     QVERIFY(told);
+}
+
+// The announcements a screen reader would speak (status messages), oldest first.
+static QStringList announced(const AccessibleEvents& events)
+{
+    QStringList out;
+    for (const auto& e : events.of(QAccessible::ObjectShow))
+        if (e.role == QAccessible::Notification || e.role == QAccessible::AlertMessage)
+            out << e.name;
+    return out;
+}
+
+// The position of the last event of a type in the log, -1 when there is none.
+static qsizetype lastOf(const AccessibleEvents& events, QAccessible::Event type)
+{
+    for (qsizetype i = events.events().size() - 1; i >= 0; --i)
+        if (events.events()[i].type == type)
+            return i;
+    return -1;
+}
+
+void TestAccessibility::longWorkIsHeardOnceItEnds_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("status"); // how the outcome begins
+    QTest::newRow("save") << "save"
+                          << "Saving changes in file";
+    QTest::newRow("import a list") << "import list"
+                                   << "2 program added";
+    QTest::newRow("import through the column dialog") << "import csv"
+                                                      << "1 program added";
+    QTest::newRow("open") << "open"
+                          << "3 program entries found";
+}
+
+void TestAccessibility::longWorkIsHeardOnceItEnds()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, status);
+    WindowFixture f;
+    const QString path = f.listFile("l.nrq", List);
+    TForm1& w = f.start({path});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The user is in a field of the entry panel, which the work empties.
+    f.click(0);
+    auto* company = f.child<QLineEdit>("EditCompany");
+    company->setFocus();
+    w.document().setEdited(true);
+    QCoreApplication::processEvents();
+    AccessibleEvents events;
+    if (work == "save") {
+        w.btnSaveClick();
+    } else if (work == "import list") {
+        f.prompts.openFiles.enqueue(f.listFile("more.nrq", "NRQ^delta~d^epsilon~e\xA8"));
+        w.btnImportClick();
+    } else if (work == "import csv") {
+        f.prompts.openFiles.enqueue(f.listFile("in.csv", "Title;Key\r\nZed;k1\r\n"));
+        f.prompts.dialogHandler = [&events](QDialog& d) {
+            auto* dialog = qobject_cast<ColumnMapDialog*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            QComboBox* first = dialog->columnBox(0);
+            first->setCurrentIndex(first->findText("Program"));
+            // What the import sends from here on; the dialog was heard as the user went.
+            events.clear();
+            return int(QDialog::Accepted);
+        };
+        w.btnImportClick();
+    } else {
+        f.prompts.yesNoCancelAnswers.enqueue(UserPrompts::Answer::No);
+        w.OpenList(path);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(w.statusText().startsWith(status), qPrintable(w.statusText()));
+    // Few enough for a screen reader to take in whole.
+    QVERIFY2(events.events().size() < 50, qPrintable(QString::number(events.events().size())));
+    // The outcome once, and last: after the focus has come back to the list's row.
+    const QStringList said = announced(events);
+    QCOMPARE(said, QStringList{w.statusText()});
+    const qsizetype focus = lastOf(events, QAccessible::Focus);
+    QVERIFY(focus >= 0);
+    QCOMPARE(events.events()[focus].object.data(), f.list());
+    QCOMPARE(int(events.events()[focus].role), int(QAccessible::Cell));
+    QCOMPARE(lastOf(events, QAccessible::ObjectShow), events.events().size() - 1);
+    QCOMPARE(QApplication::focusWidget(), f.list());
+}
+
+void TestAccessibility::undoAndRedoSayWhatTheyDid()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.click(f.rowOf("gamma"));
+    f.list()->setFocus();
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    QCOMPARE(f.captions(), (QStringList{"Alpha", "beta"}));
+    AccessibleEvents events;
+    const QList<std::pair<QKeySequence, QString>> steps{
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), "Undid: Delete gamma"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "Redid: Delete gamma"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), "Undid: Delete gamma"}};
+    for (const auto& [keys, text] : steps) {
+        events.clear();
+        QTest::keySequence(f.list(), keys);
+        QCoreApplication::processEvents();
+        QCOMPARE(announced(events), QStringList{text});
+        QCOMPARE(w.statusText(), text);
+        // The row the user is on is told before.
+        const qsizetype focus = lastOf(events, QAccessible::Focus);
+        QVERIFY(focus >= 0);
+        QCOMPARE(events.events()[focus].name, f.list()->currentIndex().data().toString());
+        QVERIFY(focus < lastOf(events, QAccessible::ObjectShow));
+    }
+    QCOMPARE(f.captions(), (QStringList{"Alpha", "beta", "gamma"}));
+    // Other changes by their names and counts.
+    f.selectRows({0, 1});
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    events.clear();
+    QTest::keySequence(f.list(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCoreApplication::processEvents();
+    QCOMPARE(announced(events), QStringList{"Undid: Delete 2 entries"});
+}
+
+void TestAccessibility::deleteReportsTheRowThatFollows()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.click(f.rowOf("beta"));
+    f.list()->setFocus();
+    AccessibleEvents events;
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.list()->currentIndex().data().toString(), QStringLiteral("gamma"));
+    QVERIFY(f.list()->selectionModel()->isRowSelected(f.rowOf("gamma"), {}));
+    const qsizetype focus = lastOf(events, QAccessible::Focus);
+    QVERIFY(focus >= 0);
+    QCOMPARE(events.events()[focus].name, QStringLiteral("gamma"));
+    QVERIFY(focus < lastOf(events, QAccessible::ObjectShow));
+    QCOMPARE(announced(events), QStringList{w.statusText()});
+}
+
+void TestAccessibility::addedEntryIsCurrent()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.list()->setFocus();
+    QStringList names{"delta", "Aardvark"};
+    f.prompts.dialogHandler = [&](QDialog& d) {
+        // What a dialog's own event loop would deliver meanwhile.
+        QCoreApplication::processEvents();
+        auto& dialog = static_cast<TForm3&>(d);
+        dialog.setProgram(names.takeFirst());
+        names.isEmpty() ? dialog.BitBtnOKClick() : dialog.BitBtnBounceClick();
+        return dialog.result();
+    };
+    AccessibleEvents events;
+    w.btnAddClick();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.captions(), (QStringList{"Aardvark", "Alpha", "beta", "delta", "gamma"}));
+    // The last one added is the row the user is on, selected and shown.
+    EntryListView* view = f.list();
+    QCOMPARE(view->currentIndex().row(), 0);
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(view->selectionModel()->selectedRows().first().row(), 0);
+    QCOMPARE(f.child<QLineEdit>("EditProgram")->text(), QStringLiteral("Aardvark"));
+    QVERIFY(view->visualRect(view->currentIndex()).intersects(view->viewport()->rect()));
+    // Each outcome once, after the row it made.
+    QCOMPARE(announced(events), (QStringList{"Successfully added program delta to list.",
+                                             "Successfully added program Aardvark to list."}));
+    QCOMPARE(lastOf(events, QAccessible::ObjectShow), events.events().size() - 1);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -120,19 +120,26 @@ void TestReliability::resultListIsDisabledWhileBusy()
     QTest::keyClick(f.child<QComboBox>("ComboBox1"), Qt::Key_Return);
     QVERIFY(!f.captions("ListView2").isEmpty());
     // The refusal is shown while the import still runs: nothing that reads the working
-    // copy may take a click then.
-    bool resultsEnabled = true;
-    bool entriesEnabled = true;
+    // copy may take a click or a key then.
+    auto* results = f.child<EntryListView>("ListView2");
+    const auto clickFirstRow = [&] {
+        const QRect first = results->visualRect(results->model()->index(0, 0));
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first.center());
+        QTest::keyClick(results, Qt::Key_Down);
+    };
+    QString shownWhileBusy = "not asked";
     f.prompts.onMessage = [&] {
-        resultsEnabled = f.child<EntryListView>("ListView2")->isEnabled();
-        entriesEnabled = f.list()->isEnabled();
+        clickFirstRow();
+        shownWhileBusy = f.child<QLineEdit>("EditProgram")->text();
     };
     f.prompts.openFiles.enqueue(f.listFile("bad.nrq", "XYZ^a~1\xA8"));
     w.btnImportClick();
     QCOMPARE(f.prompts.messages.size(), 1);
-    QVERIFY(!resultsEnabled);
-    QVERIFY(!entriesEnabled);
-    QVERIFY(f.child<EntryListView>("ListView2")->isEnabled());
+    QCOMPARE(shownWhileBusy, QString());
+    QVERIFY(!results->selectionModel()->hasSelection());
+    // Afterwards the list takes them again.
+    clickFirstRow();
+    QVERIFY(!f.child<QLineEdit>("EditProgram")->text().isEmpty());
 }
 
 void TestReliability::notARegularFile_data()
