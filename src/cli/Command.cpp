@@ -3,6 +3,12 @@
 #include "exchange/ExchangeFormat.h"
 #include "format/Cp1252.h"
 #include "format/FileError.h"
+#include "format/FileLocations.h"
+#include "settings/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 namespace NumiraCli {
 
@@ -38,26 +44,50 @@ QCommandLineOption formatOptionFor(const QString& values)
                               QStringLiteral("format"));
 }
 
+namespace {
+// The settings file the window reads: where it keeps its versions, and how many.
+BackupSettings storedBackupSettings()
+{
+    const FileLocations places =
+        FileLocations::choose(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    // Settings an older version left where this one no longer looks still count, until
+    // the window moves them.
+    const QString path = QFileInfo::exists(places.settingsFile()) || places.oldSettings().isEmpty()
+                             ? places.settingsFile()
+                             : places.oldSettings();
+    const StoredSettings stored = SettingsFile(path).load();
+    BackupSettings settings;
+    settings.folder = stored.backupFolder;
+    if (stored.backupCount >= 0)
+        settings.count = stored.backupCount;
+    return settings;
+}
+} // namespace
+
 BackupSettings backupSettings(Context& c)
 {
-    // backups takes no --keep: asked by the names given, not through isSet.
-    BackupSettings settings;
-    settings.folder = c.parser.value(QStringLiteral("backup-folder"));
-    if (c.parser.optionNames().contains(QStringLiteral("keep"))) {
+    // Options a command may not have: asked by the names given, not through isSet.
+    const QStringList given = c.parser.optionNames();
+    BackupSettings settings = storedBackupSettings();
+    if (given.contains(QStringLiteral("backup-folder")))
+        settings.folder = c.parser.value(QStringLiteral("backup-folder"));
+    if (given.contains(QStringLiteral("keep"))) {
         bool ok = false;
         settings.count = c.parser.value(QStringLiteral("keep")).toInt(&ok);
         if (!ok || settings.count < 0)
             throw FileError(c.parser.value(QStringLiteral("keep")),
                             QStringLiteral("--keep takes a number of versions, 0 or more"));
     }
+    if (given.contains(QStringLiteral("no-backup")))
+        settings.count = 0;
     return settings;
 }
 
 void addBackupFolderOption(QCommandLineParser& p)
 {
     p.addOption({QStringLiteral("backup-folder"),
-                 QStringLiteral("The folder of backups, when Numira.ini names one (BackupFolder); "
-                                "by default .numira-backups beside the list."),
+                 QStringLiteral("The folder of the versions; by default the one Numira.ini names "
+                                "(BackupFolder), else .numira-backups beside the list."),
                  QStringLiteral("folder")});
 }
 
@@ -65,8 +95,26 @@ void addBackupOptions(QCommandLineParser& p)
 {
     addBackupFolderOption(p);
     p.addOption({QStringLiteral("keep"),
-                 QStringLiteral("Versions kept per list (BackupCount); by default 10."),
+                 QStringLiteral("Versions kept per list; by default as Numira.ini says "
+                                "(BackupCount), else 10."),
                  QStringLiteral("N")});
+    p.addOption({QStringLiteral("no-backup"),
+                 QStringLiteral("Replace LIST without keeping it as a version.")});
+}
+
+void replaceKeepingVersion(Context& c, const QString& list, const std::function<void()>& replace)
+{
+    const QString kept = ListBackups::keep(list, backupSettings(c));
+    try {
+        replace();
+    } catch (...) {
+        // The list was not replaced: it is still the list, no version of the past.
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        throw;
+    }
+    if (!kept.isEmpty())
+        ListBackups::seal(kept);
 }
 
 } // namespace NumiraCli

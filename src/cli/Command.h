@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What every command gets, and the helpers more than one command needs. A command returns
@@ -22,7 +23,6 @@ struct Context
     QStringList args; // the positional arguments
     Printer& out;
     Printer& err;
-    QString command;
 };
 
 // A list that the window would open; a file without the identifier is refused here,
@@ -37,11 +37,18 @@ std::optional<QByteArray> listTextOf(const QString& text);
 std::optional<EntryWriter::Format> formatOption(Context& c, const QString& fallbackPath);
 QCommandLineOption formatOptionFor(const QString& values);
 
-// Where the list's versions are and how many are kept, from the options; throws FileError
-// for a --keep that is no count.
+// Where the list's versions are and how many are kept: the settings file's BackupFolder
+// and BackupCount, as the window keeps them, unless --backup-folder or --keep say
+// otherwise; none with --no-backup. Throws FileError for a --keep that is no count or a
+// settings file that cannot be read.
 BackupSettings backupSettings(Context& c);
-// --backup-folder, and --keep for a command that keeps a version.
+// --backup-folder; and --keep and --no-backup too, for a command that keeps a version.
 void addBackupFolderOption(QCommandLineParser& p);
 void addBackupOptions(QCommandLineParser& p);
+
+// Runs replace, which puts a new file in the list's place, keeping the list as it was as
+// a version first, as the window's saves do. A version that cannot be kept stops it
+// before the list is touched (BackupError); when replace fails, its version is removed.
+void replaceKeepingVersion(Context& c, const QString& list, const std::function<void()>& replace);
 
 } // namespace NumiraCli

@@ -65,8 +65,9 @@ const std::vector<Command>& commands()
          Commands::exportList},
         {"import",
          "LIST FILE [--format csv|json|xlsx|list] [--map HEADING=FIELD,...] [--delimiter C]\n"
-         "       [--encoding utf-8|utf-16|cp1252] [--no-header] [--accept-garbled]",
-         "Append the entries of a CSV, JSON, XLSX or list file to LIST (created when missing).\n"
+         "       [--encoding utf-8|utf-16|cp1252] [--no-header] [--accept-garbled] [--no-backup]",
+         "Append the entries of a CSV, JSON, XLSX or list file to LIST (created when missing);\n"
+         "LIST as it was is kept as a version first, as the window's saves keep them.\n"
          "Text a list cannot hold is refused, with its place, and nothing is written; so is\n"
          "garbled text (UTF-8 once read as Windows-1252, such as \"BÃ¼cher\") unless\n"
          "--accept-garbled is given.\n"
@@ -80,8 +81,9 @@ const std::vector<Command>& commands()
          {QStringLiteral("LIST"), QStringLiteral("FILE")},
          Commands::import},
         {"add",
-         "LIST --program P [--serial S] [--company C] [--os O] [--version V]",
-         "Append one entry to LIST (created when missing).",
+         "LIST --program P [--serial S] [--company C] [--os O] [--version V] [--no-backup]",
+         "Append one entry to LIST (created when missing); LIST as it was is kept as a version\n"
+         "first, as the window's saves keep them.",
          Commands::addOptions,
          {QStringLiteral("LIST")},
          Commands::add},
@@ -93,7 +95,7 @@ const std::vector<Command>& commands()
          {QStringLiteral("LIST")},
          Commands::backups},
         {"restore",
-         "LIST BACKUP [--backup-folder FOLDER] [--keep N]",
+         "LIST BACKUP [--backup-folder FOLDER] [--keep N] [--no-backup]",
          "Put a kept version back as LIST; LIST as it was is kept as a version first.",
          addBackupOptions,
          {QStringLiteral("LIST"), QStringLiteral("BACKUP")},
@@ -207,7 +209,7 @@ int run(const QStringList& given, QIODevice& outDevice, QIODevice& errDevice)
                         .arg(name, command.positional.join(QLatin1Char(' ')))
                         .arg(positional.size()));
 
-    Context context{parser, positional, out, err, name};
+    Context context{parser, positional, out, err};
     try {
         return command.run(context);
     } catch (const FileError& e) {

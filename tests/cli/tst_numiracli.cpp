@@ -62,6 +62,7 @@ private slots:
     void programRunsWithoutDisplay();
     void shippedSampleIsSound();
     void backupsAndRestore();
+    void addImportAndRestoreKeepVersions();
     void helpTexts_data();
     void helpTexts();
 };
@@ -638,6 +639,103 @@ void TestNumiraCli::backupsAndRestore()
             {"restore", "--backup-folder", "{dir}/plain/sub", "{dir}/keys.nrq", "{dir}/older.nrq"});
     QCOMPARE(o.status, 2);
     QCOMPARE(TempDir::read(list), before);
+}
+
+namespace {
+// The settings folder the window and the command line read, the test's own for a while.
+class SettingsFolder
+{
+public:
+    explicit SettingsFolder(const QString& folder) : before_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        QDir().mkpath(folder + QStringLiteral("/Numira"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~SettingsFolder() { qputenv("XDG_CONFIG_HOME", before_); }
+
+private:
+    QByteArray before_;
+};
+
+// The versions backups finds, newest first.
+QStringList versions(const TempDir& dir, const QStringList& args)
+{
+    QStringList paths;
+    const QRegularExpression line(QStringLiteral("  (/.*)$"), QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(QString::fromUtf8(cli(dir, QStringList{"backups"} + args).out));
+         it.hasNext();)
+        paths << it.next().captured(1);
+    return paths;
+}
+} // namespace
+
+void TestNumiraCli::addImportAndRestoreKeepVersions()
+{
+    TempDir dir;
+    const SettingsFolder settings(dir.file("config"));
+    // The window's settings: versions in a folder of their own, two of them per list.
+    dir.write("config/Numira/Numira.ini",
+              "[Main]\nBackupFolder=" + dir.file("versions").toUtf8() + "\nBackupCount=2\n");
+    const QString list = dir.file("keys.nrq");
+
+    // A new list replaces nothing, so nothing is kept.
+    QCOMPARE(cli(dir, {"add", "{dir}/keys.nrq", "--program", "First"}).status, 0);
+    QVERIFY(versions(dir, {"{dir}/keys.nrq"}).isEmpty());
+
+    // add and import keep the list as it was, where the settings say; backups finds it there.
+    QByteArray before = TempDir::read(list);
+    QCOMPARE(cli(dir, {"add", "{dir}/keys.nrq", "--program", "Second"}).status, 0);
+    QStringList kept = versions(dir, {"{dir}/keys.nrq"});
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept[0].startsWith(dir.file("versions/")), qPrintable(kept[0]));
+    QCOMPARE(TempDir::read(kept[0]), before);
+
+    dir.write("more.csv", "Program,Serial\r\nThird,3\r\n");
+    before = TempDir::read(list);
+    QCOMPARE(cli(dir, {"import", "{dir}/keys.nrq", "{dir}/more.csv"}).status, 0);
+    kept = versions(dir, {"{dir}/keys.nrq"});
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(TempDir::read(kept[0]), before);
+
+    // BackupCount holds: the oldest goes.
+    before = TempDir::read(list);
+    QCOMPARE(cli(dir, {"add", "{dir}/keys.nrq", "--program", "Fourth"}).status, 0);
+    kept = versions(dir, {"{dir}/keys.nrq"});
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(TempDir::read(kept[0]), before);
+
+    // --no-backup keeps none; a refused import none either, and leaves the list.
+    const QStringList still = kept;
+    QCOMPARE(cli(dir, {"add", "{dir}/keys.nrq", "--program", "Fifth", "--no-backup"}).status, 0);
+    QCOMPARE(cli(dir, {"import", "{dir}/keys.nrq", "{dir}/more.csv", "--no-backup"}).status, 0);
+    dir.write("bad.csv", "Program,Serial\r\nB\xC3\x83\xC2\xBC"
+                         "cher,1\r\n");
+    before = TempDir::read(list);
+    QCOMPARE(cli(dir, {"import", "{dir}/keys.nrq", "{dir}/bad.csv"}).status, 2);
+    QCOMPARE(TempDir::read(list), before);
+    QCOMPARE(versions(dir, {"{dir}/keys.nrq"}), still);
+
+    // restore keeps what it replaces unless told not to.
+    const QString older = dir.write("older.nrq", "NRQ^old~1\xA8");
+    QCOMPARE(cli(dir, {"restore", "{dir}/keys.nrq", older, "--no-backup"}).status, 0);
+    QCOMPARE(TempDir::read(list), TempDir::read(older));
+    QCOMPARE(versions(dir, {"{dir}/keys.nrq"}), still);
+
+    // A version that cannot be kept stops the add before the list is touched.
+    dir.write("plain", "a file");
+    const Outcome o = cli(
+        dir, {"add", "{dir}/keys.nrq", "--program", "Sixth", "--backup-folder", "{dir}/plain/sub"});
+    QCOMPARE(o.status, 2);
+    QVERIFY2(o.err.contains("nothing was written"), o.err.constData());
+    QCOMPARE(TempDir::read(list), TempDir::read(older));
+
+    // Without settings, versions stand beside the list.
+    QFile::remove(dir.file("config/Numira/Numira.ini"));
+    QCOMPARE(cli(dir, {"add", "{dir}/keys.nrq", "--program", "Seventh"}).status, 0);
+    kept = versions(dir, {"{dir}/keys.nrq"});
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept[0].startsWith(dir.file(".numira-backups/")), qPrintable(kept[0]));
+    QCOMPARE(TempDir::read(kept[0]), TempDir::read(older));
 }
 
 void TestNumiraCli::helpTexts_data()

@@ -18,6 +18,7 @@ void addOptions(QCommandLineParser& p)
         {QStringLiteral("os"), QStringLiteral("The operating system."), QStringLiteral("O")});
     p.addOption(
         {QStringLiteral("version"), QStringLiteral("The program's version."), QStringLiteral("V")});
+    addBackupOptions(p);
 }
 
 int add(Context& c)
@@ -45,7 +46,7 @@ int add(Context& c)
     const std::vector<QByteArrayView> fields(entry->record.fields().cbegin(),
                                              entry->record.fields().cend());
     appender.add(entry->name, fields);
-    appender.commit();
+    replaceKeepingVersion(c, c.args[0], [&] { appender.commit(); });
     c.out << QStringLiteral("Added \"%1\" to %2\n").arg(typed.program, c.args[0]);
     c.out.flush();
     return Done;

@@ -166,6 +166,7 @@ void importOptions(QCommandLineParser& p)
                  QStringLiteral("encoding")});
     p.addOption({QStringLiteral("no-header"),
                  QStringLiteral("The CSV file's first line is an entry, not headings.")});
+    addBackupOptions(p);
 }
 
 int import(Context& c)
@@ -249,7 +250,8 @@ int import(Context& c)
                 appender.addEntries(batch.bytes, qint64(batch.entries.size()));
             });
     }
-    const qint64 added = appender.commit();
+    qint64 added = 0;
+    replaceKeepingVersion(c, target, [&] { added = appender.commit(); });
     c.out << QStringLiteral("%1 added to %2\n").arg(counted(added, "entry", "entries"), target);
     c.out.flush();
     return Done;
