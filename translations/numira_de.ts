@@ -251,6 +251,10 @@
         <source>%1 → %2</source>
         <translation>%1 → %2</translation>
     </message>
+    <message>
+        <source>%1 Choose the separator and the encoding until the first rows read right, then the field each column fills; one column must be the program&apos;s.</source>
+        <translation>%1 Wählen Sie Trennzeichen und Kodierung, bis die ersten Zeilen richtig gelesen werden, dann das Feld, das jede Spalte füllt; eine Spalte muss die des Programms sein.</translation>
+    </message>
 </context>
 <context>
     <name>CsvPreview</name>
@@ -1307,6 +1311,13 @@ Trotzdem importieren?</translation>
     <message>
         <source>Cannot keep the list in memory (%1)</source>
         <translation>Die Liste kann nicht im Arbeitsspeicher gehalten werden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>NamedComboBox</name>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished">%1: %2</translation>
     </message>
 </context>
 <context>

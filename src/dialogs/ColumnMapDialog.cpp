@@ -2,6 +2,7 @@
 
 #include "exchange/CsvPreview.h"
 #include "format/FileError.h"
+#include "ui/NamedComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,14 +71,23 @@ ColumnMapDialog::ColumnMapDialog(CsvPreview& preview, StartMap startMap, QWidget
         tr("Choose which field of an entry each column of %1 fills.").arg(preview_.path()), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
+    // Read when the dialog opens: which file, and what there is to choose.
+    setAccessibleDescription(
+        tr("%1 Choose the separator and the encoding until the first rows read right, then "
+           "the field each column fills; one column must be the program's.")
+            .arg(intro->text()));
 
     auto* form = new QFormLayout;
-    separator_ = new QComboBox(this);
+    auto* separator = new NamedComboBox(this);
+    separator->setValueSpoken(true);
+    separator_ = separator;
     for (char c : CsvDialect::Separators)
         separator_->addItem(separatorText(c), int(c));
     separator_->setAccessibleName(tr("Separator"));
     form->addRow(tr("&Separator:"), separator_);
-    encoding_ = new QComboBox(this);
+    auto* encoding = new NamedComboBox(this);
+    encoding->setValueSpoken(true);
+    encoding_ = encoding;
     for (CsvDialect::Encoding e : Encodings)
         encoding_->addItem(CsvDialect::encodingText(e), int(e));
     encoding_->setAccessibleName(tr("Encoding"));
@@ -193,7 +203,8 @@ void ColumnMapDialog::fillColumns()
     QWidget* previous = header_;
     for (qsizetype c = 0; c < count; ++c) {
         const QString name = preview_.columnName(c);
-        auto* box = new QComboBox(columnsHost_);
+        auto* box = new NamedComboBox(columnsHost_);
+        box->setValueSpoken(true);
         for (Field f : Choices)
             box->addItem(fieldText(f), int(f));
         box->setCurrentIndex(box->findData(int(start.field(c))));

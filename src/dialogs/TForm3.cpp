@@ -126,7 +126,9 @@ TForm3::TForm3(EntryHandOver* handOver, UserPrompts* prompts, TForm3* shared, QW
     EditCompany = new QLineEdit(this);
     EditCompany->setObjectName(QStringLiteral("EditCompany"));
 
-    ComboBoxOS = new NamedComboBox(this);
+    auto* os = new NamedComboBox(this);
+    os->setValueSpoken(true);
+    ComboBoxOS = os;
     ComboBoxOS->setObjectName(QStringLiteral("ComboBoxOS"));
     ComboBoxOS->setEditable(true);
     // The item list stays the fixed one, and typed text stays exactly as typed.

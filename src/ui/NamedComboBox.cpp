@@ -17,9 +17,18 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        const auto* named = static_cast<const NamedComboBox*>(box());
+        const QString value = box()->currentText();
+        const bool spoken = named->valueSpoken() && !value.isEmpty();
         switch (t) {
         case QAccessible::Name:
+            if (spoken && !box()->isEditable())
+                return NamedComboBox::tr("%1: %2").arg(box()->accessibleName(), value);
             return box()->accessibleName();
+        case QAccessible::Description:
+            if (spoken && box()->isEditable() && box()->accessibleDescription().isEmpty())
+                return value;
+            return QAccessibleWidget::text(t);
         case QAccessible::Value:
             return box()->currentText();
         default:
@@ -61,4 +70,21 @@ NamedComboBox::NamedComboBox(QWidget* parent) : QComboBox(parent)
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void NamedComboBox::setValueSpoken(bool spoken)
+{
+    if (spoken == valueSpoken_)
+        return;
+    valueSpoken_ = spoken;
+    if (!spoken)
+        return;
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        // Boxes being set up say nothing; only a change the user can hear matters.
+        if (!valueSpoken_ || !isVisible())
+            return;
+        QAccessibleEvent event(this, isEditable() ? QAccessible::DescriptionChanged
+                                                  : QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    });
 }

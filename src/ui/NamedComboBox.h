@@ -6,9 +6,20 @@
 // interface names an editable combo box after the text it holds on this platform, so
 // the find box would be heard as whatever was searched last; here the name stays and the
 // text is the value.
+//
+// A screen reader reads a combo box in a dialog by its name alone, and an arrow key that
+// changes the choice says nothing. With its value spoken, a box of fixed choices is named
+// with its choice ("Separator: Semicolon (;)"), an editable one describes itself by its
+// text, and a change of choice is told as that name or description changing.
 class NamedComboBox : public QComboBox
 {
     Q_OBJECT
 public:
     explicit NamedComboBox(QWidget* parent = nullptr);
+
+    bool valueSpoken() const { return valueSpoken_; }
+    void setValueSpoken(bool spoken);
+
+private:
+    bool valueSpoken_ = false;
 };

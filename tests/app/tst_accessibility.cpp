@@ -42,6 +42,7 @@ private slots:
     void undoAndRedoSayWhatTheyDid();
     void deleteReportsTheRowThatFollows();
     void addedEntryIsCurrent();
+    void choicesSpeakTheirValue();
 };
 
 const QByteArray List("NRQ^gamma~g^Alpha~a~c~o~v^beta~b\xA8");
@@ -685,6 +686,70 @@ void TestAccessibility::addedEntryIsCurrent()
     QCOMPARE(announced(events), (QStringList{"Successfully added program delta to list.",
                                              "Successfully added program Aardvark to list."}));
     QCOMPARE(lastOf(events, QAccessible::ObjectShow), events.events().size() - 1);
+}
+
+void TestAccessibility::choicesSpeakTheirValue()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    f.prompts.openFiles.enqueue(f.listFile("in.csv", "Title;Key\r\nZed;k1\r\n"));
+    QStringList heard;
+    QStringList names;
+    QStringList expected;
+    QString described;
+    f.prompts.dialogHandler = [&](QDialog& d) {
+        auto* dialog = qobject_cast<ColumnMapDialog*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        // It tells which file it reads.
+        described = QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Description);
+        QList<QComboBox*> boxes{dialog->separatorBox(), dialog->encodingBox()};
+        for (qsizetype c = 0; c < dialog->columnCount(); ++c)
+            boxes << dialog->columnBox(c);
+        for (QComboBox* box : boxes)
+            names << QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+        expected.clear();
+        for (QComboBox* box : boxes)
+            expected << box->accessibleName() + ": " + box->currentText();
+        // A change of choice is told with the new one.
+        dialog->show();
+        AccessibleEvents events;
+        QComboBox* separator = dialog->separatorBox();
+        const auto heardOf = [&](QComboBox* box) {
+            for (const auto& e : events.of(QAccessible::NameChanged))
+                if (e.object == box)
+                    heard << e.name;
+        };
+        separator->setCurrentIndex(separator->findData(int(',')));
+        heardOf(separator);
+        QCoreApplication::processEvents(); // the column boxes made anew are shown
+        QComboBox* first = dialog->columnBox(0);
+        events.clear();
+        first->setCurrentIndex(first->findText("Company"));
+        heardOf(first);
+        return int(QDialog::Rejected);
+    };
+    w.btnImportClick();
+    QCOMPARE(names.size(), 4); // separator, encoding and two columns
+    QCOMPARE(names, expected);
+    QVERIFY2(described.contains("in.csv"), qPrintable(described));
+    QCOMPARE(heard, (QStringList{"Separator: Comma (,)", "Column 1 (Title;Key) fills: Company"}));
+
+    // The add dialog's OS box describes itself by its text, and a pick is told.
+    TForm3 dialog;
+    dialog.show();
+    auto* os = dialog.findChild<QComboBox*>("ComboBoxOS");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(os);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("OS"));
+    AccessibleEvents events;
+    os->setCurrentIndex(2);
+    QCOMPARE(iface->text(QAccessible::Description), os->itemText(2));
+    bool told = false;
+    for (const auto& e : events.of(QAccessible::DescriptionChanged))
+        told = told || e.object == os;
+    QVERIFY(told);
+    os->setEditText("Linux");
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Linux"));
 }
 
 QTEST_MAIN(TestAccessibility)
