@@ -1317,7 +1317,7 @@ Trotzdem importieren?</translation>
     <name>NamedComboBox</name>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished">%1: %2</translation>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
