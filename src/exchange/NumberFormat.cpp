@@ -27,11 +27,9 @@ Decimal decimalOf(double v)
 {
     char buffer[64];
     auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
-    const auto mantissaDigits = [&] {
-        return int(std::count_if(buffer, r.ptr, [](char c) { return c >= '0' && c <= '9'; }) -
-                   (r.ptr - std::find(buffer, r.ptr, 'e') - 2));
-    };
-    if (mantissaDigits() > ShownDigits)
+    const auto mantissaDigits = std::count_if(buffer, std::find(buffer, r.ptr, 'e'),
+                                              [](char c) { return c >= '0' && c <= '9'; });
+    if (mantissaDigits > ShownDigits)
         r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific,
                           ShownDigits - 1);
     Decimal d;
@@ -99,21 +97,19 @@ QString sign(const Decimal& d)
     return d.negative ? QStringLiteral("-") : QString();
 }
 
-// "1.5E-10", "1.23E+04": the mantissa with at least minDecimals decimals, the exponent
-// with at least two digits.
-QString scientific(Decimal d, int minDecimals)
+// "1.5E-10", "1.23E+04": the mantissa with at least minDecimals decimals, then the
+// exponent with its sign and at least minDigits digits.
+QString scientific(const Decimal& d, int exponent, int minDecimals, int minDigits = 2,
+                   bool plus = true)
 {
-    if (d.digits.isEmpty())
-        d.digits = "0";
-    QString mantissa = QString::fromLatin1(d.digits.left(1));
-    QString rest = QString::fromLatin1(d.digits.mid(1));
-    if (rest.size() < minDecimals)
-        rest += QString(minDecimals - rest.size(), u'0');
-    if (!rest.isEmpty())
-        mantissa += u'.' + rest;
-    const int exponent = d.digits == "0" ? 0 : d.point - 1;
-    return sign(d) + mantissa + (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) +
-           QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QChar(u'0'));
+    Decimal mantissa = d;
+    mantissa.point -= exponent;
+    const auto [integer, fraction] = fixedParts(mantissa, minDecimals);
+    return sign(d) + integer + (fraction.isEmpty() ? QString() : u'.' + fraction) +
+           (exponent < 0 ? QStringLiteral("E-")
+            : plus       ? QStringLiteral("E+")
+                         : QStringLiteral("E")) +
+           QStringLiteral("%1").arg(std::abs(exponent), minDigits, 10, QChar(u'0'));
 }
 
 QString general(double v)
@@ -122,7 +118,7 @@ QString general(double v)
     d.negative = d.negative && !d.digits.isEmpty();
     const double a = std::fabs(v);
     if (a != 0 && (a >= 1e21 || a < 1e-9))
-        return scientific(d, 0);
+        return scientific(d, d.point - 1, 0);
     const auto [integer, fraction] = fixedParts(d, 0);
     return sign(d) + integer + (fraction.isEmpty() ? QString() : u'.' + fraction);
 }
@@ -146,8 +142,24 @@ QString digits(double v, const NumberFormat& f)
 QString scientific(double v, const NumberFormat& f)
 {
     Decimal d = decimalOf(v);
-    roundTo(d, 1 + f.maxDecimals);
-    return scientific(d, f.maxDecimals);
+    const auto exponentOf = [&](const Decimal& x) {
+        if (x.digits.isEmpty())
+            return 0;
+        const int e = x.point - 1;
+        const int step = f.exponentStep;
+        return (e >= 0 ? e : e - step + 1) / step * step;
+    };
+    roundTo(d, d.point - exponentOf(d) + f.maxDecimals);
+    return scientific(d, exponentOf(d), f.minDecimals, f.minExponentDigits, f.exponentPlus);
+}
+
+// "13:30:00"; hours past 24 too, for elapsed time.
+QString clock(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QChar(u'0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
 }
 
 QString dateTime(double v, const NumberFormat& f, bool date1904)
@@ -157,6 +169,8 @@ QString dateTime(double v, const NumberFormat& f, bool date1904)
         return general(v);
     double day = std::floor(v);
     qint64 seconds = std::llround((v - day) * 86400.0);
+    if (f.elapsed)
+        return clock(std::llround(v * 86400.0));
     if (seconds >= 86400) {
         seconds -= 86400;
         day += 1;
@@ -166,10 +180,7 @@ QString dateTime(double v, const NumberFormat& f, bool date1904)
                        : day < 60 ? QDate(1899, 12, 31)
                                   : QDate(1899, 12, 30);
     const QString date = base.addDays(qint64(day)).toString(Qt::ISODate);
-    const QString time = QStringLiteral("%1:%2:%3")
-                             .arg(seconds / 3600, 2, 10, QChar(u'0'))
-                             .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
-                             .arg(seconds % 60, 2, 10, QChar(u'0'));
+    const QString time = clock(seconds);
     switch (f.kind) {
     case NumberFormat::Kind::Date:
         return date;
@@ -186,6 +197,7 @@ NumberFormat NumberFormat::ofCode(const QString& code)
 {
     // The first section (for positive numbers), without literal text, padding and colours.
     QString s;
+    bool elapsed = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i];
         if (c == u'"') {
@@ -197,8 +209,10 @@ NumberFormat NumberFormat::ofCode(const QString& code)
             const qsizetype close = code.indexOf(u']', i + 1);
             const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
             if (!inside.isEmpty() && inside.count(inside[0]) == inside.size() &&
-                QStringLiteral("hms").contains(inside[0]))
+                QStringLiteral("hms").contains(inside[0])) {
                 s += inside; // elapsed hours, minutes or seconds
+                elapsed = true;
+            }
             i = close < 0 ? code.size() : close;
         } else if (c == u';') {
             break;
@@ -215,6 +229,7 @@ NumberFormat NumberFormat::ofCode(const QString& code)
         f.kind = hasDate && hasTime ? NumberFormat::Kind::DateTime
                  : hasDate          ? NumberFormat::Kind::Date
                                     : NumberFormat::Kind::Time;
+        f.elapsed = elapsed && f.kind == NumberFormat::Kind::Time;
         return f;
     }
     const qsizetype point = s.indexOf(u'.');
@@ -232,6 +247,13 @@ NumberFormat NumberFormat::ofCode(const QString& code)
     f.maxDecimals = f.minDecimals + int(decimals.count(u'#') + decimals.count(u'?'));
     f.grouping = integer.contains(u',');
     f.percent = s.contains(u'%');
+    if (exponent >= 0) {
+        f.exponentPlus = s[exponent + 1] == u'+';
+        f.minExponentDigits = std::max<int>(1, int(s.mid(exponent + 2).count(u'0')));
+        const int placeholders = int(integer.count(u'0') + integer.count(u'#'));
+        if (placeholders > 1 && integer.contains(u'#'))
+            f.exponentStep = placeholders;
+    }
     return f;
 }
 

@@ -11,9 +11,11 @@
 //   10^21 and below 10^-9;
 // - a format of digits: its leading zeros, decimals, grouping, per cent sign or exponent
 //   ("00000" shows 123 as 00123), rounded half away from zero from those same 15 digits
-//   (1.005 with two decimals is 1.01); the format's other literal text is left out;
+//   (1.005 with two decimals is 1.01), an exponent with the format's digits and step
+//   ("##0.0E+0" shows 12345 as 12.3E+3); the format's other literal text is left out;
 // - a date or time format: ISO dates and times ("2024-03-01", "13:30:00"), in the 1900
-//   system (with its 29 February 1900 that never was) or the 1904 one.
+//   system (with its 29 February 1900 that never was) or the 1904 one; elapsed time
+//   ("[h]:mm") in hours past 24.
 // A value that is no finite number is given back as it stands.
 struct NumberFormat
 {
@@ -23,6 +25,13 @@ struct NumberFormat
     int maxDecimals = 0;
     bool grouping = false;
     bool percent = false;
+    // An exponent's: its least digits, whether a plus sign shows, and the step it takes
+    // (3 for "##0.0E+0", which keeps it a multiple of three).
+    int minExponentDigits = 2;
+    bool exponentPlus = true;
+    int exponentStep = 1;
+    // A time of elapsed hours ("[h]:mm:ss"): 1.5 days show as 36:00:00, not 12:00:00.
+    bool elapsed = false;
 
     // The format of a code such as "#,##0.00" or "yyyy-mm-dd"; its first section only.
     static NumberFormat ofCode(const QString& code);

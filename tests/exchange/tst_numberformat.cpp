@@ -67,6 +67,10 @@ void TestNumberFormat::showsAsTheSheet_data()
     row("scientific rounding carries into the exponent", "0.00E+00", "99999", "1.00E+05");
     row("scientific of a small number", "0.0E+00", "-0.00012", "-1.2E-04");
     row("scientific zero", "0.00E+00", "0", "0.00E+00");
+    row("an exponent of the format's digits", "0.0E+0", "12345", "1.2E+4");
+    row("an exponent without a plus", "0.00E-00", "12345", "1.23E04");
+    row("engineering: exponents in threes", "##0.0E+0", "12345", "12.3E+3");
+    row("engineering below one", "##0.0E+0", "0.00012", "120.0E-6");
     row("literal text and colour left out", "[Red]\"SN-\"000", "7", "007");
     row("second section not read", "0.0;(0.0)", "-3", "-3.0");
 
@@ -74,6 +78,9 @@ void TestNumberFormat::showsAsTheSheet_data()
     row("date of another order, ISO all the same", "dd.mm.yyyy", "45352", "2024-03-01");
     row("time", "hh:mm:ss", "0.5625", "13:30:00");
     row("date and time", "yyyy-mm-dd hh:mm", "45352.75", "2024-03-01 18:00:00");
+    row("a clock time wraps at a day", "h:mm", "1.5", "12:00:00");
+    row("elapsed hours go past a day", "[h]:mm:ss", "1.5", "36:00:00");
+    row("elapsed minutes", "[mm]:ss", "0.0625", "01:30:00");
     row("first day of 1900", "yyyy-mm-dd", "1", "1900-01-01");
     row("before the 29 February 1900 that never was", "yyyy-mm-dd", "59", "1900-02-28");
     row("after it", "yyyy-mm-dd", "61", "1900-03-01");
@@ -106,6 +113,7 @@ void TestNumberFormat::builtinFormats_data()
     row("4: #,##0.00", 4, "1234.5", "1,234.50");
     row("9: 0%", 9, "0.25", "25%");
     row("11: 0.00E+00", 11, "0.000123", "1.23E-04");
+    row("48: ##0.0E+0", 48, "1234567", "1.2E+6");
     row("14: a date", 14, "45352", "2024-03-01");
     row("20: a time", 20, "0.25", "06:00:00");
     row("22: date and time", 22, "45352.5", "2024-03-01 12:00:00");
