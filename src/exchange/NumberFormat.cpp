@@ -19,6 +19,7 @@ struct Decimal
 
 // Spreadsheets show and compute with 15 significant digits.
 constexpr int ShownDigits = 15;
+constexpr qsizetype MaxCodeLength = 255;
 
 // The shortest digits that read back as v, or v to 15 significant digits where it needs
 // more: never the binary value's own digits past what the sheet holds (the number a sheet
@@ -220,6 +221,9 @@ NumberFormat NumberFormat::ofCode(const QString& code)
             s += c.toLower();
         }
     }
+    // Spreadsheets take codes of 255 characters at most; a longer one, which only a crafted
+    // file holds, would make every cell it formats as long.
+    s.truncate(MaxCodeLength);
     NumberFormat f;
     if (s.isEmpty() || s == QLatin1String("general") || s.contains(u'@'))
         return f;

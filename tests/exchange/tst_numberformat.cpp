@@ -11,6 +11,7 @@ private slots:
     void showsAsTheSheet();
     void builtinFormats_data();
     void builtinFormats();
+    void craftedCodesStayShort();
 };
 
 void TestNumberFormat::showsAsTheSheet_data()
@@ -126,6 +127,20 @@ void TestNumberFormat::builtinFormats()
     QFETCH(QString, value);
     QFETCH(QString, shown);
     QCOMPARE(NumberFormat::builtin(id).show(value, false), shown);
+}
+
+void TestNumberFormat::craftedCodesStayShort()
+{
+    // A format code no spreadsheet writes, as long as a crafted styles part allows: the
+    // cells it formats stay as short as a real code makes them.
+    for (const QString& code :
+         {QString(1 << 20, u'0'), QStringLiteral("0.") + QString(1 << 20, u'0'),
+          QStringLiteral("0E+") + QString(1 << 20, u'0'),
+          QString(1 << 20, u'#') + QStringLiteral("0.0E+0")}) {
+        const QString shown = NumberFormat::ofCode(code).show(QStringLiteral("12345.678"), false);
+        QVERIFY2(shown.size() <= 2 * 255, qPrintable(shown.left(40)));
+        QVERIFY(shown.contains(u'1'));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumberFormat)
