@@ -26,6 +26,10 @@ public:
     QString chooseSaveFile(const QString& filter) override;
     QString chooseImportFile(const QString& filter, QString& selectedFilter) override;
     QString chooseExportFile(const QString& filter, QString& selectedFilter) override;
+    std::optional<ImportRequest> chooseColumns(CsvPreview&, const StartMap&) override
+    {
+        return std::nullopt; // the bench imports its own exports, which need no choice
+    }
     int execDialog(QDialog& dialog) override;
     void openUrl(const QString& url) override;
 };

@@ -1384,6 +1384,14 @@ Trotzdem importieren?</translation>
         <source>the cell holds a text, but its column has no heading</source>
         <translation>die Zelle enthält einen Text, aber ihre Spalte hat keine Überschrift</translation>
     </message>
+    <message>
+        <source>the row has no program name</source>
+        <translation>die Tabellenzeile hat keinen Programmnamen</translation>
+    </message>
+    <message>
+        <source>no column is taken as the program name; the first row holds %1</source>
+        <translation>keine Spalte wird als Programmname erkannt; die erste Tabellenzeile enthält %1</translation>
+    </message>
 </context>
 <context>
     <name>SafeFile</name>

@@ -422,9 +422,7 @@ void ListController::exportRows()
         format = EntryWriter::Format::Csv;
     // A name typed without an extension gets the one of its format.
     if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += *format == EntryWriter::Format::Csv    ? QLatin1String(".csv")
-                  : *format == EntryWriter::Format::Json ? QLatin1String(".json")
-                                                         : QLatin1String(".xlsx");
+        chosen += ExchangeFormat::suffix(*format);
     if (QFileInfo::exists(chosen) &&
         !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
         return;

@@ -2,22 +2,20 @@
 // garbled text, a dropped file's number of entries) and the import itself.
 #include "app/ListController.h"
 
-#include "dialogs/ColumnMapDialog.h"
 #include "exchange/CsvPreview.h"
+#include "exchange/ImportRequest.h"
 #include "settings/SettingsFile.h"
 #include "ui/UserPrompts.h"
 
-#include <optional>
-
 using DocumentExchange::Garbled;
-using DocumentExchange::TableReading;
 
 void ListController::importEntries(const QString& path, EntryWriter::Format format, ImportFrom from)
 {
     const QString nothing = tr("Nothing was imported.\n\n");
-    // How a table is read: as it stands when it is our own export, else as the user
-    // chooses. JSON names its fields.
-    std::optional<TableReading> reading;
+    // How the file is read: JSON names its fields; a table is read as it stands when it is
+    // our own export, else as the user chooses.
+    ImportRequest request;
+    request.format = format;
     if (format != EntryWriter::Format::Json) {
         bool chosen = true;
         const bool read = run(
@@ -25,24 +23,25 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
                 CsvPreview preview(path, format == EntryWriter::Format::Xlsx
                                              ? CsvPreview::Kind::Sheet
                                              : CsvPreview::Kind::Csv);
+                request = ImportRequest::of(preview);
                 // An empty file has nothing to choose from: the reader says why it refuses it.
-                if (preview.isOwnExport() || preview.columnCount() == 0)
+                if (!request.choosesColumns() || preview.columnCount() == 0)
                     return;
                 const SettingsFile settings(settingsPath());
-                ColumnMapDialog dialog(preview, [&](const CsvPreview& p) {
+                const auto answer = prompts_.chooseColumns(preview, [&](const CsvPreview& p) {
                     if (const auto words = settings.columnMapWords(p.headings()))
                         if (const auto map = ColumnMap::fromWords(*words))
                             return *map;
                     return p.guessedMap();
                 });
-                chosen = prompts_.execDialog(dialog) == QDialog::Accepted;
+                chosen = answer.has_value();
                 if (!chosen)
                     return;
-                reading = TableReading{format, dialog.dialect(), dialog.map()};
+                request = *answer;
                 // Remembered for the next file with these headings.
                 if (!preview.headings().isEmpty())
                     SettingsFile(settingsPath())
-                        .setColumnMapWords(preview.headings(), reading->map.toWords());
+                        .setColumnMapWords(preview.headings(), request.map.toWords());
             },
             tr("Error"), nothing);
         if (!read || !chosen)
@@ -50,11 +49,9 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
     }
 
     const auto importWith = [&](Garbled garbled) {
+        request.garbled = garbled;
         return importChecked(path, [&](const ListDocument::Progress& progress) {
-            return reading ? DocumentExchange::importTable(*document_, path, *reading, progress,
-                                                           garbled)
-                           : DocumentExchange::importEntries(*document_, path, format, progress,
-                                                             garbled);
+            return DocumentExchange::importTable(*document_, path, request, progress);
         });
     };
     const auto takeGarbled = [&](const GarbledText::Finding& found) {
@@ -77,8 +74,7 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
     DocumentExchange::Inspection found;
     if (!run(
             [&] {
-                found = reading ? DocumentExchange::inspect(path, *reading)
-                                : DocumentExchange::inspect(path, format);
+                found = DocumentExchange::inspect(path, request);
             },
             tr("Error"), nothing))
         return;

@@ -2,7 +2,7 @@
 #include "app/AppTranslation.h"
 #include "app/ProgramOptions.h"
 #include "app/TForm1.h"
-#include "ui/QtUserPrompts.h"
+#include "dialogs/WindowPrompts.h"
 
 #include <QApplication>
 
@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
         return report(options);
     AppEnvironment env = AppEnvironment::fromApplication();
     env.arguments = options.lists;
-    QtUserPrompts prompts;
+    WindowPrompts prompts;
     TForm1 Form1(env, prompts);
     prompts.setParentWidget(&Form1);
     Form1.show();

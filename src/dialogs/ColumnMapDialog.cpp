@@ -155,6 +155,14 @@ CsvDialect ColumnMapDialog::dialect() const
     return preview_.dialect();
 }
 
+ImportRequest ColumnMapDialog::request() const
+{
+    return ImportRequest::chosen(preview_.kind() == CsvPreview::Kind::Sheet
+                                     ? EntryWriter::Format::Xlsx
+                                     : EntryWriter::Format::Csv,
+                                 dialect(), map());
+}
+
 QComboBox* ColumnMapDialog::columnBox(qsizetype column) const
 {
     return column >= 0 && column < columnCount() ? columns_[std::size_t(column)] : nullptr;

@@ -2,6 +2,7 @@
 
 #include "exchange/ColumnMap.h"
 #include "exchange/CsvDialect.h"
+#include "exchange/ImportRequest.h"
 
 #include <QDialog>
 
@@ -37,6 +38,8 @@ public:
     ColumnMap map() const;
     // The dialect the preview was last read in.
     CsvDialect dialect() const;
+    // The file read as chosen: the preview's format, dialect() and map().
+    ImportRequest request() const;
 
     QComboBox* separatorBox() const { return separator_; }
     QComboBox* encodingBox() const { return encoding_; }

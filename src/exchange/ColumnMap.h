@@ -1,14 +1,10 @@
 #pragma once
 
-#include "exchange/EntryReader.h"
-
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-class RowSource;
 
 // Which field of an entry each column of a table fills. Several Serial columns become the
 // serial's lines, each "Heading: value" (a single one is taken as it stands); each Extra
@@ -17,7 +13,10 @@ class RowSource;
 class ColumnMap
 {
 public:
-    enum class Field { Skip, Program, Serial, Company, OS, Version, Extra };
+    // ExtraLines is our own export's Extra column: the fields after the fourth, one a line.
+    // It has no word, since only our own headings choose it.
+    enum class Field { Skip, Program, Serial, Company, OS, Version, Extra, ExtraLines };
+    static constexpr std::size_t FieldCount = 8;
 
     ColumnMap() = default;
     explicit ColumnMap(std::vector<Field> fields) : fields_(std::move(fields)) {}
@@ -41,6 +40,10 @@ public:
     // spaces aside): such a file needs no choice of columns, and its Extra column holds
     // the fields after the fourth one a line, as the export wrote them.
     static bool isOwnExport(const QStringList& headings);
+    // Our own export's map for its headings: each of ours to its field (Extra to
+    // ExtraLines), any other heading skipped. The index of the first heading of ours met a
+    // second time, if any, is put in `twice`.
+    static ColumnMap ownExport(const QStringList& headings, qsizetype* twice = nullptr);
 
     // "program", "serial", "company", "os", "version", "extra", "skip": the words of a
     // command line's map and of the stored maps. Letter case aside.
@@ -49,15 +52,6 @@ public:
     // "program,serial,skip": the map in those words; nothing when a word is unknown.
     QString toWords() const;
     static std::optional<ColumnMap> fromWords(const QString& words);
-
-    // Reads the entries of a table through this map, handing each to `sink` as list text.
-    // `headings` are the table's first row, already taken from `rows`, or empty when the
-    // table has none. Empty rows are skipped. A row with more cells than the headings (or,
-    // without headings, than the first row), a row without a program name and text a list
-    // cannot hold are refused with ExchangeError and their place; entries handed over
-    // before stay handed over, as EntryReader's do. `progress` gets the bytes read.
-    void read(RowSource& rows, const QString& fileName, const QStringList& headings,
-              const EntryReader::Sink& sink, const EntryReader::Progress& progress = {}) const;
 
 private:
     std::vector<Field> fields_;

@@ -20,28 +20,6 @@
 #include <vector>
 
 namespace {
-void readEntries(QFile& file, EntryWriter::Format format, const EntryReader::Sink& sink,
-                 const EntryReader::Progress& progress)
-{
-    // A CSV or XLSX file that is not our own export is read through its guessed columns.
-    if (format == EntryWriter::Format::Csv)
-        EntryReader::readCsvAsGuessed(file, file.fileName(), sink, progress);
-    else if (format == EntryWriter::Format::Xlsx)
-        EntryReader::readXlsxAsGuessed(file, file.fileName(), sink, progress);
-    else
-        EntryReader::read(file, format, file.fileName(), sink, progress);
-}
-
-void readTable(QFile& file, const DocumentExchange::TableReading& reading,
-               const EntryReader::Sink& sink, const EntryReader::Progress& progress)
-{
-    if (reading.format == EntryWriter::Format::Xlsx)
-        EntryReader::readXlsx(file, file.fileName(), reading.dialect.header, reading.map, sink,
-                              progress);
-    else
-        EntryReader::readCsv(file, file.fileName(), reading.dialect, reading.map, sink, progress);
-}
-
 // Writes the rows of the entry list to sink, in their shown order.
 void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progress& progress)
 {
@@ -89,13 +67,8 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
         progress(100);
 }
 
-namespace {
-// Appends what `read` hands over from the file at path: the one way entries of an open
-// format come into the open list.
-ImportResult importFrom(ListDocument& doc, const QString& path,
-                        const std::function<void(QFile&, const EntryReader::Sink&,
-                                                 const EntryReader::Progress&)>& readAll,
-                        const ListDocument::Progress& progress, Garbled garbled)
+ImportResult importTable(ListDocument& doc, const QString& path, const ImportRequest& request,
+                         const ListDocument::Progress& progress)
 {
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
@@ -108,19 +81,21 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
     ProgressPace pace;
     const EntryAppender::Written written = EntryAppender(doc).Append([&] {
         // Read and packed on a second thread; checked, written and named here.
-        ReadAhead::read([&](const EntryReader::Sink& sink,
-                            const EntryReader::Progress& read) { readAll(file, sink, read); },
-                        [&](const ReadAhead::Batch& batch) {
-                            if (garbled == Garbled::Refuse)
-                                if (const auto found = batch.garbled())
-                                    throw GarbledText::Refused(path, *found);
-                            const qint64 at = work.AppendPos();
-                            work.WriteText(batch.bytes);
-                            for (const ReadAhead::Batch::Entry& e : batch.entries)
-                                names.add(batch.name(e), at + e.tag);
-                            if (progress && size > 0 && pace.due())
-                                progress(int(double(batch.bytesRead) / double(size) * 100.0));
-                        });
+        ReadAhead::read(
+            [&](const EntryReader::Sink& sink, const EntryReader::Progress& read) {
+                EntryReader::read(file, path, request, sink, read);
+            },
+            [&](const ReadAhead::Batch& batch) {
+                if (request.garbled == Garbled::Refuse)
+                    if (const auto found = batch.garbled())
+                        throw GarbledText::Refused(path, *found);
+                const qint64 at = work.AppendPos();
+                work.WriteText(batch.bytes);
+                for (const ReadAhead::Batch::Entry& e : batch.entries)
+                    names.add(batch.name(e), at + e.tag);
+                if (progress && size > 0 && pace.due())
+                    progress(int(double(batch.bytesRead) / double(size) * 100.0));
+            });
     });
 
     const std::size_t added =
@@ -130,71 +105,43 @@ ImportResult importFrom(ListDocument& doc, const QString& path,
     return {qint64(added), doc.EntryCount()};
 }
 
-} // namespace
-
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
                            const ListDocument::Progress& progress, Garbled garbled)
 {
-    return importFrom(
-        doc, path,
-        [&](QFile& file, const EntryReader::Sink& sink, const EntryReader::Progress& read) {
-            readEntries(file, format, sink, read);
-        },
-        progress, garbled);
+    ImportRequest request;
+    request.format = format;
+    request.garbled = garbled;
+    return importTable(doc, path, request, progress);
 }
 
 ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect& dialect,
                        const ColumnMap& map, const ListDocument::Progress& progress,
                        Garbled garbled)
 {
-    return importFrom(
-        doc, path,
-        [&](QFile& file, const EntryReader::Sink& sink, const EntryReader::Progress& read) {
-            EntryReader::readCsv(file, path, dialect, map, sink, read);
-        },
-        progress, garbled);
+    ImportRequest request = ImportRequest::chosen(EntryWriter::Format::Csv, dialect, map);
+    request.garbled = garbled;
+    return importTable(doc, path, request, progress);
 }
 
-ImportResult importTable(ListDocument& doc, const QString& path, const TableReading& reading,
-                         const ListDocument::Progress& progress, Garbled garbled)
-{
-    return importFrom(
-        doc, path,
-        [&](QFile& file, const EntryReader::Sink& sink, const EntryReader::Progress& read) {
-            readTable(file, reading, sink, read);
-        },
-        progress, garbled);
-}
-
-namespace {
-Inspection inspectWith(const QString& path,
-                       const std::function<void(QFile&, const EntryReader::Sink&)>& readAll)
+Inspection inspect(const QString& path, const ImportRequest& request)
 {
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
     RegularFile::openForReading(file);
     Inspection found;
-    readAll(file, [&](const ExchangeEntry& e) {
+    EntryReader::read(file, path, request, [&](const ExchangeEntry& e) {
         ++found.entries;
         if (!found.garbled)
             found.garbled = GarbledText::inEntry(e);
     });
     return found;
 }
-} // namespace
 
 Inspection inspect(const QString& path, EntryWriter::Format format)
 {
-    return inspectWith(path, [&](QFile& file, const EntryReader::Sink& sink) {
-        readEntries(file, format, sink, {});
-    });
-}
-
-Inspection inspect(const QString& path, const TableReading& reading)
-{
-    return inspectWith(path, [&](QFile& file, const EntryReader::Sink& sink) {
-        readTable(file, reading, sink, {});
-    });
+    ImportRequest request;
+    request.format = format;
+    return inspect(path, request);
 }
 
 } // namespace DocumentExchange

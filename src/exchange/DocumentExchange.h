@@ -4,6 +4,7 @@
 #include "exchange/CsvDialect.h"
 #include "exchange/EntryWriter.h"
 #include "exchange/GarbledText.h"
+#include "exchange/ImportRequest.h"
 #include "storage/ListDocument.h"
 
 #include <QString>
@@ -30,43 +31,29 @@ struct ImportResult
     qint64 total = 0; // EntryCount afterwards
 };
 
-// What to do with text that looks garbled (see GarbledText): refuse the file, or take it.
-enum class Garbled { Refuse, Accept };
+using Garbled = ImportRequest::Garbled;
 
-// Appends every entry of a CSV, JSON or XLSX file to the working copy with its four fields
-// and any further ones, numbers it like an imported list's entries and adds its row at the
-// end of the entry list (unsorted); sets Edited. A CSV or XLSX file that is not our own
-// export is read through its guessed columns (EntryReader::readCsvAsGuessed,
-// readXlsxAsGuessed). The file is read once,
-// as a stream, after a look at its start. Throws ExchangeError for text a list cannot
-// hold and, unless garbled is Accept, for garbled text (each with its place), and
-// FileError when a file operation fails; the working copy, the numbering and the rows
-// are then as they were.
+// Appends every entry of a file read as `request` says (EntryReader::read) to the working
+// copy with its four fields and any further ones, numbers it like an imported list's
+// entries and adds its row at the end of the entry list (unsorted); sets Edited. The file
+// is read once, as a stream. Throws ExchangeError for text a list cannot hold and, unless
+// the request's garbled is Accept, for garbled text (GarbledText::Refused, each with its
+// place), and FileError when a file operation fails; the working copy, the numbering and
+// the rows are then as they were.
+ImportResult importTable(ListDocument& doc, const QString& path, const ImportRequest& request,
+                         const ListDocument::Progress& progress = {});
+
+// The same for a CSV, JSON or XLSX file whose columns are told from its start
+// (ImportRequest::Columns::Told).
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
                            const ListDocument::Progress& progress = {},
                            Garbled garbled = Garbled::Refuse);
 
-// Appends the entries of a CSV file read in `dialect` through `map`, as importEntries
-// does; for a file whose columns the user chose. Throws as importEntries does, and
-// ExchangeError when the map has no Program column.
+// The same for a CSV file read in `dialect` through `map`; refused when the map has no
+// Program column.
 ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect& dialect,
                        const ColumnMap& map, const ListDocument::Progress& progress = {},
                        Garbled garbled = Garbled::Refuse);
-
-// How a table file is read when its columns were chosen: a CSV file in its dialect, or
-// an XLSX workbook's first sheet (of the dialect only `header` counts), through the map.
-struct TableReading
-{
-    EntryWriter::Format format = EntryWriter::Format::Csv;
-    CsvDialect dialect;
-    ColumnMap map;
-};
-
-// Appends the entries of a CSV or XLSX file read as `reading` says, as importEntries does.
-// Throws as importCsv does.
-ImportResult importTable(ListDocument& doc, const QString& path, const TableReading& reading,
-                         const ListDocument::Progress& progress = {},
-                         Garbled garbled = Garbled::Refuse);
 
 // What an import of the file would take, found without writing anything: its number of
 // entries and the first garbled text, if any, with its place. A caller asks the user
@@ -76,10 +63,10 @@ struct Inspection
     qint64 entries = 0;
     std::optional<GarbledText::Finding> garbled;
 };
-// Reads the whole file, checking all of its text as an import would. Throws as
-// importEntries does, garbled text aside.
+// Reads the whole file as `request` says, checking all of its text as an import would.
+// Throws as importTable does, garbled text aside.
+Inspection inspect(const QString& path, const ImportRequest& request);
+// The same for a file whose columns are told from its start.
 Inspection inspect(const QString& path, EntryWriter::Format format);
-// The same for a file read as `reading` says.
-Inspection inspect(const QString& path, const TableReading& reading);
 
 } // namespace DocumentExchange

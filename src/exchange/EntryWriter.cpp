@@ -1,5 +1,7 @@
 #include "exchange/EntryWriter.h"
 
+#include "exchange/ExchangeEntry.h"
+
 #include "exchange/Utf8Text.h"
 #include "exchange/XlsxWriter.h"
 #include "format/FileError.h"
@@ -64,7 +66,11 @@ CsvWriter::CsvWriter(QIODevice& out, QString fileName, bool byteOrderMark)
 {
     if (byteOrderMark)
         block_.append("\xEF\xBB\xBF");
-    block_.append("\"Program\",\"Serial\",\"Company\",\"OS\",\"Version\",\"Extra\"\r\n");
+    for (const QLatin1StringView heading : ExchangeEntry::Headings)
+        block_.append(heading == ExchangeEntry::Headings.front() ? "\"" : ",\"")
+            .append(heading)
+            .append('"');
+    block_.append("\r\n");
 }
 
 void CsvWriter::field(QByteArrayView text)

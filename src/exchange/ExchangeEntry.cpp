@@ -23,10 +23,24 @@ void toCrLf(QByteArray& text)
     text = std::move(out);
 }
 
+void ExchangeEntry::appendLines(QByteArrayView text)
+{
+    const QByteArrayView breakText =
+        text.contains('\r') ? QByteArrayView("\r\n") : QByteArrayView("\n");
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(breakText, from);
+        fields.push_back(text.sliced(from, (at < 0 ? text.size() : at) - from).toByteArray());
+        if (at < 0)
+            break;
+        from = at + breakText.size();
+    }
+}
+
 void ExchangeEntry::settleLineBreaks()
 {
     constexpr std::size_t Serial = 0;
-    constexpr std::size_t FurtherFrom = 4;
+    constexpr std::size_t FurtherFrom = NamedFields;
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (i == Serial || i >= FurtherFrom)
             toCrLf(fields[i]);

@@ -4,20 +4,36 @@
 
 namespace ExchangeFormat {
 
+namespace {
+struct Named
+{
+    EntryWriter::Format format;
+    const char* word;
+};
+constexpr Named Formats[] = {{EntryWriter::Format::Csv, "csv"},
+                             {EntryWriter::Format::Json, "json"},
+                             {EntryWriter::Format::Xlsx, "xlsx"}};
+} // namespace
+
 std::optional<EntryWriter::Format> named(const QString& name)
 {
-    if (name.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
-        return EntryWriter::Format::Csv;
-    if (name.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
-        return EntryWriter::Format::Json;
-    if (name.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        return EntryWriter::Format::Xlsx;
+    for (const Named& f : Formats)
+        if (name.compare(QLatin1String(f.word), Qt::CaseInsensitive) == 0)
+            return f.format;
     return std::nullopt;
 }
 
 std::optional<EntryWriter::Format> ofPath(const QString& path)
 {
     return named(QFileInfo(path).suffix());
+}
+
+QString suffix(EntryWriter::Format format)
+{
+    for (const Named& f : Formats)
+        if (f.format == format)
+            return QLatin1Char('.') + QLatin1String(f.word);
+    return {};
 }
 
 } // namespace ExchangeFormat

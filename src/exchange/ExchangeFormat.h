@@ -12,4 +12,6 @@ namespace ExchangeFormat {
 std::optional<EntryWriter::Format> ofPath(const QString& path);
 // "csv", "json" or "xlsx", as given on a command line; nothing for any other word.
 std::optional<EntryWriter::Format> named(const QString& name);
+// ".csv", ".json" or ".xlsx": what a file of the format is named with.
+QString suffix(EntryWriter::Format format);
 } // namespace ExchangeFormat

@@ -77,8 +77,7 @@ QString Finding::problem() const
 
 std::optional<Finding> inEntry(const ExchangeEntry& entry)
 {
-    static constexpr std::array<const char*, 6> headings = {"Program", "Serial",  "Company",
-                                                            "OS",      "Version", "Extra"};
+    const auto& headings = ExchangeEntry::Headings;
     static constexpr std::array<const char*, 6> keys = {"program", "serial",  "company",
                                                         "os",      "version", "extra"};
     const bool json = entry.place.unit == ExchangeError::Place::Unit::Entry;
@@ -91,7 +90,7 @@ std::optional<Finding> inEntry(const ExchangeEntry& entry)
         Finding f;
         f.place = entry.place;
         const std::size_t column = std::min<std::size_t>(i, headings.size() - 1);
-        f.place.columnName = QLatin1String(json ? keys[column] : headings[column]);
+        f.place.columnName = json ? QString::fromLatin1(keys[column]) : QString(headings[column]);
         const qsizetype from = std::max<qsizetype>(0, at - SampleBefore);
         const qsizetype to = std::min(text.size(), at + SampleAfter);
         f.sample = (from > 0 ? QStringLiteral("…") : QString()) +

@@ -121,10 +121,7 @@ public:
                               "belongs"));
         ++depth_;
         ++number_;
-        entry_.program.resize(0);
-        entry_.fields.resize(4);
-        for (QByteArray& f : entry_.fields)
-            f.resize(0);
+        entry_.reset();
         return true;
     }
     bool end_object() override

@@ -1,5 +1,7 @@
 #include "exchange/XlsxWriter.h"
 
+#include "exchange/ExchangeEntry.h"
+
 #include "exchange/Utf8Text.h"
 #include "exchange/WorkbookParts.h"
 #include "format/FileError.h"
@@ -22,8 +24,7 @@ constexpr int SerialColumn = 1;
 constexpr int ExtraColumn = 5;
 // The rows of a sheet, the header's included.
 constexpr quint32 SheetRows = 1048576;
-constexpr std::array<const char*, 6> Headings = {"Program", "Serial",  "Company",
-                                                 "OS",      "Version", "Extra"};
+constexpr auto& Headings = ExchangeEntry::Headings;
 // The most a cell holds.
 constexpr qsizetype CellCharacters = 32767;
 // An entry of an ordinary zip archive holds less than 4 GB; an archive that always
@@ -273,7 +274,7 @@ void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
                            "XlsxWriter",
                            "Entry %1, %2: the text is longer than a cell holds (32,767 characters)")
                            .arg(row_)
-                           .arg(QLatin1String(Headings[std::size_t(column)])));
+                           .arg(Headings[std::size_t(column)]));
     const bool wrapped = lines && utf8_.contains('\n');
     filling_.append("<c r=\"").append(char('A' + column));
     appendNumber(filling_, row_ + 1);

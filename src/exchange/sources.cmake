@@ -16,7 +16,9 @@ target_link_libraries(numira_exchange PRIVATE ${LIBCSV_LIBRARY} nlohmann_json::n
 target_sources(numira_exchange PRIVATE
   exchange/ExchangeEntry.h
   exchange/GarbledText.h exchange/GarbledText.cpp
-  exchange/RowSource.h exchange/RowEntries.cpp
+  exchange/RowSource.h
+  exchange/TableEntries.h exchange/TableEntries.cpp
+  exchange/ImportRequest.h exchange/TableReader.cpp
   exchange/XlsxRowSource.h exchange/XlsxRowSource.cpp
   exchange/ZipArchive.h exchange/ZipArchive.cpp
   exchange/NumberFormat.h exchange/NumberFormat.cpp
@@ -25,11 +27,11 @@ target_sources(numira_exchange PRIVATE
   exchange/ExchangeError.h exchange/ExchangeError.cpp
   exchange/Utf8Text.h exchange/Utf8Text.cpp
   exchange/EntryWriter.h exchange/EntryWriter.cpp
-  exchange/EntryReader.h exchange/CsvReader.cpp exchange/JsonReader.cpp
+  exchange/EntryReader.h exchange/JsonReader.cpp
   exchange/CsvDialect.h exchange/CsvDialect.cpp
+  exchange/CsvRows.h exchange/CsvRows.cpp
   exchange/CsvRowSource.h exchange/CsvRowSource.cpp
   exchange/ColumnMap.h exchange/ColumnMap.cpp
-  exchange/MappedCsvReader.cpp
   exchange/CsvPreview.h exchange/CsvPreview.cpp
   exchange/ExchangeFormat.h exchange/ExchangeFormat.cpp
   exchange/DocumentExchange.h exchange/DocumentExchange.cpp

@@ -4,11 +4,13 @@
 
 class QWidget;
 
-// The real message boxes and file dialogs.
+// The real message boxes and file dialogs; the dialogs of a window's own are asked by
+// WindowPrompts (dialogs/), which builds them.
 class QtUserPrompts : public UserPrompts
 {
 public:
     void setParentWidget(QWidget* parent) { parent_ = parent; }
+    QWidget* parentWidget() const { return parent_; }
 
     Answer askYesNoCancel(const QString& question) override;
     bool askYesNo(const QString& question) override;

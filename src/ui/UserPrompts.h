@@ -1,8 +1,14 @@
 #pragma once
 
+#include "exchange/ImportRequest.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
+class CsvPreview;
 class QDialog;
 
 // Every message box and file dialog of the windows goes through here, so that
@@ -30,6 +36,13 @@ public:
     // `filter` that was picked (empty when the dialog cannot tell).
     virtual QString chooseImportFile(const QString& filter, QString& selectedFilter) = 0;
     virtual QString chooseExportFile(const QString& filter, QString& selectedFilter) = 0;
+    // How a table file (CSV or a workbook's sheet) is to be read, chosen by the user from
+    // its first rows: the separator, the encoding, the heading row and the field each column
+    // fills. Nothing when cancelled. The preview is read again as its dialect changes, and
+    // `startMap` gives the choices to start from for the headings read.
+    using StartMap = std::function<ColumnMap(const CsvPreview&)>;
+    virtual std::optional<ImportRequest> chooseColumns(CsvPreview& preview,
+                                                       const StartMap& startMap) = 0;
     // Shows a dialog modally and returns its result.
     virtual int execDialog(QDialog& dialog) = 0;
     // Opens an address in the desktop's browser.

@@ -30,6 +30,8 @@ public:
     QQueue<QString> saveFiles;
     QQueue<QString> selectedFilters; // the filter entry picked with an import or export file
     std::function<int(QDialog&)> dialogHandler; // unset: the dialog is rejected
+    // Answers the choice of a table's columns; unset: cancelled.
+    std::function<std::optional<ImportRequest>(CsvPreview&, const StartMap&)> columnsHandler;
     QList<Message> messages;
     QStringList openedUrls;
     QStringList fileFilters;
@@ -83,6 +85,11 @@ public:
     {
         selectedFilter = selectedFilters.isEmpty() ? QString() : selectedFilters.dequeue();
         return chooseSaveFile(filter);
+    }
+    std::optional<ImportRequest> chooseColumns(CsvPreview& preview,
+                                               const StartMap& startMap) override
+    {
+        return columnsHandler ? columnsHandler(preview, startMap) : std::nullopt;
     }
     int execDialog(QDialog& dialog) override
     {

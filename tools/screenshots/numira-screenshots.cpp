@@ -79,6 +79,10 @@ public:
     QString chooseSaveFile(const QString&) override { return {}; }
     QString chooseImportFile(const QString&, QString&) override { return {}; }
     QString chooseExportFile(const QString&, QString&) override { return {}; }
+    std::optional<ImportRequest> chooseColumns(CsvPreview&, const StartMap&) override
+    {
+        return std::nullopt;
+    }
     int execDialog(QDialog& dialog) override
     {
         const auto set = [&](const char* name, const QString& text) {

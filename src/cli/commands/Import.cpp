@@ -6,6 +6,7 @@
 #include "exchange/EntryReader.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/GarbledText.h"
+#include "exchange/ImportRequest.h"
 #include "exchange/ReadAhead.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
@@ -49,12 +50,11 @@ qsizetype columnNamed(const CsvPreview& preview, const QString& name, const QStr
                               .arg(name, quoted.join(QStringLiteral(", "))));
 }
 
-// The dialect and column map a CSV file or a workbook's sheet is read with: detected and
-// guessed, or as the options say (of the dialect, only the header is a sheet's to say).
-// Leaves `map` empty for our own export read as it stands. Throws FileError naming the
-// file when the options or the guesses name no program column.
-void readingOf(Context& c, const QString& source, CsvPreview::Kind kind,
-               std::optional<CsvDialect>& dialect, std::optional<ColumnMap>& map)
+// How a CSV file or a workbook's sheet is read, as the window's column dialog would start
+// it (ImportRequest::of), changed as the options say (of the dialect, only the header is a
+// sheet's to say). Throws FileError naming the file when the options or the guesses name
+// no program column.
+ImportRequest requestOf(Context& c, const QString& source, CsvPreview::Kind kind)
 {
     CsvPreview preview(source, kind);
     CsvDialect d = preview.dialect();
@@ -96,14 +96,11 @@ void readingOf(Context& c, const QString& source, CsvPreview::Kind kind,
             preview.reread(d);
         }
     }
-    dialect = d;
-
-    if (items.isEmpty() && preview.isOwnExport())
-        return;
-    ColumnMap m;
-    if (items.isEmpty()) {
-        m = preview.guessedMap();
-    } else {
+    ImportRequest request = ImportRequest::of(preview);
+    if (items.isEmpty() && !request.choosesColumns())
+        return request;
+    if (!items.isEmpty()) {
+        ColumnMap m;
         for (const QString& item : items) {
             const qsizetype at = item.lastIndexOf(QLatin1Char('='));
             const auto field = at < 0 ? std::nullopt : ColumnMap::fieldNamed(item.mid(at + 1));
@@ -115,8 +112,9 @@ void readingOf(Context& c, const QString& source, CsvPreview::Kind kind,
                                     .arg(item));
             m.set(columnNamed(preview, item.left(at), source), *field);
         }
+        request = ImportRequest::chosen(request.format, preview.dialect(), std::move(m));
     }
-    if (!m.hasProgram()) {
+    if (!request.map.hasProgram()) {
         QStringList first;
         for (const QString& h : preview.headings().isEmpty() && !preview.rows().isEmpty()
                                     ? preview.rows().first()
@@ -129,7 +127,7 @@ void readingOf(Context& c, const QString& source, CsvPreview::Kind kind,
                                                               : QStringLiteral("the headings:"),
                                  first.join(QStringLiteral(", "))));
     }
-    map = m;
+    return request;
 }
 
 // A file to import: a regular file, or a named pipe that the user feeds.
@@ -205,9 +203,6 @@ int import(Context& c)
                                 "XLSX workbooks too)\n");
         return Failed;
     }
-    // How a table is read, before the list is touched: a wrong map writes nothing.
-    std::optional<CsvDialect> dialect;
-    std::optional<ColumnMap> map;
     // A named pipe can be read only once: its CSV is read as our own export's, without a
     // look at its start, and options that need that look are refused.
     const bool pipe = QFileInfo(source).exists() && !QFileInfo(source).isFile();
@@ -216,8 +211,16 @@ int import(Context& c)
                                 "--no-header need a regular file, not a pipe\n");
         return Failed;
     }
+    // How the file is read, told before the list is touched: a wrong map writes nothing.
+    ImportRequest request;
+    if (!listFile)
+        request.format = *format;
     if ((csv || sheet) && !pipe)
-        readingOf(c, source, sheet ? CsvPreview::Kind::Sheet : CsvPreview::Kind::Csv, dialect, map);
+        request = requestOf(c, source, sheet ? CsvPreview::Kind::Sheet : CsvPreview::Kind::Csv);
+    else
+        request.columns = ImportRequest::Columns::OwnExport;
+    if (c.parser.isSet(QStringLiteral("accept-garbled")))
+        request.garbled = ImportRequest::Garbled::Accept;
 
     ListFileAppender appender(target);
     if (listFile) {
@@ -226,22 +229,14 @@ int import(Context& c)
     } else {
         QFile in(source);
         openToImport(in);
-        const bool acceptGarbled = c.parser.isSet(QStringLiteral("accept-garbled"));
         // Nothing is written before the whole file is read, so a refusal leaves LIST as it
         // was. The file is read on a second thread while what it read is checked and added.
         ReadAhead::read(
             [&](const EntryReader::Sink& add, const EntryReader::Progress&) {
-                if (map && sheet)
-                    EntryReader::readXlsx(in, source, dialect->header, *map, add);
-                else if (map)
-                    EntryReader::readCsv(in, source, *dialect, *map, add);
-                else if (csv)
-                    EntryReader::readCsv(in, source, add);
-                else
-                    EntryReader::read(in, *format, source, add);
+                EntryReader::read(in, source, request, add);
             },
             [&](const ReadAhead::Batch& batch) {
-                if (!acceptGarbled)
+                if (request.garbled == ImportRequest::Garbled::Refuse)
                     if (const auto found = batch.garbled())
                         throw ExchangeError(
                             source, found->place,

@@ -1,0 +1,12 @@
+#include "dialogs/WindowPrompts.h"
+
+#include "dialogs/ColumnMapDialog.h"
+
+std::optional<ImportRequest> WindowPrompts::chooseColumns(CsvPreview& preview,
+                                                          const StartMap& startMap)
+{
+    ColumnMapDialog dialog(preview, startMap, parentWidget());
+    if (execDialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.request();
+}

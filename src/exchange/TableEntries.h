@@ -1,0 +1,64 @@
+#pragma once
+
+#include "exchange/ColumnMap.h"
+#include "exchange/EntryReader.h"
+#include "exchange/ExchangeEntry.h"
+#include "exchange/ExchangeError.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Turns the rows of a table into entries through a column map: the one converter of every
+// table, a CSV file in any dialect or a sheet, our own export included. Rows come as UTF-8
+// cells with the line (CSV) or row (sheet) they start on.
+// - Several Serial columns become the serial's lines, each "Heading: value" (a single one
+//   is taken as it stands); each Extra column becomes a field after the fourth, "Heading:
+//   value"; our own export's Extra column gives the fields after the fourth, one a line.
+//   Of several columns of one other field, the first counts.
+// - Our own export keeps what a list may hold: an empty name, and in a CSV file a line of
+//   empty fields. Any other table skips its empty rows and refuses a row without a name.
+// - A CSV line with more fields than the headings (or, without them, than the first line)
+//   is refused; so is a text in a sheet's column that has no heading.
+// Text a list cannot hold is refused with its place. Refusals throw ExchangeError; entries
+// handed over before stay handed over.
+class TableEntries
+{
+public:
+    enum class Kind { Csv, Sheet };
+
+    // `headings` are the table's heading row, or empty when it has none; `ownExport` says
+    // the map is our own export's (ColumnMap::ownExport).
+    TableEntries(const QString& fileName, Kind kind, ColumnMap map, QStringList headings,
+                 bool ownExport);
+
+    // Hands the row's entry to sink; an empty row is skipped (see above).
+    void row(const std::vector<QByteArrayView>& cells, qint64 number,
+             const EntryReader::Sink& sink);
+
+    // The place of a column of a row, `breaks` line breaks into the cell (for CSV, whose
+    // places count lines; the cells before it are counted too).
+    ExchangeError::Place place(const std::vector<QByteArrayView>& cells, qint64 number,
+                               qsizetype column, qint64 breaks = 0) const;
+    // The place of a heading row's column, for a reader refusing its headings.
+    static ExchangeError::Place headingPlace(Kind kind, const QStringList& headings,
+                                             qint64 number, qsizetype column);
+
+private:
+    void append(const std::vector<QByteArrayView>& cells, qint64 number, qsizetype column,
+                bool withLead, QByteArray& out);
+
+    const QString& fileName_;
+    Kind kind_;
+    ColumnMap map_;
+    QStringList headings_;
+    std::vector<QByteArray> leads_; // "Heading: " of each heading, as UTF-8
+    bool own_;
+    qsizetype serials_;
+    qsizetype width_; // cells a row may have; -1 until the first row tells it
+    ExchangeEntry entry_;
+    QByteArray text_;
+};
