@@ -1305,6 +1305,10 @@ Trotzdem importieren?</translation>
         <source>Recent lists</source>
         <translation>Zuletzt geöffnete Listen</translation>
     </message>
+    <message>
+        <source>Picking a list here opens it; a path typed here is not opened. Use Open for another list.</source>
+        <translation>Eine hier gewählte Liste wird geöffnet; ein hier eingetippter Pfad wird nicht geöffnet. Öffnen Sie andere Listen mit Öffnen.</translation>
+    </message>
 </context>
 <context>
     <name>MemoryFile</name>

@@ -175,6 +175,10 @@ bool EntryLists::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     // The results are shown from the keyboard as the entries are: nothing needs the mouse.
+    if (watched == ListView2 && press && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        emit resultsLeft();
+        return true;
+    }
     if (watched == ListView2 && release && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
         emit keyReleased(1);
         return false;
@@ -195,4 +199,15 @@ void EntryLists::selectEntry(int list, EntryId id)
     view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
     view->scrollTo(index);
+}
+
+void EntryLists::enterResults()
+{
+    QAbstractItemModel* rows = ListView2->model();
+    if (!rows || rows->rowCount() == 0)
+        return;
+    if (!ListView2->selectionModel()->hasSelection())
+        ListView2->selectionModel()->setCurrentIndex(
+            rows->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ListView2->setFocus(Qt::TabFocusReason);
 }

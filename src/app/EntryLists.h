@@ -44,6 +44,8 @@ public:
     // returns how many rows went.
     std::size_t removeSelectedRows(const std::function<std::size_t(std::vector<int>)>& remove);
     void renameSelectedRow();
+    // Puts the focus in the result list on its first row, selected, when it has one.
+    void enterResults();
     // Makes the entry's first row current and the one selected, and scrolls to it.
     void selectEntry(int list, EntryId id);
 
@@ -53,6 +55,8 @@ signals:
     // A key released in a list (Del in the entry list aside): the selected entry is
     // shown, as after a click.
     void keyReleased(int list);
+    // Esc in the result list: back to the search box.
+    void resultsLeft();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

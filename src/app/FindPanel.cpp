@@ -140,6 +140,11 @@ bool FindPanel::eventFilter(QObject* watched, QEvent* event)
             emit closeRequested();
             return true;
         }
+        const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier;
+        if (key == Qt::Key_Down && modifiers == Qt::NoModifier && !ComboBox1->view()->isVisible()) {
+            emit resultsRequested();
+            return true;
+        }
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -16,7 +16,8 @@ class QToolButton;
 // The find panel over the lists: the search box with the texts searched before, the
 // "All fields" choice and the button that runs the search. Enter in the box runs it
 // too, and a pause in typing (SearchDelayMs after the last change) asks for a search
-// of what stands in the box so far; Esc asks to leave search mode. The search fills
+// of what stands in the box so far; Esc asks to leave search mode and Down to go on to
+// the results. The search fills
 // the document's result list.
 class FindPanel : public QFrame
 {
@@ -54,6 +55,8 @@ signals:
     void searchAsYouTypeRequested();
     // Esc in the search box.
     void closeRequested();
+    // Down in the search box (Alt+Down opens its history): on to the results.
+    void resultsRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

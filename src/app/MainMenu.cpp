@@ -126,3 +126,22 @@ void MainMenu::setBusy(bool busy)
         action->setEnabled(!busy);
     recent_->menuAction()->setEnabled(!busy);
 }
+
+void MainMenu::spellShortcuts()
+{
+    QList<QMenu*> menus{file_, edit_, view_, help_};
+    for (qsizetype i = 0; i < menus.size(); ++i)
+        for (QAction* action : menus[i]->actions()) {
+            if (QMenu* sub = action->menu())
+                menus.append(sub);
+            const QKeySequence key = action->shortcut();
+            if (key.isEmpty() || action->text().contains(u'\t'))
+                continue;
+            action->setText(action->text() + u'\t' + key.toString(QKeySequence::NativeText));
+        }
+}
+
+void MainMenu::openFirstMenu()
+{
+    setActiveAction(file_->menuAction());
+}

@@ -42,6 +42,12 @@ public:
 
     // While a long operation runs, the commands that read or change the list are off.
     void setBusy(bool busy);
+    // Writes each command's key into its caption, after a tab, where the menu shows it
+    // anyway: screen readers read a menu item's caption but not the key Qt draws beside it.
+    // Runs once every command is on the menus.
+    void spellShortcuts();
+    // Opens the File menu, as F10 does in desktop programs.
+    void openFirstMenu();
 
 signals:
     // A list of the Recent lists submenu was chosen: its row in the recent model.

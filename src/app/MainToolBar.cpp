@@ -69,6 +69,9 @@ MainToolBar::MainToolBar(QWidget* parent) : QToolBar(parent)
     PathComboBox = new NamedComboBox(this);
     PathComboBox->setObjectName(QStringLiteral("PathComboBox"));
     PathComboBox->setAccessibleName(tr("Recent lists"));
+    PathComboBox->setAccessibleDescription(
+        tr("Picking a list here opens it; a path typed here is not opened. Use Open for "
+           "another list."));
     PathComboBox->setEditable(true);
     PathComboBox->setInsertPolicy(QComboBox::NoInsert);
     PathComboBox->setMinimumWidth(160);

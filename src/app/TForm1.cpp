@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -251,6 +252,14 @@ void TForm1::FormCreate()
     wireController();
     wireModels();
     wireVersions();
+    menu_->spellShortcuts();
+    // F10 opens the menus, as in desktop programs; not while long work runs.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("OpenMenuShortcut"));
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (!isBusy())
+            menu_->openFirstMenu();
+    });
     setWindowIcon(AppIcon::icon());
     LoadSettings();
     // A keyboard user starts in the list.
@@ -313,6 +322,12 @@ void TForm1::wireModels()
     connect(Panel3, &FindPanel::searchRequested, this, &TForm1::SpeedButton1Click);
     connect(Panel3, &FindPanel::searchAsYouTypeRequested, this, &TForm1::searchAsYouType);
     connect(Panel3, &FindPanel::closeRequested, this, &TForm1::leaveSearchMode);
+    connect(Panel3, &FindPanel::resultsRequested, this, [this] {
+        lists_->enterResults();
+        if (lists_->hasSelection(1))
+            ListView2Click();
+    });
+    connect(lists_, &EntryLists::resultsLeft, this, &TForm1::showFindBox);
     connect(PanelProgram, &EntryPanel::copySerialClicked, this, &TForm1::copySerial);
     connect(AboutPanel1, &AboutPanel::urlClicked, this, &TForm1::UrlLabelClick);
     connect(AboutPanel1, &AboutPanel::closeRequested, this, &TForm1::btnAboutClick);

@@ -43,6 +43,7 @@ private slots:
     void deleteReportsTheRowThatFollows();
     void addedEntryIsCurrent();
     void choicesSpeakTheirValue();
+    void findBoxAndResultsReachEachOther();
 };
 
 const QByteArray List("NRQ^gamma~g^Alpha~a~c~o~v^beta~b\xA8");
@@ -750,6 +751,35 @@ void TestAccessibility::choicesSpeakTheirValue()
     QVERIFY(told);
     os->setEditText("Linux");
     QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Linux"));
+}
+
+void TestAccessibility::findBoxAndResultsReachEachOther()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.showFindBox();
+    auto* find = f.child<QComboBox>("ComboBox1");
+    QCOMPARE(QApplication::focusWidget(), find);
+    find->setEditText("a");
+    QTest::keyClick(find, Qt::Key_Return);
+    auto* results = f.child<EntryListView>("ListView2");
+    QVERIFY(results->model()->rowCount() >= 2);
+    // Down: the first result, chosen and shown.
+    QTest::keyClick(find, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), results);
+    QCOMPARE(results->currentIndex().row(), 0);
+    QCOMPARE(f.child<QLineEdit>("EditProgram")->text(),
+             results->model()->index(0, 0).data().toString());
+    // Esc: back in the box, still searching.
+    QTest::keyClick(results, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), find);
+    QVERIFY(w.SearchMode());
+    // The path box says that only a picked path opens.
+    QVERIFY(!QAccessible::queryAccessibleInterface(f.child<QWidget>("PathComboBox"))
+                 ->text(QAccessible::Description)
+                 .isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)

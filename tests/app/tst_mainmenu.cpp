@@ -21,6 +21,7 @@ private slots:
     void addHasAKeyScreenReadersLeaveAlone_data();
     void addHasAKeyScreenReadersLeaveAlone();
     void quitAsksTheClosingQuestions();
+    void itemsSayTheirKeysAndF10OpensFile();
     void menuCommandsActOnTheWindow();
 };
 
@@ -161,6 +162,27 @@ void TestMainMenu::menuCommandsActOnTheWindow()
     menu->userGuideAction()->trigger();
     QVERIFY(w.aboutShown());
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("MemoSerial"));
+}
+
+void TestMainMenu::itemsSayTheirKeysAndF10OpensFile()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // What a screen reader reads of an item: its caption, which ends with its key.
+    int keyed = 0;
+    for (QAction* action : menuActions(w.menuBar())) {
+        if (action->shortcut().isEmpty())
+            continue;
+        ++keyed;
+        const QString key = action->shortcut().toString(QKeySequence::NativeText);
+        QVERIFY2(action->text().endsWith(u'\t' + key), qPrintable(action->text()));
+    }
+    QVERIFY(keyed > 5);
+    QTest::keyClick(f.list(), Qt::Key_F10);
+    QTRY_VERIFY(f.child<QMenu>("FileMenu")->isVisible());
+    f.child<QMenu>("FileMenu")->close();
 }
 
 QTEST_MAIN(TestMainMenu)
