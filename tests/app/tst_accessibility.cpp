@@ -698,10 +698,9 @@ void TestAccessibility::choicesSpeakTheirValue()
     QStringList names;
     QStringList expected;
     QString described;
-    f.prompts.dialogHandler = [&](QDialog& d) {
-        auto* dialog = qobject_cast<ColumnMapDialog*>(&d);
-        if (!dialog)
-            return int(QDialog::Rejected);
+    f.prompts.columnsHandler = [&](CsvPreview& preview, const UserPrompts::StartMap& start) {
+        ColumnMapDialog d(preview, start);
+        ColumnMapDialog* dialog = &d;
         // It tells which file it reads.
         described = QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Description);
         QList<QComboBox*> boxes{dialog->separatorBox(), dialog->encodingBox()};
@@ -728,7 +727,7 @@ void TestAccessibility::choicesSpeakTheirValue()
         events.clear();
         first->setCurrentIndex(first->findText("Company"));
         heardOf(first);
-        return int(QDialog::Rejected);
+        return std::optional<ImportRequest>();
     };
     w.btnImportClick();
     QCOMPARE(names.size(), 4); // separator, encoding and two columns
