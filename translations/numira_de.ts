@@ -54,6 +54,24 @@
         <source>&amp;Restore</source>
         <translation>&amp;Wiederherstellen</translation>
     </message>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation>
+            <numerusform>%n Eintrag</numerusform>
+            <numerusform>%n Einträge</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No version kept.</source>
+        <translation>Keine Version aufbewahrt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n version(s), the newest first.</source>
+        <translation>
+            <numerusform>%n Version, die neueste zuerst.</numerusform>
+            <numerusform>%n Versionen, die neueste zuerst.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>BusyBar</name>

@@ -2,6 +2,23 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="en">
 <context>
+    <name>BackupDialog</name>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation>
+            <numerusform>%n entry</numerusform>
+            <numerusform>%n entries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n version(s), the newest first.</source>
+        <translation>
+            <numerusform>%n version, the newest first.</numerusform>
+            <numerusform>%n versions, the newest first.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>EntryEdits</name>
     <message numerus="yes">
         <source>Serial copied. The clipboard is cleared in %n second(s).</source>

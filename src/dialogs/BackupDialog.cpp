@@ -33,13 +33,21 @@ BackupDialog::BackupDialog(const QString& listPath, std::vector<ListBackups::Bac
         auto* item = new QTreeWidgetItem(table_);
         item->setText(0, locale.toString(backup.date, QLocale::ShortFormat));
         item->setText(1, locale.formattedDataSize(backup.size));
-        item->setText(2, backup.entries < 0 ? tr("unreadable") : locale.toString(backup.entries));
+        // Labelled, so that a screen reader reading the row says what the number counts.
+        item->setText(2, backup.entries < 0 ? tr("unreadable")
+                                            : tr("%n entries", nullptr, int(backup.entries)));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
     table_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lead->setBuddy(table_);
     layout->addWidget(table_);
+    // Read as the dialog opens: what it is for and how many versions there are.
+    const QString count =
+        backups_.empty() ? tr("No version kept.")
+                         : tr("%n version(s), the newest first.", nullptr, int(backups_.size()));
+    setAccessibleDescription(lead->text() + QLatin1Char(' ') + count);
+    table_->setAccessibleDescription(count);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
@@ -53,6 +61,24 @@ BackupDialog::BackupDialog(const QString& listPath, std::vector<ListBackups::Bac
     layout->addWidget(buttons);
     if (!backups_.empty())
         table_->setCurrentItem(table_->topLevelItem(0));
+}
+
+void BackupDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The first version is chosen before the dialog shows, so the list that takes the
+    // focus would be read without it: chosen again once it has the focus, it is told.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QTreeWidgetItem* first = table_->topLevelItem(0);
+            if (!first || table_->currentItem() != first)
+                return;
+            table_->setFocus(Qt::OtherFocusReason);
+            table_->setCurrentItem(nullptr);
+            table_->setCurrentItem(first);
+        },
+        Qt::QueuedConnection);
 }
 
 QString BackupDialog::chosenPath() const

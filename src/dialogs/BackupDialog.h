@@ -22,6 +22,9 @@ public:
     // The file of the selected version; empty when none is selected.
     QString chosenPath() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::vector<ListBackups::Backup> backups_;
     QTreeWidget* table_ = nullptr;

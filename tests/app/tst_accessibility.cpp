@@ -1,4 +1,5 @@
 #include "app/AboutPanel.h"
+#include "dialogs/BackupDialog.h"
 #include "dialogs/ColumnMapDialog.h"
 #include "dialogs/TForm3.h"
 #include "support/AccessibleEvents.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTreeWidget>
 
 class TestAccessibility : public QObject
 {
@@ -44,6 +46,7 @@ private slots:
     void addedEntryIsCurrent();
     void choicesSpeakTheirValue();
     void findBoxAndResultsReachEachOther();
+    void backupDialogIsReadOnOpening();
 };
 
 const QByteArray List("NRQ^gamma~g^Alpha~a~c~o~v^beta~b\xA8");
@@ -779,6 +782,33 @@ void TestAccessibility::findBoxAndResultsReachEachOther()
     QVERIFY(!QAccessible::queryAccessibleInterface(f.child<QWidget>("PathComboBox"))
                  ->text(QAccessible::Description)
                  .isEmpty());
+}
+
+void TestAccessibility::backupDialogIsReadOnOpening()
+{
+    ListBackups::Backup only;
+    only.path = "/nowhere/l.nrq.1";
+    only.date = QDateTime(QDate(2026, 12, 24), QTime(18, 30));
+    only.size = 2048;
+    only.entries = 12;
+    BackupDialog dialog("/lists/l.nrq", {only});
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&dialog);
+    const QString description = iface->text(QAccessible::Description);
+    QVERIFY2(description.contains("/lists/l.nrq") && description.contains("1 version"),
+             qPrintable(description));
+    QTreeWidget* table = dialog.table();
+    QCOMPARE(table->topLevelItem(0)->text(2), QStringLiteral("12 entries"));
+    // Its one version is told once the list has the focus.
+    AccessibleEvents events;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), table);
+    bool told = false;
+    for (const auto& e : events.of(QAccessible::Focus))
+        told = told || (e.object == table && e.name == table->topLevelItem(0)->text(0));
+    QVERIFY(told);
+    QCOMPARE(dialog.chosenPath(), only.path);
 }
 
 QTEST_MAIN(TestAccessibility)

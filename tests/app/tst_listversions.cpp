@@ -248,7 +248,7 @@ void TestListVersions::restoredBackupSavesBackByteForByte()
     };
     trigger(w, "restoreBackupAction");
     // Newest first: its entry counts are 2 and 3.
-    QCOMPARE(dates, (QStringList{"2", "3"}));
+    QCOMPARE(dates, (QStringList{"2 entries", "3 entries"}));
     QCOMPARE(w.document().CurrentPath(), list);
     QVERIFY(w.document().Edited());
     QCOMPARE(f.captions().size(), 3);
