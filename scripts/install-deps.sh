@@ -1,23 +1,54 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running, testing and packaging need.
-# Only missing packages are installed, so a second run takes a moment. When another
-# package manager holds the lock (an unattended upgrade at boot, say), apt waits for it
-# up to five minutes instead of failing.
+# Installs the Debian packages of the groups named (all of them when none is named):
+#   build    compiling the program, its tests and tools
+#   run      what the program uses while it runs
+#   test     what the tests, the fuzzers and the package check run
+#   package  making the Debian package
+# ./run.sh asks for build and run, ./test.sh for all. Only missing packages are
+# installed, so a second run takes a moment. When another package manager holds the
+# lock (an unattended upgrade at boot, say), apt waits for it up to five minutes instead
+# of failing.
 set -euo pipefail
 
-packages=(
+build=(
   g++ cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # The tests' build names Qt's private headers (the accessibility test), and the
+  # build configures them with everything else.
+  qt6-base-private-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libsimpleini-dev libcsv-dev nlohmann-json3-dev libminizip-dev libzip-dev zlib1g-dev
-  gnupg libgpgme-dev libgpgmepp-dev libsodium-dev
-  shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
-  appstream
-  dpkg-dev lintian
+  libgpgme-dev libgpgmepp-dev libsodium-dev
+)
+run=(
+  # Qt's own texts in the user's language ("Strg+S" in German, the file dialogs).
+  qt6-translations-l10n
+  # GPGME's engine, for locked lists.
+  gnupg
+  # The file type's registration, and xdg-open for the About panel's link.
+  shared-mime-info desktop-file-utils xdg-utils
   fonts-dejavu-core
+)
+test=(
+  clang libclang-rt-14-dev
+  libfile-mimeinfo-perl appstream
+  dpkg-dev lintian
   xvfb xauth
 )
+package=(dpkg-dev lintian)
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(build run test package)
+packages=()
+for group in "${groups[@]}"; do
+  case "$group" in
+    build) packages+=("${build[@]}") ;;
+    run) packages+=("${run[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    *) echo "unknown group: $group (build, run, test or package)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

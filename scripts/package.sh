@@ -5,10 +5,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-$here}")"
-echo "==> Checking packages (the first run installs them and may take minutes)"
-"$here/scripts/install-deps.sh"
-echo "==> Building"
-"$here/scripts/build.sh"
+. "$here/scripts/phase.sh"
+phase "Checking packages (the first run installs them and may take minutes)" packages.log \
+  "$here/scripts/install-deps.sh"
+phase "Building" build.log "$here/scripts/build.sh"
 echo "==> Packaging"
 mkdir -p "$out"
 scratch="$(mktemp -d)"

@@ -2,6 +2,7 @@
 #include "dialogs/TForm3.h"
 #include "support/WindowFixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@ private slots:
     void coreMessageInGerman();
     void searchCount_data();
     void searchCount();
+    void shortcutsInGerman();
 };
 
 void TestGerman::initTestCase()
@@ -147,6 +149,17 @@ void TestGerman::searchCount()
     f.child<QComboBox>("ComboBox1")->setEditText(text);
     QTest::keyClick(f.child<QComboBox>("ComboBox1"), Qt::Key_Return);
     QCOMPARE(w.statusText(), status);
+}
+
+// Qt's own translation names the keys as a German keyboard does.
+void TestGerman::shortcutsInGerman()
+{
+    WindowFixture f;
+    f.start();
+    const auto* quit = f.child<QAction>("QuitAction");
+    QCOMPARE(quit->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+Q"));
+    const QString apply = f.child<QAction>("ApplyAction")->text();
+    QVERIFY2(apply.contains(QStringLiteral("\tStrg+")), qPrintable(apply));
 }
 
 QTEST_MAIN(TestGerman)

@@ -33,6 +33,11 @@ for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
     fail "Depends lacks $library: $depends"
 done
 
+recommends=$(field Recommends)
+for package in xdg-utils qt6-translations-l10n; do
+  [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
+done
+
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 (cd "$root" && find . -type f -printf '%P\n' | sort) >"$scratch/files"
