@@ -1530,6 +1530,10 @@ Datei: %2</translation>
         <source>Entry commands</source>
         <translation>Befehle für Einträge</translation>
     </message>
+    <message>
+        <source>The user guide (ReadMe.txt) is not installed.</source>
+        <translation>Das Benutzerhandbuch (ReadMe.txt) ist nicht installiert.</translation>
+    </message>
 </context>
 <context>
     <name>TForm3</name>
@@ -1588,6 +1592,45 @@ Datei: %2</translation>
     <message>
         <source>Version</source>
         <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>UserGuideWindow</name>
+    <message>
+        <source>User guide — %1</source>
+        <translation>Benutzerhandbuch — %1</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>&amp;Find:</source>
+        <translation>&amp;Suchen:</translation>
+    </message>
+    <message>
+        <source>Find in the user guide</source>
+        <translation>Im Benutzerhandbuch suchen</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Vorherige</translation>
+    </message>
+    <message>
+        <source>Find the place before (%1)</source>
+        <translation>Die vorherige Fundstelle suchen (%1)</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Nächste</translation>
+    </message>
+    <message>
+        <source>Find the next place (%1)</source>
+        <translation>Die nächste Fundstelle suchen (%1)</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
     </message>
 </context>
 <context>

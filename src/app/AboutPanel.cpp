@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/EntryPanel.h"
+#include "app/UserGuideText.h"
 #include "settings/ReadMeFile.h"
 
 #include "NumiraVersion.h"
@@ -178,7 +179,7 @@ void AboutPanel::showIn(EntryPanel& panel, const QString& readMe)
     panel.setProgram(QStringLiteral("Numira"));
     if (!readMe.isEmpty()) {
         panel.setSerialScrolls(true);
-        panel.showLongText(ReadMeFile::read(readMe));
+        panel.showLongText(UserGuideText::reflowed(ReadMeFile::read(readMe)));
     }
     panel.setCompany(QStringLiteral("Quarvel AB"));
     panel.setOS(QStringLiteral("Win 95/98/ME"));

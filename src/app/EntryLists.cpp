@@ -61,6 +61,11 @@ EntryLists::EntryLists(QWidget* parent) : QWidget(parent)
     stack->addWidget(ListView2);
 }
 
+QSize EntryLists::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 20, 0));
+}
+
 void EntryLists::setModels(EntryListModel& entries, EntryListModel& results)
 {
     ListView1->setModel(&entries);

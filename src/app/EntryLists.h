@@ -24,6 +24,9 @@ class EntryLists : public QWidget
 public:
     explicit EntryLists(QWidget* parent = nullptr);
 
+    // Wide enough to read the start of a name beside wide panels (About).
+    QSize minimumSizeHint() const override;
+
     EntryListView* view(int list) const { return list == 0 ? ListView1 : ListView2; }
     void setModels(EntryListModel& entries, EntryListModel& results);
 

@@ -5,6 +5,7 @@
 #include "storage/ListDocument.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,7 +22,6 @@
 EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("PanelProgram"));
-    setMinimumWidth(289);
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout();
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -201,9 +201,11 @@ void EntryPanel::clear()
     setApplyEnabled(false);
 }
 
-void EntryPanel::focusSerial()
+QSize EntryPanel::minimumSizeHint() const
 {
-    MemoSerial->setFocus(Qt::OtherFocusReason);
+    // Never narrower than its layout needs: a fixed minimum would let the splitter cut
+    // the buttons' texts in a longer language.
+    return QFrame::minimumSizeHint().expandedTo(QSize(NarrowestWidth, 0));
 }
 
 void EntryPanel::showEntry(ListDocument& document, EntryId id, bool fromResultList)
@@ -335,6 +337,21 @@ void EntryPanel::setSerialScrolls(bool scrolls)
 {
     MemoSerial->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded
                                                    : Qt::ScrollBarAlwaysOff);
+    // A long text is read whole lines at a time: in the fixed-width font its tables are
+    // written in, at least LongTextColumns wide, wrapped between words. There is no
+    // entry's serial to copy meanwhile, so the button makes room.
+    MemoSerial->setFont(scrolls ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont());
+    MemoSerial->setWordWrapMode(scrolls ? QTextOption::WordWrap
+                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int width = 0;
+    if (scrolls) {
+        const int frame =
+            2 * MemoSerial->frameWidth() + 2 * int(MemoSerial->document()->documentMargin());
+        width = MemoSerial->fontMetrics().horizontalAdvance(QString(LongTextColumns, u'x')) +
+                frame + MemoSerial->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    }
+    MemoSerial->setMinimumWidth(width);
+    CopySerial->setVisible(!scrolls);
 }
 
 bool EntryPanel::eventFilter(QObject* watched, QEvent* event)

@@ -81,10 +81,12 @@ public:
     void markUnchanged();
     void setApplyEnabled(bool enabled);
     bool applyEnabled() const;
-    // Puts the focus in the serial memo.
-    void focusSerial();
-    // The memo scrolls only while it shows a long text; an entry's serial is short.
+    // The memo scrolls, in a fixed-width font and at least LongTextColumns characters
+    // wide, only while it shows a long text (the read-me); an entry's serial is short.
     void setSerialScrolls(bool scrolls);
+    static constexpr int LongTextColumns = 60;
+
+    QSize minimumSizeHint() const override;
 
 signals:
     void applyClicked();
@@ -97,6 +99,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int NarrowestWidth = 289;
+
     void userChanged();
     // Shows the lines in the memo, without a line break after the last, the caret at the
     // start; the memo then counts as unchanged by the user.

@@ -17,6 +17,7 @@
 #include "app/MainToolBar.h"
 #include "app/SerialClipboard.h"
 #include "app/StatusLine.h"
+#include "app/UserGuideWindow.h"
 #include "dialogs/TForm3.h"
 #include "format/FileError.h"
 #include "settings/DesktopApp.h"
@@ -45,6 +46,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -577,18 +579,27 @@ void TForm1::ShowAbout()
     // The panel is entered, so that a keyboard user lands in what just opened.
     AboutPanel1->enter();
     ClearEntryPanel();
-    // Beside the program file or in an installed program's documentation folder; else
-    // beside the program as the test's or the user's folder names it.
-    QString readMe = ReadMeFile::locate(QFileInfo(env_.programPath).absolutePath());
-    if (readMe.isEmpty())
-        readMe = ReadMeFile::find(env_.programDir);
+    const QString readMe = readMePath();
     try {
         AboutPanel1->showIn(*PanelProgram, readMe);
     } catch (const FileError& e) {
-        showError(e.reason(), readMe,
-                  tr("Cannot read the read-me file (%1)\n\nFile: %2").arg(e.reason(), readMe),
-                  QString(), QString());
+        showReadMeError(e, readMe);
     }
+}
+
+QString TForm1::readMePath() const
+{
+    // Beside the program file or in an installed program's documentation folder; else
+    // beside the program as the test's or the user's folder names it.
+    const QString readMe = ReadMeFile::locate(QFileInfo(env_.programPath).absolutePath());
+    return readMe.isEmpty() ? ReadMeFile::find(env_.programDir) : readMe;
+}
+
+void TForm1::showReadMeError(const FileError& e, const QString& readMe)
+{
+    showError(e.reason(), readMe,
+              tr("Cannot read the read-me file (%1)\n\nFile: %2").arg(e.reason(), readMe),
+              QString(), QString());
 }
 
 void TForm1::HideAbout()
@@ -614,10 +625,27 @@ void TForm1::HideAbout()
 
 void TForm1::showUserGuide()
 {
-    if (!aboutShown_)
-        btnAboutClick();
-    if (aboutShown_)
-        PanelProgram->focusSerial();
+    const QString readMe = readMePath();
+    if (readMe.isEmpty()) {
+        const QString missing = tr("The user guide (ReadMe.txt) is not installed.");
+        setStatus(missing);
+        prompts_.showError(missing);
+        return;
+    }
+    QString text;
+    try {
+        text = ReadMeFile::read(readMe);
+    } catch (const FileError& e) {
+        showReadMeError(e, readMe);
+        return;
+    }
+    if (!guide_)
+        guide_ = new UserGuideWindow(this);
+    guide_->setGuide(text);
+    guide_->show();
+    guide_->raise();
+    guide_->activateWindow();
+    guide_->text()->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::UrlLabelClick()

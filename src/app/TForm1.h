@@ -34,7 +34,9 @@ class FindPanel;
 class SerialClipboard;
 class StatusLine;
 class TForm3;
+class UserGuideWindow;
 class UserPrompts;
+class FileError;
 
 // The main window: a shell over the list controller. It wires the toolbar, the lists,
 // the panels (EntryPanel, FindPanel, AboutPanel) and the busy bar and holds the handlers
@@ -136,8 +138,10 @@ public slots:
         return controller_->saveList(askIfChangedOnDisk);
     }
     void ShowAbout();
-    // Help > User guide: the About panel, with the focus on the read-me it shows.
+    // Help > User guide: the read-me in a window of its own, formatted and searchable.
     void showUserGuide();
+    // The user guide's window once it has been opened, else nothing.
+    UserGuideWindow* userGuide() const { return guide_; }
     void HideAbout();
 
     void LoadSettings();
@@ -171,6 +175,9 @@ private:
     void wireVersions();
 
     void setStatus(const QString& text);
+    // The read-me the About panel and the user guide show; empty when there is none.
+    QString readMePath() const;
+    void showReadMeError(const FileError& e, const QString& readMe);
     // The one place a caught error is shown: "lead: reason (file)" in the status
     // line when a lead is given, and a message box with `messageLead` before the
     // sentence naming the file and the reason.
@@ -197,6 +204,7 @@ private:
     // Where the focus was when About opened; it returns there when About closes.
     QPointer<QWidget> focusBeforeAbout_;
     QList<int> sizesBeforeAbout_;
+    UserGuideWindow* guide_ = nullptr; // made when first opened; closing hides it
     bool startupQueued_ = false;
     bool startupDone_ = false;
     bool closePending_ = false;

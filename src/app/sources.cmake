@@ -12,6 +12,8 @@ target_sources(numira_app PRIVATE
   app/EntryPanel.h app/EntryPanel.cpp
   app/FindPanel.h app/FindPanel.cpp
   app/AboutPanel.h app/AboutPanel.cpp
+  app/UserGuideText.h app/UserGuideText.cpp
+  app/UserGuideWindow.h app/UserGuideWindow.cpp
   app/BusyBar.h app/BusyBar.cpp
   app/BusyGuard.h app/BusyGuard.cpp
   app/StatusLine.h app/StatusLine.cpp

@@ -27,11 +27,6 @@ struct AboutShown
     }
     QWidget* panel() const { return f.child<QWidget>("AboutPanel"); }
 };
-#define expectNoFaults(faults)                                                                     \
-    do {                                                                                           \
-        const QStringList found = (faults);                                                        \
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));                   \
-    } while (false)
 } // namespace
 
 class TestLayouts : public QObject

@@ -1,5 +1,6 @@
 #include "app/MainMenu.h"
 #include "app/MainToolBar.h"
+#include "app/UserGuideWindow.h"
 #include "dialogs/TForm3.h"
 #include "support/WindowFixture.h"
 
@@ -158,10 +159,12 @@ void TestMainMenu::menuCommandsActOnTheWindow()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ComboBox1"));
     menu->edit()->aboutToShow();
     QVERIFY(!menu->deleteAction()->isEnabled());
-    // User guide: the About panel, in the read-me.
+    // User guide: the read-me in a window of its own, the focus in its text.
+    f.dir.write(QStringLiteral("prog/ReadMe.txt"), "Numira\n======\n\nThe guide.\n");
     menu->userGuideAction()->trigger();
-    QVERIFY(w.aboutShown());
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("MemoSerial"));
+    QVERIFY(w.userGuide() && w.userGuide()->isVisible());
+    QVERIFY(!w.aboutShown());
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("GuideText"));
 }
 
 void TestMainMenu::itemsSayTheirKeysAndF10OpensFile()

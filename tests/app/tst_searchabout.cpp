@@ -221,7 +221,8 @@ void TestSearchAbout::longReadMeScrolls()
     QByteArray text;
     for (int i = 0; i < lines; ++i)
         text += "Line " + QByteArray::number(i) + "\n";
-    f.dir.write("prog/ReadMe.txt", text);
+    // Each line a paragraph of its own, as the box shows a read-me's paragraphs whole.
+    f.dir.write("prog/ReadMe.txt", QByteArray(text).replace("\n", "\n\n"));
     TForm1& w = f.start({f.listFile("l.nrq", "NRQ^a~" + text.replace('\n', "\r\n") + "\xA8")});
     w.show();
     f.click(0);

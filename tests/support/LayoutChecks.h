@@ -52,6 +52,36 @@ inline QStringList layoutFaults(QWidget* top, const QStringList& names)
     return faults;
 }
 
+// Fails the test with every fault found, one after another.
+#define expectNoFaults(faults)                                                                     \
+    do {                                                                                           \
+        const QStringList found = (faults);                                                        \
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));                   \
+    } while (false)
+
+// Every label and button shown inside `top` that is given less room than its text needs
+// (cut or elided), one line each; empty when every text fits.
+inline QStringList cutTexts(QWidget* top)
+{
+    QStringList faults;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top->window()) || !w->isVisible() ||
+            !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            continue;
+        const QSize need = w->sizeHint();
+        if (need.width() > w->width() || need.height() > w->height())
+            faults << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
+                          .arg(w->objectName(), qobject_cast<QLabel*>(w)
+                                                    ? qobject_cast<QLabel*>(w)->text()
+                                                    : qobject_cast<QAbstractButton*>(w)->text())
+                          .arg(need.width())
+                          .arg(need.height())
+                          .arg(w->width())
+                          .arg(w->height());
+    }
+    return faults;
+}
+
 // Whether a label stands beside its field as a reader expects: to the field's left,
 // not overlapping it, level with the field's first line, and named as its buddy so that
 // its shortcut and its text reach the field. Returns the fault, empty when sound.
