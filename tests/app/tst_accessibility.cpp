@@ -572,15 +572,15 @@ void TestAccessibility::longWorkIsHeardOnceItEnds()
         w.btnImportClick();
     } else if (work == "import csv") {
         f.prompts.openFiles.enqueue(f.listFile("in.csv", "Title;Key\r\nZed;k1\r\n"));
-        // The real dialog, as the window's prompts show it.
-        f.prompts.columnsHandler = [&events](CsvPreview& preview,
-                                             const UserPrompts::StartMap& startMap) {
-            ColumnMapDialog dialog(preview, startMap);
-            QComboBox* first = dialog.columnBox(0);
+        f.prompts.dialogHandler = [&events](QDialog& d) {
+            auto* dialog = qobject_cast<ColumnMapDialog*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            QComboBox* first = dialog->columnBox(0);
             first->setCurrentIndex(first->findText("Program"));
             // What the import sends from here on; the dialog was heard as the user went.
             events.clear();
-            return std::optional<ImportRequest>(dialog.request());
+            return int(QDialog::Accepted);
         };
         w.btnImportClick();
     } else {

@@ -42,15 +42,14 @@ struct Shown
     QStringList columns;
 };
 
-// Answers the choice of columns with the real dialog: records what it showed, lets
-// `choose` change it, then OK.
-std::function<std::optional<ImportRequest>(CsvPreview&, const UserPrompts::StartMap&)>
-columnDialog(Shown& shown, const std::function<void(ColumnMapDialog&)>& choose = {})
+// Answers the column dialog: records what it showed, lets `choose` change it, then OK.
+std::function<int(QDialog&)> columnDialog(Shown& shown,
+                                          const std::function<void(ColumnMapDialog&)>& choose = {})
 {
-    return [&shown, choose](CsvPreview& preview,
-                            const UserPrompts::StartMap& startMap) -> std::optional<ImportRequest> {
-        ColumnMapDialog d(preview, startMap);
-        ColumnMapDialog* dialog = &d;
+    return [&shown, choose](QDialog& d) {
+        auto* dialog = qobject_cast<ColumnMapDialog*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
         ++shown.dialogs;
         shown.map = dialog->map().toWords();
         shown.dialect = dialog->dialect();
@@ -59,9 +58,7 @@ columnDialog(Shown& shown, const std::function<void(ColumnMapDialog&)>& choose =
             shown.columns << dialog->previewTable()->horizontalHeaderItem(c)->text();
         if (choose)
             choose(*dialog);
-        if (!dialog->canAccept())
-            return std::nullopt;
-        return dialog->request();
+        return dialog->canAccept() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
 }
 
@@ -314,7 +311,7 @@ void TestExchangeWindow::columnDialogGuesses()
     WindowFixture f;
     TForm1& w = f.start({f.listFile("l.nrq", List)});
     Shown shown;
-    f.prompts.columnsHandler = columnDialog(shown);
+    f.prompts.dialogHandler = columnDialog(shown);
     f.prompts.openFiles.enqueue(f.dir.write(name, content));
     w.btnImportClick();
     QCOMPARE(shown.dialogs, 1);
@@ -334,7 +331,7 @@ void TestExchangeWindow::columnDialogRereadsAndCancels()
     TForm1& w = f.start({f.listFile("l.nrq", List)});
     Shown shown;
     QStringList seen; // the first cell and the columns after each change
-    f.prompts.columnsHandler = columnDialog(shown, [&](ColumnMapDialog& d) {
+    f.prompts.dialogHandler = columnDialog(shown, [&](ColumnMapDialog& d) {
         const auto look = [&] {
             seen << d.previewTable()->item(0, 0)->text() + " | " +
                         QString::number(d.columnCount()) + " | " + d.map().toWords();
@@ -370,7 +367,7 @@ void TestExchangeWindow::columnDialogRemembersTheMap()
     WindowFixture f;
     TForm1& w = f.start({f.listFile("l.nrq", List)});
     Shown shown;
-    f.prompts.columnsHandler = columnDialog(shown, [](ColumnMapDialog& d) {
+    f.prompts.dialogHandler = columnDialog(shown, [](ColumnMapDialog& d) {
         if (d.map().toWords() == "program,serial,skip") {
             choose(d.columnBox(1), int(ColumnMap::Field::Extra));
             choose(d.columnBox(2), int(ColumnMap::Field::Serial));
@@ -410,7 +407,7 @@ void TestExchangeWindow::xlsxExportImportsBack()
     QVERIFY(TempDir::read(out).startsWith("PK"));
 
     Shown shown;
-    f.prompts.columnsHandler = columnDialog(shown);
+    f.prompts.dialogHandler = columnDialog(shown);
     if (dropped) {
         f.prompts.yesNoAnswers << true;
         QVERIFY(drop(w, out));

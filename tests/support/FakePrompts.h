@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/ColumnMapDialog.h"
 #include "ui/UserPrompts.h"
 
 #include <QDialog>
@@ -30,7 +31,8 @@ public:
     QQueue<QString> saveFiles;
     QQueue<QString> selectedFilters; // the filter entry picked with an import or export file
     std::function<int(QDialog&)> dialogHandler; // unset: the dialog is rejected
-    // Answers the choice of a table's columns; unset: cancelled.
+    // Answers the choice of a table's columns; unset: the real dialog is shown, as the
+    // window's prompts show it, through dialogHandler.
     std::function<std::optional<ImportRequest>(CsvPreview&, const StartMap&)> columnsHandler;
     QList<Message> messages;
     QStringList openedUrls;
@@ -89,7 +91,12 @@ public:
     std::optional<ImportRequest> chooseColumns(CsvPreview& preview,
                                                const StartMap& startMap) override
     {
-        return columnsHandler ? columnsHandler(preview, startMap) : std::nullopt;
+        if (columnsHandler)
+            return columnsHandler(preview, startMap);
+        ColumnMapDialog dialog(preview, startMap);
+        if (execDialog(dialog) != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.request();
     }
     int execDialog(QDialog& dialog) override
     {
