@@ -2,7 +2,9 @@
 # Builds the Debian package from the build tree with cpack, as scripts/package.sh does,
 # into a scratch folder, and checks it: its name and control fields, the dependencies
 # dpkg-shlibdeps found, every file a desktop program needs (unpacked with dpkg-deb -x
-# into a scratch root, never installed), nothing else, and no lintian errors.
+# into a scratch root, never installed), nothing else, that the program run from there
+# writes nothing under /usr (older settings beside it moved out, once), and no lintian
+# errors.
 #   check-package.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -67,6 +69,43 @@ done
 extra=$(printf '%s\n' "${expected[@]}" usr/bin/numira-cli usr/share/man/man1/numira-cli.1.gz |
         sort | comm -13 - "$scratch/files")
 [ -z "$extra" ] || fail "unexpected files in the package: $extra"
+
+# Run (as root, in CI) from the unpacked package, as a user would start the installed program,
+# the program writes nothing under /usr: its settings and working copies go to the XDG
+# folders. Until it is stopped, the working copy of the list it opened shows that it ran.
+home=$scratch/home
+list=$scratch/lists/keys.nrq
+mkdir -p "$home" "$(dirname "$list")"
+cp "$root/usr/share/doc/numira/examples/sample.nrq" "$list"
+usr_state() { (cd "$root/usr" && find . -printf '%P %y %m %s\n' | sort && find . -type f -exec md5sum {} + | sort); }
+run_installed() {
+  env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+    XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" XDG_DATA_HOME="$home/data" \
+    XDG_DATA_DIRS="$root/usr/share" XDG_RUNTIME_DIR="$scratch/runtime" \
+    "$root/usr/bin/numira" "$@" >>"$scratch/run.log" 2>&1 &
+  local pid=$! waited=0
+  until compgen -G "$home/state/Numira/keys.nrq*.rev" >/dev/null || [ "$waited" -ge 300 ]; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  compgen -G "$home/state/Numira/keys.nrq*.rev" >/dev/null ||
+    fail "the installed program made no working copy in the state folder: $(cat "$scratch/run.log")"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+mkdir -m 700 "$scratch/runtime"
+before=$(usr_state)
+run_installed "$list"
+[ "$(usr_state)" = "$before" ] || fail "the installed program wrote under /usr: $(diff <(echo "$before") <(usr_state))"
+# An older version's settings beside the installed program are read once and moved.
+printf '[Main]\nReggedFileTypes=1\nLastFile=%s\n' "$list" >"$root/usr/bin/Numira.ini"
+rm -rf "$home/config" "$home/state"
+run_installed
+[ ! -e "$root/usr/bin/Numira.ini" ] || fail "the older settings were not moved from /usr/bin"
+grep -qF "LastFile=$list" "$home/config/Numira/Numira.ini" 2>/dev/null ||
+  fail "the older settings did not reach the settings folder"
+[ "$(usr_state)" = "$before" ] || fail "moving the older settings left /usr changed: $(diff <(echo "$before") <(usr_state))"
 
 if ! lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 ||
    grep -q '^E:' "$scratch/lintian.log"; then
