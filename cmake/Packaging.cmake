@@ -13,6 +13,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt draws SVG pictures through a plugin the program does not link: the icon theme's
+# scalable icons, and the program's own where the theme has none.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
 # xdg-open opens the home page from the About panel; Qt's own translations name the keys
 # and the standard dialogs' texts in the user's language ("Strg+S").
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")

@@ -23,6 +23,8 @@ build=(
 run=(
   # Qt's own texts in the user's language ("Strg+S" in German, the file dialogs).
   qt6-translations-l10n
+  # SVG pictures: the icon theme's scalable ones, and ours where the theme has none.
+  libqt6svg6
   # GPGME's engine, for locked lists.
   gnupg
   # The file type's registration, and xdg-open for the About panel's link.

@@ -152,9 +152,11 @@ void EntryListView::sizeToContent(int section)
 {
     if (section < 0 || section >= header_->count())
         return;
-    // A long serial would make a column wider than the list: it stops at a readable width.
+    // A long serial would make a column wider than the list: it stops at a readable width,
+    // and never wider than the list shows.
     const int widest =
-        std::max(header_->defaultSectionSize(), fontMetrics().averageCharWidth() * 50);
+        std::min(std::max(header_->defaultSectionSize(), fontMetrics().averageCharWidth() * 50),
+                 std::max(header_->minimumSectionSize(), viewport()->width()));
     const int width =
         std::min(widest, std::max({header_->sectionSizeHint(section), sizeHintForColumn(section),
                                    header_->minimumSectionSize()}));

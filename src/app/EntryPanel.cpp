@@ -3,6 +3,7 @@
 #include "format/Cp1252.h"
 #include "format/TypedEntry.h"
 #include "storage/ListDocument.h"
+#include "ui/ThemeIcon.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -47,7 +48,8 @@ EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
     MemoSerial = new QPlainTextEdit(this);
     MemoSerial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoSerial->setTabChangesFocus(true);
-    CopySerial = new QPushButton(tr("Copy serial"), this);
+    CopySerial =
+        new QPushButton(ThemeIcon::icon(QStringLiteral("edit-copy")), tr("Copy serial"), this);
     CopySerial->setObjectName(QStringLiteral("CopySerial"));
     const QKeySequence copyKey(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
     CopySerial->setToolTip(tr("Copy the serial to the clipboard (%1)")
@@ -67,11 +69,10 @@ EntryPanel::EntryPanel(QWidget* parent) : QFrame(parent)
     column->addLayout(form, 1);
 
     auto* buttons = new QHBoxLayout();
-    BitBtnUndo =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), tr("Undo"), this);
+    BitBtnUndo = new QPushButton(ThemeIcon::icon(QStringLiteral("edit-undo")), tr("Undo"), this);
     BitBtnUndo->setObjectName(QStringLiteral("BitBtnUndo"));
     BitBtnApply =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), tr("Apply"), this);
+        new QPushButton(ThemeIcon::icon(QStringLiteral("dialog-ok-apply")), tr("Apply"), this);
     BitBtnApply->setObjectName(QStringLiteral("BitBtnApply"));
     BitBtnUndo->setEnabled(false);
     BitBtnApply->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "storage/ListDocument.h"
+#include "ui/ThemeIcon.h"
 
 #include <QAction>
 #include <QUndoStack>
@@ -53,11 +54,11 @@ private:
 ListHistory::ListHistory(ListDocument& document, QObject* parent)
     : QObject(parent), document_(document), stack_(new QUndoStack(this))
 {
-    undo_ = new QAction(tr("&Undo"), this);
+    undo_ = new QAction(ThemeIcon::icon(QStringLiteral("edit-undo")), tr("&Undo"), this);
     undo_->setObjectName(QStringLiteral("undoAction"));
     undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     undo_->setEnabled(false);
-    redo_ = new QAction(tr("&Redo"), this);
+    redo_ = new QAction(ThemeIcon::icon(QStringLiteral("edit-redo")), tr("&Redo"), this);
     redo_->setObjectName(QStringLiteral("redoAction"));
     redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     redo_->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "app/ListController.h"
 #include "dialogs/BackupDialog.h"
 #include "storage/ListBackups.h"
+#include "ui/ThemeIcon.h"
 #include "ui/UserPrompts.h"
 
 #include <QAction>
@@ -13,11 +14,13 @@
 ListVersions::ListVersions(ListController& controller, UserPrompts& prompts, QWidget* window)
     : QObject(window), controller_(controller), prompts_(prompts), window_(window)
 {
-    restoreBackup_ = new QAction(tr("Restore a &backup…"), this);
+    restoreBackup_ = new QAction(ThemeIcon::icon(QStringLiteral("document-revert")),
+                                 tr("Restore a &backup…"), this);
     restoreBackup_->setObjectName(QStringLiteral("restoreBackupAction"));
     restoreBackup_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     connect(restoreBackup_, &QAction::triggered, this, &ListVersions::restoreBackup);
-    saveCopy_ = new QAction(tr("Save a &copy…"), this);
+    saveCopy_ =
+        new QAction(ThemeIcon::icon(QStringLiteral("document-save-as")), tr("Save a &copy…"), this);
     saveCopy_->setObjectName(QStringLiteral("saveCopyAction"));
     saveCopy_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     connect(saveCopy_, &QAction::triggered, this, &ListVersions::saveCopy);

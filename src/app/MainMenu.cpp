@@ -1,6 +1,7 @@
 #include "app/MainMenu.h"
 
 #include "app/MainToolBar.h"
+#include "ui/ThemeIcon.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -19,10 +20,12 @@ void addShared(QMenu* menu, QAction* action, const QString& menuText)
 // A command of the menu alone. `shownKey` is a key that belongs to a control, shown
 // beside the caption without being taken from the control.
 QAction* addOwn(QMenu* menu, const char* name, const QString& text,
-                const QKeySequence& shownKey = {})
+                const QKeySequence& shownKey = {}, const char* iconName = nullptr)
 {
     QAction* action = menu->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
+    if (iconName)
+        action->setIcon(ThemeIcon::icon(QString::fromLatin1(iconName)));
     if (!shownKey.isEmpty())
         action->setText(text + u'\t' + shownKey.toString(QKeySequence::NativeText));
     return action;
@@ -47,7 +50,7 @@ MainMenu::MainMenu(const MainToolBar& bar, QAbstractItemModel& recent, QWidget* 
     addShared(file_, bar.importAction(), tr("&Import\u2026"));
     addShared(file_, bar.exportAction(), tr("&Export\u2026"));
     file_->addSeparator();
-    quit_ = addOwn(file_, "QuitAction", tr("&Quit"));
+    quit_ = addOwn(file_, "QuitAction", tr("&Quit"), {}, "application-exit");
     quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The window's: its key works wherever the focus is.
     window->addAction(quit_);
@@ -55,17 +58,20 @@ MainMenu::MainMenu(const MainToolBar& bar, QAbstractItemModel& recent, QWidget* 
     edit_ = addMenu(tr("&Edit"));
     edit_->setObjectName(QStringLiteral("EditMenu"));
     addShared(edit_, bar.addEntryAction(), tr("&Add entry\u2026"));
-    apply_ =
-        addOwn(edit_, "ApplyAction", tr("A&pply changes"), QKeySequence(Qt::CTRL | Qt::Key_Return));
-    undo_ = addOwn(edit_, "UndoChangesAction", tr("&Undo changes"));
+    apply_ = addOwn(edit_, "ApplyAction", tr("A&pply changes"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Return), "dialog-ok-apply");
+    undo_ = addOwn(edit_, "UndoChangesAction", tr("&Undo changes"), {}, "document-revert");
     edit_->addSeparator();
-    delete_ = addOwn(edit_, "DeleteAction", tr("&Delete entries"), QKeySequence(Qt::Key_Delete));
-    rename_ = addOwn(edit_, "RenameAction", tr("Re&name entry"), QKeySequence(Qt::Key_F2));
-    copySerial_ = addOwn(edit_, "CopySerialAction", tr("&Copy serial"));
+    delete_ = addOwn(edit_, "DeleteAction", tr("&Delete entries"), QKeySequence(Qt::Key_Delete),
+                     "edit-delete");
+    rename_ =
+        addOwn(edit_, "RenameAction", tr("Re&name entry"), QKeySequence(Qt::Key_F2), "edit-rename");
+    copySerial_ = addOwn(edit_, "CopySerialAction", tr("&Copy serial"), {}, "edit-copy");
     copySerial_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     window->addAction(copySerial_);
     edit_->addSeparator();
-    find_ = addOwn(edit_, "FindAction", tr("&Find\u2026"), bar.searchAction()->shortcut());
+    find_ =
+        addOwn(edit_, "FindAction", tr("&Find\u2026"), bar.searchAction()->shortcut(), "edit-find");
 
     view_ = addMenu(tr("&View"));
     view_->setObjectName(QStringLiteral("ViewMenu"));
@@ -73,7 +79,7 @@ MainMenu::MainMenu(const MainToolBar& bar, QAbstractItemModel& recent, QWidget* 
 
     help_ = addMenu(tr("&Help"));
     help_->setObjectName(QStringLiteral("HelpMenu"));
-    userGuide_ = addOwn(help_, "UserGuideAction", tr("&User guide"));
+    userGuide_ = addOwn(help_, "UserGuideAction", tr("&User guide"), {}, "help-contents");
     addShared(help_, bar.aboutAction(), tr("&About"));
 }
 

@@ -5,19 +5,56 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 
 #include "NumiraVersion.h"
 
 namespace {
 const QString Title = QString::fromLatin1(Numira::Title);
+
+// The icon theme's picture for the kind of message; the style's own where the theme has
+// none.
+void useThemeIcon(QMessageBox& box)
+{
+    const char* name = nullptr;
+    switch (box.icon()) {
+    case QMessageBox::Question:
+        name = "dialog-question";
+        break;
+    case QMessageBox::Information:
+        name = "dialog-information";
+        break;
+    case QMessageBox::Warning:
+        name = "dialog-warning";
+        break;
+    case QMessageBox::Critical:
+        name = "dialog-error";
+        break;
+    case QMessageBox::NoIcon:
+        return;
+    }
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(name));
+    if (themed.isNull())
+        return;
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    box.setIconPixmap(themed.pixmap(QSize(size, size), box.devicePixelRatio()));
 }
+
+int ask(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault)
+{
+    QMessageBox box(icon, Title, text, buttons, parent);
+    box.setDefaultButton(byDefault);
+    useThemeIcon(box);
+    return box.exec();
+}
+} // namespace
 
 UserPrompts::Answer QtUserPrompts::askYesNoCancel(const QString& question)
 {
-    const auto b = QMessageBox::question(parent_, Title, question,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                         QMessageBox::Yes);
+    const int b = ask(parent_, QMessageBox::Question, question,
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (b == QMessageBox::Yes)
         return Answer::Yes;
     return b == QMessageBox::No ? Answer::No : Answer::Cancel;
@@ -25,13 +62,14 @@ UserPrompts::Answer QtUserPrompts::askYesNoCancel(const QString& question)
 
 bool QtUserPrompts::askYesNo(const QString& question)
 {
-    return QMessageBox::question(parent_, Title, question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return ask(parent_, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No) == QMessageBox::Yes;
 }
 
 int QtUserPrompts::askChoice(const QString& question, const QStringList& answers)
 {
     QMessageBox box(QMessageBox::Question, Title, question, QMessageBox::NoButton, parent_);
+    useThemeIcon(box);
     QList<QAbstractButton*> buttons;
     for (const QString& answer : answers)
         buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
@@ -44,12 +82,12 @@ int QtUserPrompts::askChoice(const QString& question, const QStringList& answers
 
 void QtUserPrompts::showInformation(const QString& text)
 {
-    QMessageBox::information(parent_, Title, text);
+    ask(parent_, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtUserPrompts::showError(const QString& text)
 {
-    QMessageBox::critical(parent_, Title, text);
+    ask(parent_, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QString QtUserPrompts::chooseOpenFile(const QString& filter)

@@ -3,4 +3,6 @@ target_sources(numira_ui PRIVATE
   ui/QtUserPrompts.h ui/QtUserPrompts.cpp
   ui/StoreRefusal.h ui/StoreRefusal.cpp
   ui/NamedComboBox.h ui/NamedComboBox.cpp
+  ui/ThemeIcon.h ui/ThemeIcon.cpp
+  ui/icons/actions.qrc
 )

@@ -35,6 +35,9 @@ for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
     fail "Depends lacks $library: $depends"
 done
 
+# Not linked, so not found by shlibdeps: the SVG plugin that draws the icons.
+[[ "$depends" == *libqt6svg6* ]] || fail "Depends lacks libqt6svg6: $depends"
+
 recommends=$(field Recommends)
 for package in xdg-utils qt6-translations-l10n; do
   [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
