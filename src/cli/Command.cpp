@@ -4,6 +4,7 @@
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/FileLocations.h"
+#include "format/SafeFile.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -12,12 +13,19 @@
 
 namespace NumiraCli {
 
-ListFileReader& openList(std::optional<ListFileReader>& reader, const QString& path)
+ListFileReader& openList(Context& c, std::optional<ListFileReader>& reader, const QString& path)
 {
-    reader.emplace(path);
+    reader.emplace(path, RegularFile::Pipes::Allowed, &c.unlock);
     if (!reader->identifierRight())
         throw FileError(path, QStringLiteral("Not a list: the file does not begin with \"NRQ\""));
     return *reader;
+}
+
+QFileDevice::Permissions newFileLimitFrom(const QString& path)
+{
+    const QFileDevice::Permissions listPermissions = QFileInfo(path).permissions();
+    return listPermissions == QFileDevice::Permissions() ? SafeFile::anyPermissions()
+                                                         : listPermissions;
 }
 
 std::optional<QByteArray> listTextOf(const QString& text)

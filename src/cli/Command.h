@@ -23,11 +23,16 @@ struct Context
     QStringList args; // the positional arguments
     Printer& out;
     Printer& err;
+    // Opens locked lists: --passphrase-fd, else the agent's pinentry.
+    PassphraseSource& unlock;
 };
 
-// A list that the window would open; a file without the identifier is refused here,
-// since the window would show nothing of it.
-ListFileReader& openList(std::optional<ListFileReader>& reader, const QString& path);
+// A list that the window would open, locked or not; a file without the identifier is
+// refused here, since the window would show nothing of it.
+ListFileReader& openList(Context& c, std::optional<ListFileReader>& reader, const QString& path);
+
+// How open a new file made from the list at path may be: no more than the list.
+QFileDevice::Permissions newFileLimitFrom(const QString& path);
 
 // Text of the command line as list text; nothing when the code page cannot hold it.
 std::optional<QByteArray> listTextOf(const QString& text);

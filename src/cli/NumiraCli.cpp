@@ -2,6 +2,7 @@
 
 #include "NumiraVersion.h"
 #include "cli/Command.h"
+#include "cli/FdPassphrase.h"
 #include "cli/commands/Commands.h"
 #include "format/FileError.h"
 
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace NumiraCli {
@@ -94,6 +96,22 @@ const std::vector<Command>& commands()
          addBackupFolderOption,
          {QStringLiteral("LIST")},
          Commands::backups},
+        {"lock",
+         "LIST [--to KEY]... [--keep]",
+         "Write LIST locked as LIST.gpg, an OpenPGP message that gpg -d opens anywhere:\n"
+         "with a passphrase (asked by GnuPG's pinentry, or read from --passphrase-fd), or to\n"
+         "the OpenPGP keys named by --to. LIST is removed unless --keep is given; versions\n"
+         "kept before stay as they are. A locked LIST is locked anew in place.",
+         Commands::lockOptions,
+         {QStringLiteral("LIST")},
+         Commands::lock},
+        {"unlock",
+         "LIST.gpg [--keep]",
+         "Write a locked list as a plain one beside it (the name without .gpg), which anyone\n"
+         "who can read the folder can read. LIST.gpg is removed unless --keep is given.",
+         Commands::unlockOptions,
+         {QStringLiteral("LIST")},
+         Commands::unlock},
         {"restore",
          "LIST BACKUP [--backup-folder FOLDER] [--keep N] [--no-backup]",
          "Put a kept version back as LIST; LIST as it was is kept as a version first.",
@@ -107,7 +125,7 @@ const std::vector<Command>& commands()
 QString positionalHelp(const QString& name)
 {
     if (name == QLatin1String("LIST"))
-        return QStringLiteral("A list file (.nrq).");
+        return QStringLiteral("A list file (.nrq), or a locked one (.nrq.gpg).");
     if (name == QLatin1String("NAME"))
         return QStringLiteral("A program name.");
     if (name == QLatin1String("TEXT"))
@@ -123,7 +141,9 @@ QString generalHelp()
         "Usage: numira-cli COMMAND [OPTIONS] ARGUMENTS\n"
         "Reads, checks, exports and extends Numira lists (.nrq files). Names and fields are\n"
         "printed as UTF-8; lists read exactly as the Numira window reads them. A list or a\n"
-        "file to import may be a regular file or a named pipe.\n\nCommands:\n");
+        "file to import may be a regular file or a named pipe. A locked list (.nrq.gpg) is\n"
+        "read and written locked; GnuPG asks for its passphrase, or --passphrase-fd N reads\n"
+        "it from descriptor N (never give it as an argument).\n\nCommands:\n");
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n      %3\n")
                     .arg(QLatin1String(c.name), QLatin1String(c.synopsis),
@@ -186,6 +206,12 @@ int run(const QStringList& given, QIODevice& outDevice, QIODevice& errDevice)
     parser.addOption(help);
     if (command.options)
         command.options(parser);
+    const QCommandLineOption passphraseFd(
+        QStringLiteral("passphrase-fd"),
+        QStringLiteral("Read a locked list's passphrase from descriptor N (one line), for "
+                       "scripts; else GnuPG's pinentry asks."),
+        QStringLiteral("N"));
+    parser.addOption(passphraseFd);
     for (const QString& p : command.positional)
         parser.addPositionalArgument(p, positionalHelp(p), p);
     if (!parser.parse(arguments.mid(1)))
@@ -209,13 +235,26 @@ int run(const QStringList& given, QIODevice& outDevice, QIODevice& errDevice)
                         .arg(name, command.positional.join(QLatin1Char(' ')))
                         .arg(positional.size()));
 
-    Context context{parser, positional, out, err};
+    std::unique_ptr<PassphraseSource> unlock;
+    if (parser.isSet(passphraseFd)) {
+        bool ok = false;
+        const int fd = parser.value(passphraseFd).toInt(&ok);
+        if (!ok || fd < 0)
+            return fail(QStringLiteral("numira-cli %1: --passphrase-fd takes a descriptor "
+                                       "number\n")
+                            .arg(name));
+        unlock = std::make_unique<FdPassphrase>(fd);
+    } else {
+        unlock = std::make_unique<AgentPinentry>();
+    }
+    Context context{parser, positional, out, err, *unlock};
     try {
         return command.run(context);
     } catch (const FileError& e) {
         QString message = QStringLiteral("numira-cli %1: %2: %3").arg(name, e.file(), e.reason());
         if (name == QLatin1String("import") || name == QLatin1String("add") ||
-            name == QLatin1String("restore"))
+            name == QLatin1String("restore") || name == QLatin1String("lock") ||
+            name == QLatin1String("unlock"))
             message += QStringLiteral("; nothing was written");
         return fail(message + '\n');
     }

@@ -134,12 +134,28 @@ struct DamageCollector : ListScanEvents
 };
 } // namespace
 
-ListFileReader::ListFileReader(const QString& path, RegularFile::Pipes pipes)
-    : path_(path), file_(path)
+ListFileReader::ListFileReader(const QString& path, RegularFile::Pipes pipes,
+                               PassphraseSource* unlock)
+    : path_(path)
 {
     if (!RegularFile::exists(path))
         throw FileError(path, QCoreApplication::translate("ListFile", "Cannot open the list (%1)")
                                   .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    map(path, pipes);
+    // A locked list read from a pipe stays its bytes: GnuPG reads it again from its name.
+    if (unlock && read_.isNull() && !identifierRight() &&
+        LockedFile::looksLocked(bytes_.first(std::min<qsizetype>(bytes_.size(), 8192)))) {
+        plain_ = std::make_unique<MemoryFile>(path);
+        lock_ = LockedFile::open(path, plain_->fd(), *unlock);
+        file_.close();
+        bytes_ = {};
+        map(plain_->path(), RegularFile::Pipes::Refused);
+    }
+}
+
+void ListFileReader::map(const QString& path, RegularFile::Pipes pipes)
+{
+    file_.setFileName(path);
     RegularFile::openForReading(file_, pipes);
     const qint64 size = file_.size();
     if (size > 0) {
@@ -151,8 +167,8 @@ ListFileReader::ListFileReader(const QString& path, RegularFile::Pipes pipes)
     // A pipe or a file that cannot be mapped is read whole.
     read_ = file_.readAll();
     if (file_.error() != QFileDevice::NoError)
-        throw FileError(path, QCoreApplication::translate("ListFile", "Cannot read the list (%1)")
-                                  .arg(file_.errorString()));
+        throw FileError(path_, QCoreApplication::translate("ListFile", "Cannot read the list (%1)")
+                                   .arg(file_.errorString()));
     bytes_ = read_;
 }
 
@@ -183,17 +199,35 @@ std::vector<ListFileReader::Damage> ListFileReader::damage() const
 
 struct ListFileAppender::State
 {
-    explicit State(const QString& path, QFileDevice::Permissions newFileLimit)
-        : file(path, newFileLimit, SafeFile::Kind::List)
+    State(const QString& path, QFileDevice::Permissions newFileLimit, const Lock& lock,
+          PassphraseSource* unlock)
+        : path(path), newFileLimit(newFileLimit), lock(lock), unlock(unlock)
     {
+        // A locked list is made in memory and locked as a whole at the end.
+        if (lock.isLocked())
+            plain = std::make_unique<MemoryFile>(path);
+        else
+            file.emplace(path, newFileLimit, SafeFile::Kind::List);
     }
-    SafeFile file;
+    QString path;
+    QFileDevice::Permissions newFileLimit;
+    Lock lock;
+    PassphraseSource* unlock;
+    std::optional<SafeFile> file;
+    std::unique_ptr<MemoryFile> plain;
     QByteArray block;
     qint64 added = 0;
 
+    void write(QByteArrayView bytes)
+    {
+        if (plain)
+            plain->append(bytes);
+        else
+            file->write(bytes);
+    }
     void flush()
     {
-        file.write(block);
+        write(block);
         block.resize(0);
     }
     void flushIfFull()
@@ -201,20 +235,32 @@ struct ListFileAppender::State
         if (block.size() >= BlockBytes)
             flush();
     }
+    void commit()
+    {
+        if (plain)
+            LockedFile::write(path, plain->fd(), lock, *unlock, newFileLimit);
+        else
+            file->commit();
+    }
 };
 
-ListFileAppender::ListFileAppender(const QString& path, QFileDevice::Permissions newFileLimit)
+ListFileAppender::ListFileAppender(const QString& path, QFileDevice::Permissions newFileLimit,
+                                   PassphraseSource* unlock)
 {
     std::optional<ListFileReader> old;
+    Lock lock;
     if (QFile::exists(path)) {
         // The list that is replaced: a regular file only.
-        old.emplace(path, RegularFile::Pipes::Refused);
+        old.emplace(path, RegularFile::Pipes::Refused, unlock);
         if (!old->identifierRight())
             throw FileError(path, QCoreApplication::translate(
                                       "ListFile", "The file is no list: it does not begin with "
                                                   "\"NRQ\", and it is left as it is"));
+        lock = old->lock();
+    } else if (unlock && LockedFile::hasLockedName(path)) {
+        lock.passphrase = true;
     }
-    state_ = std::make_unique<State>(path, newFileLimit);
+    state_ = std::make_unique<State>(path, newFileLimit, lock, unlock);
     state_->block.reserve(BlockBytes + BlockBytes / 4);
     ListPieces::appendStart(state_->block);
     if (old)
@@ -264,7 +310,7 @@ void ListFileAppender::addList(const ListFileReader& other)
     const qint64 end = scanner.ended() ? scanner.endByteOffset() : other.bytes().size();
     State& s = *state_;
     s.flush();
-    s.file.write(other.bytes().sliced(first, end - first));
+    s.write(other.bytes().sliced(first, end - first));
     s.added += bounds.names;
 }
 
@@ -273,6 +319,6 @@ qint64 ListFileAppender::commit()
     State& s = *state_;
     ListPieces::appendEnd(s.block);
     s.flush();
-    s.file.commit();
+    s.commit();
     return s.added;
 }

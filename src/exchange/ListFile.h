@@ -2,6 +2,8 @@
 
 #include "exchange/EntryReader.h"
 #include "exchange/ExchangeEntry.h"
+#include "format/LockedFile.h"
+#include "format/MemoryFile.h"
 #include "format/RegularFile.h"
 #include "format/SafeFile.h"
 
@@ -11,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,16 +22,24 @@
 // checks and exports. The file is mapped, not read into memory, so a large list costs
 // only the pages looked at; a named pipe, where allowed, is read whole. Throws FileError
 // when the file cannot be opened or read, or is neither a regular file nor an allowed pipe.
+//
+// Given a PassphraseSource, a locked list (an OpenPGP message, LockedFile) is opened
+// too: its plain text is read into memory (a MemoryFile, never the disk) and read from
+// there; LockError says why it could not be. Without one, a locked list's bytes are
+// what is read (and no list).
 class ListFileReader
 {
 public:
     explicit ListFileReader(const QString& path,
-                            RegularFile::Pipes pipes = RegularFile::Pipes::Allowed);
+                            RegularFile::Pipes pipes = RegularFile::Pipes::Allowed,
+                            PassphraseSource* unlock = nullptr);
     ~ListFileReader();
     ListFileReader(const ListFileReader&) = delete;
     ListFileReader& operator=(const ListFileReader&) = delete;
 
     const QString& path() const { return path_; }
+    // How the file was locked; not locked for a plain list.
+    const Lock& lock() const { return lock_; }
     QByteArrayView bytes() const { return bytes_; }
     // The first three bytes (fewer in a shorter file).
     QByteArrayView identifier() const
@@ -58,7 +69,11 @@ public:
     std::vector<Damage> damage() const;
 
 private:
+    void map(const QString& path, RegularFile::Pipes pipes);
+
     QString path_;
+    Lock lock_;
+    std::unique_ptr<MemoryFile> plain_; // a locked list's plain text
     QFile file_;
     QByteArray read_; // the content when the file cannot be mapped
     QByteArrayView bytes_;
@@ -71,11 +86,16 @@ private:
 // the first name or after the end byte belongs to no entry and is not kept); a missing file becomes
 // a new list. Throws FileError when the existing file is no list or a write fails, ExchangeError
 // when the added text cannot be stored; the file is then as it was.
+//
+// Given a PassphraseSource, a locked list stays locked: it is read as ListFileReader reads
+// it, the new list is made in memory and written locked as it was (LockedFile::write, the
+// same safe replacement). A new list whose name ends in ".gpg" is locked with a passphrase.
 class ListFileAppender
 {
 public:
     explicit ListFileAppender(const QString& path,
-                              QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions());
+                              QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions(),
+                              PassphraseSource* unlock = nullptr);
     ~ListFileAppender();
 
     // Adds one entry; its texts must hold no separator byte.

@@ -397,7 +397,7 @@ Lock LockedFile::open(const QString& path, int into, PassphraseSource& ask)
     Loopback loopback(ask, path, PassphraseSource::Purpose::Open);
     // A passphrase comes from us; a key's secret half is the agent's business, asked by
     // the user's own pinentry (or a smartcard).
-    if (start.passphrase) {
+    if (start.passphrase && ask.answers()) {
         context->setPinentryMode(GpgME::Context::PinentryLoopback);
         context->setPassphraseProvider(&loopback);
     }
@@ -423,8 +423,11 @@ Lock LockedFile::open(const QString& path, int into, PassphraseSource& ask)
             return lock;
         }
         empty(into);
+        // A source that has nothing more to give after a wrong one (a descriptor read
+        // once) ends the tries.
         if (loopback.cancelled())
-            throw LockError(path, LockError::Reason::Cancelled);
+            throw LockError(path, attempt > 0 ? LockError::Reason::WrongPassphrase
+                                              : LockError::Reason::Cancelled);
         LockError::Reason why = reasonOf(error);
         // A wrong passphrase shows as a session key that does not fit.
         if (start.passphrase && !start.keys && why == LockError::Reason::Damaged &&
@@ -444,8 +447,10 @@ void writeLocked(const QString& path, GpgME::Data& plain, const Lock& lock, Pass
         throw LockError(path, LockError::Reason::NoKey);
     std::unique_ptr<GpgME::Context> context = contextFor(path);
     Loopback loopback(ask, path, PassphraseSource::Purpose::Lock);
-    context->setPinentryMode(GpgME::Context::PinentryLoopback);
-    context->setPassphraseProvider(&loopback);
+    if (ask.answers()) {
+        context->setPinentryMode(GpgME::Context::PinentryLoopback);
+        context->setPassphraseProvider(&loopback);
+    }
     std::vector<GpgME::Key> keys;
     if (!lock.keys.isEmpty())
         keys = keysFor(*context, path, lock.keys);
@@ -485,13 +490,7 @@ void LockedFile::write(const QString& path, QByteArrayView plain, const Lock& lo
 {
     // Through a file in memory: GnuPG reads it as it reads any.
     MemoryFile file(path);
-    for (qsizetype at = 0; at < plain.size();) {
-        const ssize_t n = ::write(file.fd(), plain.data() + at, size_t(plain.size() - at));
-        if (n <= 0)
-            throw LockError(path, LockError::Reason::Failed,
-                            QString::fromLocal8Bit(std::strerror(errno)));
-        at += n;
-    }
+    file.append(plain);
     write(path, file.fd(), lock, ask, newFileLimit);
 }
 

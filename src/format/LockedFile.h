@@ -37,9 +37,20 @@ public:
         Lock  // a new one to lock the file with
     };
     virtual ~PassphraseSource() = default;
+    // Whether this source answers GnuPG's questions itself (loopback); when not, the
+    // user's agent asks through its own pinentry.
+    virtual bool answers() const { return true; }
     // The passphrase for file, or an empty one when the user cancels. retry: the one
     // given before for this file was wrong.
     virtual SecretText passphrase(const QString& file, Purpose purpose, bool retry) = 0;
+};
+
+// The user's agent asks, as gpg itself would.
+class AgentPinentry : public PassphraseSource
+{
+public:
+    bool answers() const override { return false; }
+    SecretText passphrase(const QString&, Purpose, bool) override { return {}; }
 };
 
 // Why a locked file could not be opened or written. The message names the file and the

@@ -56,6 +56,18 @@ void MemoryFile::clear()
     rewind();
 }
 
+void MemoryFile::append(QByteArrayView bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd_, bytes.data() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(name_);
+        at += n;
+    }
+}
+
 void MemoryFile::rewind()
 {
     if (::lseek(fd_, 0, SEEK_SET) < 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // A file that lives in memory only (an anonymous memfd): the plain text of a locked list,
@@ -19,6 +20,8 @@ public:
     int fd() const { return fd_; }
     QString path() const;
     qint64 size() const;
+    // Writes every byte at the position; FileError (naming the file) when memory runs out.
+    void append(QByteArrayView bytes);
     // Empties the file and puts its position at the start.
     void clear();
     // Puts the position at the start, for reading what was written.

@@ -42,7 +42,7 @@ int add(Context& c)
                                                              "(Windows-1252 text)"));
         return Failed;
     }
-    ListFileAppender appender(c.args[0]);
+    ListFileAppender appender(c.args[0], SafeFile::anyPermissions(), &c.unlock);
     const std::vector<QByteArrayView> fields(entry->record.fields().cbegin(),
                                              entry->record.fields().cend());
     appender.add(entry->name, fields);

@@ -29,4 +29,10 @@ int backups(Context& c);
 
 int restore(Context& c);
 
+void lockOptions(QCommandLineParser& p);
+int lock(Context& c);
+
+void unlockOptions(QCommandLineParser& p);
+int unlock(Context& c);
+
 } // namespace NumiraCli::Commands

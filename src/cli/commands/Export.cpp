@@ -1,23 +1,14 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/NumiraCli.h"
+#include "format/FileError.h"
+#include "format/LockedFile.h"
+#include "format/MemoryFile.h"
 #include "format/SafeFile.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 namespace NumiraCli::Commands {
-namespace {
-
-// How open a new file made from a list may be: no more than the list.
-QFileDevice::Permissions newFileLimitFrom(const ListFileReader& list)
-{
-    const QFileDevice::Permissions listPermissions = QFileInfo(list.path()).permissions();
-    return listPermissions == QFileDevice::Permissions() ? SafeFile::anyPermissions()
-                                                         : listPermissions;
-}
-
-} // namespace
-
 void exportOptions(QCommandLineParser& p)
 {
     p.addOption(formatOptionFor(
@@ -33,7 +24,9 @@ int exportList(Context& c)
 {
     const QString outPath = c.parser.value(QStringLiteral("output"));
     const bool toFile = !outPath.isEmpty() && outPath != QLatin1String("-");
-    const auto format = formatOption(c, toFile ? outPath : QString());
+    // OUT.csv.gpg is OUT.csv locked.
+    const bool lockedOut = toFile && LockedFile::hasLockedName(outPath);
+    const auto format = formatOption(c, toFile ? LockedFile::plainName(outPath) : QString());
     if (!format) {
         c.err << QStringLiteral("numira-cli export: say --format csv, json or xlsx\n");
         return Failed;
@@ -44,7 +37,7 @@ int exportList(Context& c)
         return Failed;
     }
     std::optional<ListFileReader> reader;
-    ListFileReader& list = openList(reader, c.args[0]);
+    ListFileReader& list = openList(c, reader, c.args[0]);
     const auto writeEntries = [&](EntrySink& writer) {
         list.forEach([&](const ListFileReader::Entry& e) { writer.write(e.name, e.fields); });
         writer.finish();
@@ -53,14 +46,32 @@ int exportList(Context& c)
     const auto writeAll = [&](QIODevice& device, const QString& name) {
         writeEntries(*EntryWriter::create(*format, device, name, byteOrderMark));
     };
+    if (list.lock().isLocked() && !lockedOut)
+        c.err << QStringLiteral("numira-cli export: %1 is locked, but the export is not: whoever "
+                                "can read %2 reads every serial (name it *.gpg to lock it "
+                                "too)\n")
+                     .arg(list.path(), toFile ? outPath : StandardOutput);
     if (!toFile) {
+        c.err.flush();
         PrinterDevice device(c.out);
         writeAll(device, StandardOutput);
         c.out.flush();
         return Done;
     }
+    if (lockedOut) {
+        // Made in memory and locked as the list is (with a passphrase when it is not).
+        MemoryFile plain(outPath);
+        QFile device(plain.path());
+        if (!device.open(QIODevice::ReadWrite))
+            throw FileError(outPath, device.errorString());
+        writeAll(device, outPath);
+        device.close();
+        const Lock lock = list.lock().isLocked() ? list.lock() : Lock{true, {}};
+        LockedFile::write(outPath, plain.fd(), lock, c.unlock, newFileLimitFrom(list.path()));
+        return Done;
+    }
     // A new file is no more open than the list its serials come from.
-    SafeFile file(outPath, newFileLimitFrom(list));
+    SafeFile file(outPath, newFileLimitFrom(list.path()));
     writeAll(file.device(), outPath);
     file.commit();
     return Done;

@@ -17,7 +17,7 @@ void findOptions(QCommandLineParser& p)
 int find(Context& c)
 {
     std::optional<ListFileReader> reader;
-    ListFileReader& list = openList(reader, c.args[0]);
+    ListFileReader& list = openList(c, reader, c.args[0]);
     const std::optional<QByteArray> text = listTextOf(c.args[1]);
     // The window's own search, over the entries as the list holds them: each entry's
     // fields are found from its tag, every field after the fourth too.

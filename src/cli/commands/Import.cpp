@@ -1,6 +1,7 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/NumiraCli.h"
+#include "format/LockedFile.h"
 #include "exchange/ColumnMap.h"
 #include "exchange/CsvPreview.h"
 #include "exchange/EntryReader.h"
@@ -182,7 +183,8 @@ int import(Context& c)
             // No telling extension: a list file shows itself by its identifier.
             QFile probe(source);
             openToImport(probe);
-            listFile = probe.read(3) == ListFormat::Identifier;
+            const QByteArray head = probe.read(8192);
+            listFile = head.startsWith(ListFormat::Identifier) || LockedFile::looksLocked(head);
             if (!listFile) {
                 c.err << QStringLiteral("numira-cli import: cannot tell the format of %1: name it "
                                         "*.csv, *.json or *.xlsx, or say --format\n")
@@ -222,10 +224,10 @@ int import(Context& c)
     if (c.parser.isSet(QStringLiteral("accept-garbled")))
         request.garbled = ImportRequest::Garbled::Accept;
 
-    ListFileAppender appender(target);
+    ListFileAppender appender(target, SafeFile::anyPermissions(), &c.unlock);
     if (listFile) {
         std::optional<ListFileReader> other;
-        appender.addList(openList(other, source));
+        appender.addList(openList(c, other, source));
     } else {
         QFile in(source);
         openToImport(in);

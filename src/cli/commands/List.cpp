@@ -8,7 +8,7 @@ int list(Context& c)
 {
     std::optional<ListFileReader> reader;
     LargeBlocks::Vector<QByteArrayView> names;
-    openList(reader, c.args[0]).forEach([&](const ListFileReader::Entry& e) {
+    openList(c, reader, c.args[0]).forEach([&](const ListFileReader::Entry& e) {
         names.push_back(e.name);
     });
     printNames(c.out, names);

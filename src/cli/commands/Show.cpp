@@ -38,7 +38,7 @@ void showOptions(QCommandLineParser& p)
 int show(Context& c)
 {
     std::optional<ListFileReader> reader;
-    ListFileReader& list = openList(reader, c.args[0]);
+    ListFileReader& list = openList(c, reader, c.args[0]);
     const std::optional<QByteArray> wanted = listTextOf(c.args[1]);
     const QByteArray upper = wanted ? Cp1252::toUpper(*wanted) : QByteArray();
     const bool json = c.parser.isSet(QStringLiteral("json"));
