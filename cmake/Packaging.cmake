@@ -33,6 +33,7 @@ managers), and exported as CSV, JSON or XLSX. Every save keeps the version it
 replaces, and a list left unsaved by a crash is restored at the next start.
 
 The command numira-cli works on lists without a window; its commands are
-list, show, find, check, export, import, add, backups and restore.")
+list, show, find, check, export, import, add, backups, restore, lock and unlock:
+a list can be locked with OpenPGP (GnuPG), so that only its owner reads it.")
 
 include(CPack)
