@@ -416,8 +416,16 @@
 <context>
     <name>EntryListHeader</name>
     <message>
-        <source>Press Space to sort by this column</source>
-        <translation>Leertaste sortiert nach dieser Spalte</translation>
+        <source>Sorted A to Z.</source>
+        <translation>Sortiert von A bis Z.</translation>
+    </message>
+    <message>
+        <source>Sorted Z to A.</source>
+        <translation>Sortiert von Z bis A.</translation>
+    </message>
+    <message>
+        <source>Press Space to sort by this column.</source>
+        <translation>Leertaste sortiert nach dieser Spalte.</translation>
     </message>
 </context>
 <context>
@@ -620,25 +628,6 @@ Datei: %2</translation>
     </message>
 </context>
 <context>
-    <name>HeaderAccessible</name>
-    <message>
-        <source>Sorted by %1, A to Z.</source>
-        <translation>Sortiert nach %1, A bis Z.</translation>
-    </message>
-    <message>
-        <source>Sorted by %1, Z to A.</source>
-        <translation>Sortiert nach %1, Z bis A.</translation>
-    </message>
-    <message>
-        <source>Sorted A to Z.</source>
-        <translation>Sortiert A bis Z.</translation>
-    </message>
-    <message>
-        <source>Sorted Z to A.</source>
-        <translation>Sortiert Z bis A.</translation>
-    </message>
-</context>
-<context>
     <name>JsonReader</name>
     <message>
         <source>Cannot read the file (%1)</source>
@@ -694,6 +683,13 @@ Datei: %2</translation>
     <message>
         <source>Cannot read the file (%1)</source>
         <translation>Die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ListColumns</name>
+    <message>
+        <source>Columns</source>
+        <translation>Spalten</translation>
     </message>
 </context>
 <context>
@@ -1533,6 +1529,14 @@ Datei: %2</translation>
     <message>
         <source>The user guide (ReadMe.txt) is not installed.</source>
         <translation>Das Benutzerhandbuch (ReadMe.txt) ist nicht installiert.</translation>
+    </message>
+    <message>
+        <source>Sorted by %1, A to Z</source>
+        <translation>Sortiert nach %1, A bis Z</translation>
+    </message>
+    <message>
+        <source>Sorted by %1, Z to A</source>
+        <translation>Sortiert nach %1, Z bis A</translation>
     </message>
 </context>
 <context>

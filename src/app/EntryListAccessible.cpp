@@ -83,7 +83,26 @@ std::vector<std::pair<int, int>> selectedRowRuns(const EntryListView* view)
     return merged;
 }
 
-// The header widget: one control, named after the section it would sort by.
+// What a column's header says of the sort: how the rows are sorted when they are sorted by
+// it, else how to sort by it.
+QString sortStateOf(const QHeaderView* header, int section)
+{
+    if (section == header->sortIndicatorSection())
+        return header->sortIndicatorOrder() == Qt::AscendingOrder
+                   ? QCoreApplication::translate("EntryListHeader", "Sorted A to Z.")
+                   : QCoreApplication::translate("EntryListHeader", "Sorted Z to A.");
+    return QCoreApplication::translate("EntryListHeader", "Press Space to sort by this column.");
+}
+
+QString headingOf(const QHeaderView* header, int section)
+{
+    return header->model() && section >= 0
+               ? header->model()->headerData(section, Qt::Horizontal).toString()
+               : QString();
+}
+
+// The header widget: one control in the tab order, standing for the section it would sort
+// by (Left and Right move it), so it is that section's header cell in the table.
 class HeaderAccessible : public QAccessibleWidget
 {
 public:
@@ -96,44 +115,31 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name && header()->accessibleName().isEmpty()) {
-            const int section = header()->focusedSection();
-            if (section >= 0 && header()->model())
-                return header()->model()->headerData(section, Qt::Horizontal).toString();
-            return {};
-        }
+        if (t == QAccessible::Name && header()->accessibleName().isEmpty())
+            return headingOf(header(), header()->focusedSection());
         if (t == QAccessible::Description && header()->accessibleDescription().isEmpty())
-            return sortState() + QLatin1Char(' ') +
-                   QCoreApplication::translate("EntryListHeader",
-                                               "Press Space to sort by this column");
+            return sortStateOf(header(), header()->focusedSection());
         return QAccessibleWidget::text(t);
     }
 
-    // How the rows are sorted, naming the column when there are several.
-    QString sortState() const
-    {
-        const bool ascending = header()->sortIndicatorOrder() == Qt::AscendingOrder;
-        const auto tr = [](const char* text) {
-            return QCoreApplication::translate("EntryListHeader", text);
-        };
-        const int section = header()->sortIndicatorSection();
-        if (header()->count() > 1 && header()->model() && section >= 0)
-            return (ascending ? tr("Sorted by %1, A to Z.") : tr("Sorted by %1, Z to A."))
-                .arg(header()->model()->headerData(section, Qt::Horizontal).toString());
-        return ascending ? tr("Sorted A to Z.") : tr("Sorted Z to A.");
-    }
-
-    // The sections are drawn, not widgets of their own.
+    // The sections are drawn, not widgets of their own; the table lists them.
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QStringList actionNames() const override
+    {
+        return {pressAction(), showMenuAction(), setFocusAction()};
+    }
     void doAction(const QString& name) override
     {
         if (name == pressAction())
             header()->pressFocusedSection();
+        else if (name == showMenuAction())
+            emit header()->customContextMenuRequested(
+                QPoint(header()->sectionViewportPosition(std::max(0, header()->focusedSection())),
+                       header()->height()));
         else
             QAccessibleWidget::doAction(name);
     }
@@ -141,8 +147,81 @@ public:
     {
         if (name == pressAction())
             return {QStringLiteral("Space")};
+        if (name == showMenuAction())
+            return {QStringLiteral("Shift+F10")};
         return QAccessibleWidget::keyBindingsForAction(name);
     }
+};
+
+// A section of the header other than the one the header widget stands for.
+class SectionAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    SectionAccessible(EntryListView* view, int column) : view_(view), column_(column) {}
+
+    bool isValid() const override { return view_ && sectionOf(view_.data(), column_) >= 0; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        const QAccessibleInterface* list = parent();
+        return list ? list->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return headingOf(view_->header(), section());
+        if (t == QAccessible::Description)
+            return sortStateOf(view_->header(), section());
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QHeaderView* header = view_->header();
+        const QRect r(header->sectionViewportPosition(section()), 0, header->sectionSize(section()),
+                      header->height());
+        return QRect(header->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invalid = !isValid();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                 : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid())
+            emit view_->header()->sectionClicked(section());
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    const EntryListView* view() const { return view_.data(); }
+    int column() const { return column_; }
+
+private:
+    int section() const { return sectionOf(view_.data(), column_); }
+
+    QPointer<EntryListView> view_;
+    int column_;
 };
 
 class CellAccessible : public QAccessibleInterface,
@@ -226,9 +305,10 @@ public:
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override
     {
-        if (!view_ || view_->header()->isHidden())
+        const QAccessibleInterface* list = parent();
+        if (!list || view_->header()->isHidden())
             return {};
-        return {QAccessible::queryAccessibleInterface(view_->header())};
+        return {list->child(column_)};
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return column_; }
@@ -270,27 +350,32 @@ public:
     ~ListAccessible() override { forgetCells(); }
 
     EntryListView* view() const { return static_cast<EntryListView*>(widget()); }
+    EntryListHeader* header() const { return static_cast<EntryListHeader*>(view()->header()); }
 
+    // The header's sections first, one a column as shown, then the cells row by row.
     int childCount() const override
     {
-        const qint64 cells = qint64(rowsOf(view())) * columnsOf(view());
-        return 1 + int(std::min<qint64>(cells, std::numeric_limits<int>::max() - 1));
+        const int columns = columnsOf(view());
+        const qint64 cells = qint64(rowsOf(view()) + 1) * columns;
+        return int(std::min<qint64>(cells, std::numeric_limits<int>::max()));
     }
     QAccessibleInterface* child(int index) const override
     {
-        if (index == 0)
-            return QAccessible::queryAccessibleInterface(view()->header());
         const int columns = columnsOf(view());
         if (index < 0 || columns == 0)
             return nullptr;
-        return cellAt((index - 1) / columns, (index - 1) % columns);
+        if (index < columns)
+            return headerCell(index);
+        return cellAt(index / columns - 1, index % columns);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         if (!child)
             return -1;
         if (child->object() == view()->header())
-            return 0;
+            return std::max(0, columnOf(view(), header()->focusedSection()));
+        if (const auto* section = dynamic_cast<const SectionAccessible*>(child))
+            return section->view() == view() && section->isValid() ? section->column() : -1;
         const auto* cell = dynamic_cast<const CellAccessible*>(child);
         if (!cell || cell->view() != view() || !cell->isValid())
             return -1;
@@ -301,8 +386,10 @@ public:
     {
         const QPoint global(x, y);
         QHeaderView* header = view()->header();
-        if (header->isVisible() && header->rect().contains(header->mapFromGlobal(global)))
-            return QAccessible::queryAccessibleInterface(header);
+        if (header->isVisible() && header->rect().contains(header->mapFromGlobal(global))) {
+            const int section = header->logicalIndexAt(header->mapFromGlobal(global).x());
+            return section < 0 ? nullptr : headerCell(columnOf(view(), section));
+        }
         const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(global));
         return index.isValid() ? cellAt(index.row(), columnOf(view(), index.column())) : nullptr;
     }
@@ -314,6 +401,21 @@ public:
         if (view()->hasFocus() && current.isValid())
             return cellAt(current.row(), std::max(0, columnOf(view(), current.column())));
         return nullptr;
+    }
+    // The header cell of a column: the header widget for the section it stands for.
+    QAccessibleInterface* headerCell(int column) const
+    {
+        if (column < 0 || column >= columnsOf(view()))
+            return nullptr;
+        if (column == columnOf(view(), header()->focusedSection()))
+            return QAccessible::queryAccessibleInterface(header());
+        const qint64 key = -1 - qint64(column);
+        if (const auto it = cells_.constFind(key); it != cells_.cend())
+            if (QAccessibleInterface* known = QAccessible::accessibleInterface(it.value()))
+                return known;
+        auto* cell = new SectionAccessible(view(), column);
+        cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
+        return cell;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -342,7 +444,9 @@ public:
     {
         if (row < 0 || column < 0 || row >= rowsOf(view()) || column >= columnsOf(view()))
             return nullptr;
-        const qint64 key = qint64(row) * columnsOf(view()) + column;
+        // By row and column apart: the number of columns shown changes, a key made of it
+        // would find a cell of another place.
+        const qint64 key = (qint64(row) << 16) | column;
         if (const auto it = cells_.constFind(key); it != cells_.cend())
             if (QAccessibleInterface* known = QAccessible::accessibleInterface(it.value()))
                 return known;
@@ -417,6 +521,8 @@ public:
     bool unselectColumn(int) override { return false; }
     // Cells stand for places, not entries; after a change the places are made anew.
     void modelChange(QAccessibleTableModelChangeEvent*) override { forgetCells(); }
+    // Columns shown, hidden or moved: the places of the cells and sections change.
+    void columnsChanged() { forgetCells(); }
 
 private:
     bool selectable(int row) const
@@ -459,8 +565,9 @@ void install()
 
 int childIndex(const EntryListView& view, int row, int section)
 {
-    // The header comes first.
-    const qint64 index = 1 + qint64(row) * columnsOf(&view) + std::max(0, columnOf(&view, section));
+    // The header's sections come first.
+    const int columns = columnsOf(&view);
+    const qint64 index = qint64(row + 1) * columns + std::max(0, columnOf(&view, section));
     return int(std::min<qint64>(index, std::numeric_limits<int>::max()));
 }
 

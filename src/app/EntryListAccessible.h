@@ -2,9 +2,11 @@
 
 class EntryListView;
 
-// How assistive tools read an EntryListView: a table whose first child is the header,
-// a control of its own that sorts, followed by one cell per row and column. Cells are
-// made only when a tool asks for them, so a million rows cost nothing until read.
+// How assistive tools read an EntryListView: a table whose first children are the
+// header's sections, one a column as shown (the header control, which sorts, stands for
+// the section it would sort by), followed by one cell per row and column. Each section
+// says its heading and its sort state. Cells are made only when a tool asks for them, so
+// a million rows cost nothing until read.
 namespace EntryListAccessible {
 // Registers the interfaces with Qt's accessibility; every list view calls it, the
 // first call does it.

@@ -637,6 +637,16 @@ void EntryListHeader::pressFocusedSection()
 
 void EntryListHeader::keyPressEvent(QKeyEvent* event)
 {
+    // Shift+F10 and the Menu key open the header's menu under the focused section.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        event->accept();
+        const int section = std::max(0, focusedSection());
+        emit customContextMenuRequested(
+            QPoint(sectionViewportPosition(section), viewport()->height()));
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -654,8 +664,11 @@ void EntryListHeader::keyPressEvent(QKeyEvent* event)
             if (next >= 0 && next < count())
                 focused_ = next;
             viewport()->update();
+            // The header now stands for another section: its name and sort state.
             QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&nameChanged);
+            QAccessibleEvent descriptionChanged(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&descriptionChanged);
         }
         return;
     default:

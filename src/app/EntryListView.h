@@ -13,8 +13,8 @@
 // program and to assistive tools, but lays out, paints and scrolls its rows itself;
 // selection, editing in place and keyboard movement are those of every item view.
 //
-// Assistive tools read it as a table (EntryListAccessible): the header is its first
-// child, then one cell per row and column; moving the current row reports that row's
+// Assistive tools read it as a table (EntryListAccessible): a header cell per column
+// shown, then one cell per row and column; moving the current row reports that row's
 // cell as focused, and so does the list taking the focus. While it has no rows it shows a hint
 // instead, which tools read as the list's description, never as a row.
 //

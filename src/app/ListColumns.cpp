@@ -5,6 +5,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QHeaderView>
+#include <QMenu>
 
 namespace {
 const QString ShownKey = QStringLiteral("Shown");
@@ -48,8 +49,27 @@ ListColumns::ListColumns(EntryListView& entries, EntryListView& results, QObject
     }
     for (EntryListView* view : views_) {
         QHeaderView* header = view->header();
-        header->setContextMenuPolicy(Qt::ActionsContextMenu);
-        header->addActions(actions());
+        // Each header has a menu of its own items: an item shared by two menus is known to
+        // assistive tools through the first menu that showed it, and goes silent in the
+        // other one.
+        auto* menu = new QMenu(header);
+        menu->setObjectName(QStringLiteral("HeaderMenu"));
+        menu->setTitle(tr("Columns"));
+        for (QAction* shared : actions()) {
+            QAction* item = menu->addAction(shared->text());
+            item->setObjectName(shared->objectName() + QStringLiteral("Item"));
+            item->setCheckable(true);
+            item->setChecked(shared->isChecked());
+            connect(shared, &QAction::toggled, item, &QAction::setChecked);
+            connect(item, &QAction::toggled, shared, &QAction::setChecked);
+        }
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QWidget::customContextMenuRequested, menu,
+                [header, menu](const QPoint& at) {
+                    // The Menu key may come as a key and as a menu event.
+                    if (!menu->isVisible())
+                        menu->popup(header->mapToGlobal(at));
+                });
         // Other columns move as the user likes; Program stays first.
         connect(header, &QHeaderView::sectionMoved, this, [header] {
             if (header->visualIndex(0) != 0)

@@ -454,7 +454,7 @@ void ListController::dropFile(const QString& path)
 
 // ---------------------------------------------------------------- sorting
 
-void ListController::sortByColumn(int list, int section)
+bool ListController::sortByColumn(int list, int section)
 {
     const bool ascending = section == sortSection_[list] ? !sortAscending_[list] : true;
     EntryListModel& rows = list == 0 ? document_->entryList() : document_->resultList();
@@ -472,6 +472,7 @@ void ListController::sortByColumn(int list, int section)
         sortAscending_[list] = ascending;
     }
     emit sortShown(list, sortSection_[list], sortAscending_[list]);
+    return sorted;
 }
 
 void ListController::sortEntriesAscending()

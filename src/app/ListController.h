@@ -90,7 +90,8 @@ public:
     // way, a click on another sorts by it ascending; the name order of two rows follows
     // a sort by name. A working copy that cannot be read for a field column is shown as
     // an error and the rows keep their order. sortShown tells which sort holds.
-    void sortByColumn(int list, int section);
+    // Returns whether the rows were sorted.
+    bool sortByColumn(int list, int section);
     void toggleSort(int list) { sortByColumn(list, sortSection_[list]); }
     void sortEntriesAscending();
     void noteResultsAscending();

@@ -531,6 +531,18 @@ void TForm1::deleteSelectedRows()
     ListView1Click();
 }
 
+void TForm1::sortByHeader(int list, int section)
+{
+    if (!controller_->sortByColumn(list, section))
+        return;
+    const QHeaderView* header = lists_->view(list)->header();
+    const QString heading =
+        header->model()->headerData(header->sortIndicatorSection(), Qt::Horizontal).toString();
+    setStatus(header->sortIndicatorOrder() == Qt::AscendingOrder
+                  ? tr("Sorted by %1, A to Z").arg(heading)
+                  : tr("Sorted by %1, Z to A").arg(heading));
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == btnSearch && event->type() == QEvent::Shortcut) {

@@ -102,9 +102,9 @@ public slots:
     void PathComboBoxClick() { controller_->openFromPathBox(); }
 
     void ListView1Click() { showEntry(0); }
-    void ListView1ColumnClick(int section) { controller_->sortByColumn(0, section); }
+    void ListView1ColumnClick(int section) { sortByHeader(0, section); }
     void ListView2Click() { showEntry(1); }
-    void ListView2ColumnClick(int section) { controller_->sortByColumn(1, section); }
+    void ListView2ColumnClick(int section) { sortByHeader(1, section); }
     void SpeedButton1Click() { search_->searchNow(); }
     // A pause in typing in the find box, or another choice of fields: the results follow
     // the text without keeping it in the history.
@@ -190,6 +190,8 @@ private:
     // The hint the empty entry list shows, with the window's own keys.
     QString emptyListHint() const;
     void deleteSelectedRows();
+    // A click on a header section (or Space on it): sorts, and says how the rows now stand.
+    void sortByHeader(int list, int section);
     // Shows the entry selected in a list (0 entries, 1 results) in the entry panel.
     void showEntry(int list);
     // Names the open list and marks unsaved changes and unapplied typing.

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -47,6 +48,7 @@ private slots:
     void choicesSpeakTheirValue();
     void findBoxAndResultsReachEachOther();
     void backupDialogIsReadOnOpening();
+    void headerSpeaksItsSectionsAndHasAMenu();
 };
 
 const QByteArray List("NRQ^gamma~g^Alpha~a~c~o~v^beta~b\xA8");
@@ -809,6 +811,69 @@ void TestAccessibility::backupDialogIsReadOnOpening()
         told = told || (e.object == table && e.name == table->topLevelItem(0)->text(0));
     QVERIFY(told);
     QCOMPARE(dialog.chosenPath(), only.path);
+}
+
+void TestAccessibility::headerSpeaksItsSectionsAndHasAMenu()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.child<QAction>("actionColumnCompany")->setChecked(true);
+    QHeaderView* header = f.list()->header();
+    header->setFocus();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(header);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Program"));
+    QVERIFY(iface->text(QAccessible::Description).contains("A to Z"));
+    AccessibleEvents events;
+    QTest::keyClick(header, Qt::Key_Right);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Company"));
+    QVERIFY(!iface->text(QAccessible::Description).contains("Sorted"));
+    bool told = false;
+    for (const auto& e : events.of(QAccessible::NameChanged))
+        told = told || (e.object == header && e.name == "Company");
+    QVERIFY(told);
+    // Sorting says how the rows now stand.
+    events.clear();
+    QTest::keyClick(header, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    QCOMPARE(announced(events), QStringList{"Sorted by Company, A to Z"});
+    QVERIFY(iface->text(QAccessible::Description).contains("A to Z"));
+    QTest::keyClick(header, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.statusText(), QStringLiteral("Sorted by Company, Z to A"));
+    // Shift+F10 and the Menu key open the header's menu.
+    auto* menu = header->findChild<QMenu*>("HeaderMenu");
+    QVERIFY(menu);
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::SHIFT | Qt::Key_F10), QKeyCombination(Qt::Key_Menu)}) {
+        QTest::keyClick(header, key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+    }
+    // An item toggled there is its menu's own, and the View menu's item stays its own.
+    QAction* os = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "OS")
+            os = a;
+    QVERIFY(os);
+    os->trigger();
+    QVERIFY(f.child<QAction>("actionColumnOS")->isChecked());
+    QVERIFY(!header->isSectionHidden(2));
+    auto* columns = f.child<QMenu>("ColumnsMenu");
+    for (QMenu* m : {menu, columns}) {
+        QAccessibleInterface* menuIface = QAccessible::queryAccessibleInterface(m);
+        bool found = false;
+        for (int i = 0; i < menuIface->childCount(); ++i) {
+            QAccessibleInterface* item = menuIface->child(i);
+            if (item->text(QAccessible::Name) != "OS")
+                continue;
+            found = true;
+            QCOMPARE(item->parent(), menuIface);
+            QVERIFY(item->state().checked);
+        }
+        QVERIFY2(found, qPrintable(m->objectName()));
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -19,6 +19,8 @@ private slots:
     void headerSortsByEachColumn();
     void chosenColumnsAndWidthsSurviveARestart();
     void programStaysFirst();
+    void tableReadsWhatIsPainted_data();
+    void tableReadsWhatIsPainted();
     void headerKeysSortByShownColumns();
     void typingFindsTheNextName_data();
     void typingFindsTheNextName();
@@ -198,6 +200,75 @@ void TestListTable::programStaysFirst()
     for (QAction* action : w.columnActions())
         QVERIFY(action->objectName() != QStringLiteral("actionColumnProgram"));
     QVERIFY(w.findChild<QAction*>(QStringLiteral("actionColumnCompany")));
+}
+
+void TestListTable::tableReadsWhatIsPainted_data()
+{
+    QTest::addColumn<QList<int>>("shown"); // sections shown besides Program, in order
+    QTest::addColumn<bool>("results");
+    QTest::newRow("program alone") << QList<int>{} << false;
+    QTest::newRow("all, as they come") << QList<int>{1, 2, 3, 4} << false;
+    QTest::newRow("company and serial") << QList<int>{1, 4} << false;
+    QTest::newRow("moved: serial before os") << QList<int>{4, 2} << false;
+    QTest::newRow("moved and hidden") << QList<int>{3, 1} << false;
+    QTest::newRow("results, moved") << QList<int>{4, 1, 3} << true;
+}
+
+// What a tool reads cell by cell and header by header is what is drawn there, whichever
+// columns are shown and in whatever order; read once before the change too, so that
+// nothing read earlier stands for another place afterwards.
+void TestListTable::tableReadsWhatIsPainted()
+{
+    QFETCH(QList<int>, shown);
+    QFETCH(bool, results);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    if (results) {
+        w.btnSearchClick();
+        f.child<QComboBox>("ComboBox1")->setEditText("a");
+        w.SpeedButton1Click();
+    }
+    EntryListView* view = f.child<EntryListView>(results ? "ListView2" : "ListView1");
+    view->resize(900, 300);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = list->tableInterface();
+    spokenCells(view);
+    QHeaderView* header = view->header();
+    for (int place = 0; place < shown.size(); ++place) {
+        w.columnActions()[shown[place] - 1]->setChecked(true);
+        header->moveSection(header->visualIndex(shown[place]), place + 1);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(table->columnCount(), 1 + shown.size());
+    QCOMPARE(list->childCount(), (table->rowCount() + 1) * table->columnCount());
+    const QPoint viewportAt = view->viewport()->mapToGlobal(QPoint(0, 0));
+    for (int c = 0; c < table->columnCount(); ++c) {
+        // The heading drawn over the column, found by where the header cell stands.
+        QAccessibleInterface* head = list->child(c);
+        QVERIFY(head);
+        QCOMPARE(head->role(), QAccessible::ColumnHeader);
+        const int x = head->rect().center().x() - header->viewport()->mapToGlobal(QPoint()).x();
+        const QString drawn =
+            view->model()->headerData(header->logicalIndexAt(x), Qt::Horizontal).toString();
+        QCOMPARE(head->text(QAccessible::Name), drawn);
+        QCOMPARE(table->columnDescription(c), drawn);
+        QCOMPARE(list->indexOfChild(head), c);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QAccessibleInterface* cell = table->cellAt(r, c);
+            QVERIFY(cell);
+            const QModelIndex at = view->indexAt(cell->rect().center() - viewportAt);
+            QCOMPARE(cell->text(QAccessible::Name), at.data().toString());
+            QCOMPARE(at.row(), r);
+            QCOMPARE(cell->tableCellInterface()->columnHeaderCells(), QList{head});
+            QCOMPARE(list->child(list->indexOfChild(cell)), cell);
+            QCOMPARE(list->indexOfChild(cell), (r + 1) * table->columnCount() + c);
+        }
+    }
+    // The header control stands for its focused column's header cell.
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(header);
+    QCOMPARE(list->child(list->indexOfChild(control)), control);
 }
 
 void TestListTable::headerKeysSortByShownColumns()
