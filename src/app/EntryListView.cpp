@@ -166,9 +166,17 @@ void EntryListView::sizeToContent(int section)
     fillWithFirstSection();
 }
 
+void EntryListView::setRebuilding(bool rebuilding)
+{
+    rebuilding_ = rebuilding;
+    viewport()->update();
+    if (!rebuilding)
+        sizePendingSections();
+}
+
 void EntryListView::sizePendingSections()
 {
-    if (rowCount() == 0)
+    if (rowCount() == 0 || rebuilding_)
         return;
     for (int section = 0; section < int(sized_.size()); ++section)
         if (!sized_[std::size_t(section)] && !header_->isSectionHidden(section)) {
@@ -505,6 +513,8 @@ void EntryListView::scrollContentsBy(int dx, int)
 
 void EntryListView::paintEvent(QPaintEvent* event)
 {
+    if (rebuilding_)
+        return; // the viewport's background alone
     const int rows = rowCount();
     if (rows == 0) {
         paintHint();

@@ -41,6 +41,12 @@ public:
     // The empty text while the list has no rows, else nothing.
     QString shownHint() const;
 
+    // While the rows are rebuilt (an open, an import), the list is drawn empty: the
+    // window stays painted, and no cell is read from a list half written. Sections wait
+    // to be sized to their content until it ends.
+    void setRebuilding(bool rebuilding);
+    bool rebuilding() const { return rebuilding_; }
+
     // The column the rows are sorted by and the order, for assistive tools: the header
     // describes it, and a change is told to them.
     void setSortOrder(int column, Qt::SortOrder order);
@@ -127,6 +133,7 @@ private:
     std::vector<bool> sized_;
     int firstWidth_ = 0;   // the first section's chosen width; 0: none yet
     bool placing_ = false; // the view itself is sizing a section
+    bool rebuilding_ = false;
     // The platform made a context menu of the Menu key, and its key press follows.
     bool menuKeyHandled_ = false;
     mutable int rowHeight_ = 0; // 0: to be measured

@@ -285,11 +285,7 @@ void TForm1::wireController()
     connect(&c, &ListController::busyChanged, this, &TForm1::busyChanged);
     connect(&c, &ListController::panelOutdated, this, &TForm1::ClearEntryPanel);
     connect(&c, &ListController::failed, this, &TForm1::showError);
-    connect(&c, &ListController::rowsRebuilding, this, [this](bool rebuilding) {
-        ListView1->setUpdatesEnabled(!rebuilding);
-        if (!rebuilding)
-            ListView1->viewport()->update();
-    });
+    connect(&c, &ListController::rowsRebuilding, ListView1, &EntryListView::setRebuilding);
 }
 
 void TForm1::wireModels()

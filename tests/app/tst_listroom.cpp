@@ -1,20 +1,25 @@
+#include "app/ListController.h"
 #include "app/MainMenu.h"
 #include "support/LayoutChecks.h"
 #include "support/WindowFixture.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QtTest>
+#include <qpa/qplatformbackingstore.h>
 
 // The room the list and its columns get: every column can be scrolled to, a column is
 // sized to the rows on screen when first shown, Program takes what the others leave, the
-// border to the panels is kept between runs; and the rows' context menu.
+// border to the panels is kept between runs; the rows' context menu; and the list painted
+// while a list opens or is imported.
 class TestListRoom : public QObject
 {
     Q_OBJECT
@@ -27,6 +32,8 @@ private slots:
     void rowMenuOnARightClick();
     void rowMenuFromTheKeyboard_data();
     void rowMenuFromTheKeyboard();
+    void listIsPaintedWhileAListOpens_data();
+    void listIsPaintedWhileAListOpens();
 };
 
 namespace {
@@ -316,6 +323,69 @@ void TestListRoom::rowMenuFromTheKeyboard()
     menu->hide();
     QTest::keyClick(view, Qt::Key_Menu);
     QVERIFY(!menu->isVisible());
+}
+
+void TestListRoom::listIsPaintedWhileAListOpens_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::newRow("open") << false;
+    QTest::newRow("import") << true;
+}
+
+void TestListRoom::listIsPaintedWhileAListOpens()
+{
+    QFETCH(bool, import);
+    WindowFixture f;
+    TForm1& w = shownAtFirstSize(f, wideList());
+    showAllColumns(w);
+    const QString other = f.listFile("other.nrq", wideList());
+    EntryListView* view = f.list();
+    // The window manager resizes the window while the list is read; the list's pane must
+    // be drawn anew then, not left unpainted (black) until the rows are there.
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        TForm1* form = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && form->isBusy())
+                ++paints;
+            return false;
+        }
+    } counter;
+    counter.form = &w;
+    view->viewport()->installEventFilter(&counter);
+    QImage during;
+    bool resized = false;
+    connect(&w.controller(), &ListController::statusChanged, this, [&](const QString& status) {
+        if (resized || !w.isBusy() || !status.contains(QStringLiteral("entries from list")))
+            return;
+        resized = true;
+        w.resize(w.width() + 40, w.height() + 20);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        // What is on screen: the window's own frame, not a fresh rendering of it.
+        const QImage frame = w.backingStore()->handle()->toImage();
+        during =
+            frame.copy(QRect(view->viewport()->mapTo(&w, QPoint(0, 0)) * frame.devicePixelRatio(),
+                             view->viewport()->size() * frame.devicePixelRatio()));
+    });
+    if (import) {
+        f.prompts.openFiles.enqueue(other);
+        f.prompts.selectedFilters.enqueue(QString());
+        w.btnImportClick();
+    } else {
+        QVERIFY(w.OpenList(other));
+    }
+    QVERIFY(resized);
+    QVERIFY(counter.paints > 0);
+    // What it shows meanwhile is the list's empty background, no rows half read.
+    const QColor base = view->palette().color(QPalette::Base);
+    QVERIFY(!during.isNull());
+    QCOMPARE(during.pixelColor(during.width() / 2, during.height() / 2), base);
+    QCOMPARE(during.pixelColor(4, 4), base);
+    // Afterwards the rows are there.
+    QTRY_VERIFY(view->model()->rowCount() > 0);
 }
 
 QTEST_MAIN(TestListRoom)
