@@ -1,7 +1,8 @@
-// Takes the README's pictures of the real window: a list open with an entry shown,
-// search mode, the About panel and the add-entry dialog. The window is driven through
-// its own handlers, as the user's clicks would drive it, and each state is grabbed
-// from the window itself, so the pictures do not depend on a window manager.
+// Takes the README's pictures of the real window: a list open with an entry shown (the
+// menu bar above), every column shown, search mode, the About panel, the user guide, the
+// add-entry dialog and the dialog that chooses a table's columns on import. The window is driven
+// through its own handlers, as the user's clicks would drive it, and each state is grabbed from the
+// window itself, so the pictures do not depend on a window manager.
 //
 //   numira-screenshots OUTPUT_FOLDER [LIST_FILE]
 //
@@ -12,8 +13,11 @@
 #include "app/AppTranslation.h"
 #include "app/EntryListView.h"
 #include "app/TForm1.h"
+#include "app/UserGuideWindow.h"
+#include "dialogs/ColumnMapDialog.h"
 #include "ui/UserPrompts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -27,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -50,7 +55,9 @@ void showHomeForScratch(QWidget& window)
 bool save(QWidget& widget, const QString& path)
 {
     showHomeForScratch(widget);
-    QApplication::processEvents();
+    // Layouts that grow the window (About) settle over several rounds.
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
     const bool saved = widget.grab().save(path, "PNG");
     std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
                  qPrintable(QDir::toNativeSeparators(path)));
@@ -62,9 +69,7 @@ bool save(QWidget& widget, const QString& path)
 class ScreenshotPrompts : public UserPrompts
 {
 public:
-    explicit ScreenshotPrompts(QString dialogPicture) : dialogPicture_(std::move(dialogPicture))
-    {
-    }
+    explicit ScreenshotPrompts(QString dialogPicture) : dialogPicture_(std::move(dialogPicture)) {}
     bool dialogSaved = false;
 
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
@@ -77,10 +82,22 @@ public:
     }
     QString chooseOpenFile(const QString&) override { return {}; }
     QString chooseSaveFile(const QString&) override { return {}; }
-    QString chooseImportFile(const QString&, QString&) override { return {}; }
     QString chooseExportFile(const QString&, QString&) override { return {}; }
-    std::optional<ImportRequest> chooseColumns(CsvPreview&, const StartMap&) override
+    QString importFile; // what Import picks; empty: nothing
+    QString columnPicture;
+    bool columnsSaved = false;
+
+    QString chooseImportFile(const QString&, QString&) override
     {
+        return std::exchange(importFile, QString());
+    }
+    std::optional<ImportRequest> chooseColumns(CsvPreview& preview,
+                                               const StartMap& startMap) override
+    {
+        ColumnMapDialog dialog(preview, startMap);
+        dialog.show();
+        columnsSaved = save(dialog, columnPicture);
+        dialog.reject();
         return std::nullopt;
     }
     int execDialog(QDialog& dialog) override
@@ -129,8 +146,8 @@ void pick(TForm1& window, const char* listName, int row)
 {
     auto* view = window.findChild<EntryListView*>(QString::fromLatin1(listName));
     const QModelIndex index = view->model()->index(row, 0);
-    view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
-                                              QItemSelectionModel::Rows);
+    view->selectionModel()->select(index,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
@@ -197,6 +214,19 @@ int main(int argc, char* argv[])
     window.ListView1Click();
     ok &= save(window, out.filePath(QStringLiteral("main-window.png")));
 
+    // Every column, in a wider window with the border moved to give the list the room.
+    for (QAction* column : window.columnActions())
+        column->setChecked(true);
+    const QSize first = window.size();
+    const int panels = window.panelWidth();
+    window.resize(1000, first.height());
+    window.setPanelWidth(330);
+    ok &= save(window, out.filePath(QStringLiteral("columns.png")));
+    for (QAction* column : window.columnActions())
+        column->setChecked(false);
+    window.resize(first);
+    window.setPanelWidth(panels);
+
     window.btnAboutClick();
     ok &= save(window, out.filePath(QStringLiteral("about.png")));
     window.btnAboutClick();
@@ -212,6 +242,31 @@ int main(int argc, char* argv[])
 
     window.btnAddClick();
     ok &= prompts.dialogSaved;
+
+    window.showUserGuide();
+    if (UserGuideWindow* guide = window.userGuide()) {
+        guide->resize(guide->size().expandedTo(QSize(680, 520)));
+        ok &= save(*guide, out.filePath(QStringLiteral("user-guide.png")));
+        guide->close();
+    } else {
+        ok = false;
+    }
+
+    // A spreadsheet's list, whose columns the user matches to the fields.
+    prompts.importFile = documents + QStringLiteral("Software.csv");
+    prompts.columnPicture = out.filePath(QStringLiteral("column-map.png"));
+    {
+        QFile csv(prompts.importFile);
+        if (!csv.open(QIODevice::WriteOnly) ||
+            csv.write("Program;Serial;Vendor;Platform;Version;Seats\r\n"
+                      "Harbour Charts;HC-1180-ZX42;Harbour Soft;Windows 95/98;4.0;3\r\n"
+                      "Lumen Paint;LP-7731-QR05;Lumen Works;Windows (all);2.2;1\r\n"
+                      "Quill Letters;QL-0042-ABCD;Quill & Sons;Windows NT 4.0;1.9;5\r\n"
+                      "Tally Ledger;TL-9910-MM20;Tally Ltd;Windows 2000;7.1;2\r\n") < 0)
+            return 1;
+    }
+    window.btnImportClick();
+    ok &= prompts.columnsSaved;
 
     // Leaves the list as it was: nothing was changed, and the working copy goes.
     window.close();
