@@ -4,6 +4,7 @@
 #include "format/TypedEntry.h"
 #include "ui/NamedComboBox.h"
 #include "ui/StoreRefusal.h"
+#include "ui/ThemeIcon.h"
 #include "ui/UserPrompts.h"
 
 #include <QComboBox>
@@ -145,7 +146,10 @@ TForm3::TForm3(EntryHandOver* handOver, UserPrompts* prompts, TForm3* shared, QW
     EditVersion = new QLineEdit(this);
     EditVersion->setObjectName(QStringLiteral("EditVersion"));
 
-    BitBtnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this);
+    // The icon theme's pictures, the style's where it has none.
+    BitBtnOK = new QPushButton(ThemeIcon::icon(QStringLiteral("dialog-ok"),
+                                               style()->standardIcon(QStyle::SP_DialogOkButton)),
+                               tr("OK"), this);
     BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
     BitBtnOK->setDefault(true);
 
@@ -154,7 +158,9 @@ TForm3::TForm3(EntryHandOver* handOver, UserPrompts* prompts, TForm3* shared, QW
     BitBtnBounce->setIconSize(QSize(16, 16));
 
     BitBtnCancel =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancel"), this);
+        new QPushButton(ThemeIcon::icon(QStringLiteral("dialog-cancel"),
+                                        style()->standardIcon(QStyle::SP_DialogCancelButton)),
+                        tr("Cancel"), this);
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
 
     LabelProgram = addLabel(this, "LabelProgram", tr("Program:"), EditProgram);
