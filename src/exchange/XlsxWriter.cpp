@@ -152,6 +152,19 @@ XlsxWriter::XlsxWriter(QIODevice& out, QString fileName)
     zip_ = zipOpen2_64(nullptr, APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip_)
         fail(ZIP_ERRNO);
+    try {
+        begin();
+    } catch (...) {
+        // No destructor runs for a constructor that throws: the archive is freed here.
+        zipClose(std::exchange(zip_, nullptr), nullptr);
+        throw;
+    }
+    // From here on only this thread writes into the archive, until finish() or the end.
+    compressor_ = std::thread(&XlsxWriter::compressBlocks, this);
+}
+
+void XlsxWriter::begin()
+{
     part("[Content_Types].xml", WorkbookParts::ContentTypes);
     part("_rels/.rels", WorkbookParts::PackageRelations);
     part("docProps/app.xml", WorkbookParts::AppProperties);
@@ -176,8 +189,6 @@ XlsxWriter::XlsxWriter(QIODevice& out, QString fileName)
     }
     filling_.append("</row>");
     row_ = 1;
-    // From here on only this thread writes into the archive, until finish() or the end.
-    compressor_ = std::thread(&XlsxWriter::compressBlocks, this);
 }
 
 XlsxWriter::~XlsxWriter()

@@ -47,6 +47,8 @@ public:
     };
 
 private:
+    // Writes the parts before the sheet and opens the sheet with its header row.
+    void begin();
     void part(const char* name, QByteArrayView content);
     void cell(int column, QByteArrayView listText, bool lines);
     // Hands the sheet's filled block to the compressing thread, waiting while two wait.

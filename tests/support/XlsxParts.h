@@ -26,9 +26,13 @@ inline QByteArray zipOf(const Parts& parts)
         qFatal("cannot start a zip archive");
     zip_source_keep(buffer);
     for (const auto& [name, content] : parts) {
-        void* copy = std::malloc(std::size_t(content.size()) + 1);
-        std::memcpy(copy, content.constData(), std::size_t(content.size()));
-        zip_source_t* s = zip_source_buffer(zip, copy, zip_uint64_t(content.size()), 1);
+        // libzip takes no buffer of no bytes to free: an empty part gets none.
+        void* copy = nullptr;
+        if (!content.isEmpty()) {
+            copy = std::malloc(std::size_t(content.size()));
+            std::memcpy(copy, content.constData(), std::size_t(content.size()));
+        }
+        zip_source_t* s = zip_source_buffer(zip, copy, zip_uint64_t(content.size()), copy ? 1 : 0);
         if (!s || zip_file_add(zip, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE) < 0)
             qFatal("cannot add a part");
     }
