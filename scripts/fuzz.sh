@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
 # Runs one fuzzer for a number of seconds: scripts/fuzz.sh TARGET SECONDS [libFuzzer options]
-# TARGET is open, import, exchange or settings. Builds the fuzzers with clang, libFuzzer and the
-# address and undefined-behaviour sanitizers into build-fuzz/ first. New inputs go to
-# build-fuzz/corpus/TARGET, starting from the stored ones in tests/fuzz/corpus/TARGET;
-# a finding is written to build-fuzz/ as crash-* and ends the run with an error.
+# TARGET is one of the targets tests/fuzz/CMakeLists.txt lists (NUMIRA_FUZZ_TARGETS). Builds
+# the fuzzers with clang, libFuzzer and the address and undefined-behaviour sanitizers into
+# build-fuzz/ first. New inputs go to build-fuzz/corpus/TARGET, starting from the stored ones
+# in tests/fuzz/corpus/TARGET; a finding is written to build-fuzz/ as crash-* (or leak-*,
+# timeout-*) and ends the run with an error.
 set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$here/build-fuzz"
+# The names of the list, one a line: "  NAME:CHECK".
+targets=$(sed -n '/^set(NUMIRA_FUZZ_TARGETS/,/^)/s/^ *\([a-z0-9_]*\):[A-Za-z0-9_]*$/\1/p' \
+  "$here/tests/fuzz/CMakeLists.txt" | tr '\n' ' ')
+targets=${targets% }
+if [ -z "$targets" ]; then
+  echo "no fuzz targets found in tests/fuzz/CMakeLists.txt" >&2
+  exit 2
+fi
 if [ $# -lt 2 ]; then
-  echo "usage: $0 open|import|exchange|settings SECONDS [libFuzzer options]" >&2
+  echo "usage: $0 TARGET SECONDS [libFuzzer options]; TARGET is one of: $targets" >&2
   exit 2
 fi
 target=$1
 seconds=$2
 shift 2
-here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$here/build-fuzz"
-case "$target" in
-  open|import|exchange|settings) ;;
-  *) echo "unknown target: $target (open, import, exchange or settings)" >&2; exit 2 ;;
+case " $targets " in
+  *" $target "*) ;;
+  *) echo "unknown target: $target (one of: $targets)" >&2; exit 2 ;;
 esac
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

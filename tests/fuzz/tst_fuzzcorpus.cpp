@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QtTest>
 
-// Replays every stored fuzz input through the check its fuzzer runs, in the plain build.
+// Replays every stored fuzz input through the check its fuzzer runs, in the plain build (and
+// under the sanitizers in theirs).
 class TestFuzzCorpus : public QObject
 {
     Q_OBJECT
@@ -20,10 +21,9 @@ void TestFuzzCorpus::replay_data()
 {
     QTest::addColumn<Check>("check");
     QTest::addColumn<QString>("input");
+    // Every target the build makes a fuzzer of.
     const std::pair<const char*, Check> targets[] = {
-        {"open", &FuzzChecks::openList},           {"import", &FuzzChecks::importList},
-        {"exchange", &FuzzChecks::importExchange}, {"xlsx", &FuzzChecks::importXlsx},
-        {"settings", &FuzzChecks::settingsFile},
+#include "FuzzTargets.inc"
     };
     for (const auto& [name, check] : targets) {
         const QDir folder(QStringLiteral(NUMIRA_FUZZ_CORPUS "/") + QLatin1String(name));
