@@ -3,7 +3,7 @@
 #   build    compiling the program, its tests and tools
 #   run      what the program uses while it runs
 #   test     what the tests, the fuzzers and the package check run
-#   package  making the Debian package
+#   package  making the Debian package and checking it on a fresh system
 # ./run.sh asks for build and run, ./test.sh for all. Only missing packages are
 # installed, so a second run takes a moment. When another package manager holds the
 # lock (an unattended upgrade at boot, say), apt waits for it up to five minutes instead
@@ -37,7 +37,8 @@ test=(
   dpkg-dev lintian
   xvfb xauth
 )
-package=(dpkg-dev lintian)
+# debootstrap: tests/install/check-clean-system.sh installs the package into a fresh system.
+package=(dpkg-dev lintian debootstrap)
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(build run test package)
