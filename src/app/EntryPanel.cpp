@@ -138,10 +138,14 @@ void EntryPanel::showSerialLines(const QStringList& lines)
 {
     QString text = lines.join(QLatin1Char('\n'));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shownEndsWithBreak_ = text.endsWith(QLatin1Char('\n'));
+    if (MemoSerial->toPlainText() == text) {
+        MemoSerial->document()->setModified(false);
+        return;
+    }
     filling_ = true;
     MemoSerial->setPlainText(text);
     filling_ = false;
-    shownEndsWithBreak_ = text.endsWith(QLatin1Char('\n'));
     // A screen reader reads the line the caret is on when the box takes the focus.
     MemoSerial->moveCursor(QTextCursor::Start);
 }
@@ -184,16 +188,36 @@ void EntryPanel::setVersion(const QString& text)
     EditVersion->setText(text);
 }
 
+namespace {
+// A field given the text it already holds is left alone: each change is told to
+// assistive tools, and a screen reader that is told too much at once drops the rest,
+// an outcome's announcement among it.
+void setIfChanged(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+    edit->setModified(false);
+}
+} // namespace
+
 void EntryPanel::clear()
 {
-    EditProgram->clear();
-    filling_ = true;
-    MemoSerial->clear();
-    filling_ = false;
-    EditCompany->clear();
-    EditOS->clear();
-    EditVersion->clear();
+    setIfChanged(EditProgram, QString());
+    if (!MemoSerial->document()->isEmpty()) {
+        filling_ = true;
+        MemoSerial->clear();
+        filling_ = false;
+    }
+    MemoSerial->document()->setModified(false);
+    setIfChanged(EditCompany, QString());
+    setIfChanged(EditOS, QString());
+    setIfChanged(EditVersion, QString());
     // Nothing of the list is shown any more, so there is nothing to apply to.
+    forgetShown();
+}
+
+void EntryPanel::forgetShown()
+{
     setEntry(NoEntry);
     shownCut_ = false;
     shownExtraFields_ = 0;
@@ -211,11 +235,26 @@ QSize EntryPanel::minimumSizeHint() const
 
 void EntryPanel::showEntry(ListDocument& document, EntryId id, bool fromResultList)
 {
-    clear();
-    setEntry(id);
-    setProgram(Cp1252::decode(document.entries().name(id)));
+    const QString name = Cp1252::decode(document.entries().name(id));
     bool cut = false;
-    const QList<QByteArray> fields = document.readEntry(id, fieldShowLimit_, &cut).fields();
+    QList<QByteArray> fields;
+    try {
+        fields = document.readEntry(id, fieldShowLimit_, &cut).fields();
+    } catch (...) {
+        // What could be shown: the name alone.
+        clear();
+        setEntry(id);
+        setProgram(name);
+        throw;
+    }
+    // The fields are given their new texts over the old ones (the same entry shown again
+    // changes nothing), in the state of an emptied panel.
+    forgetShown();
+    setEntry(id);
+    setIfChanged(EditProgram, name);
+    QString company;
+    QString os;
+    QString version;
     shownExtraFields_ = std::max<qsizetype>(0, fields.size() - 4);
     shownFromResults_ = fromResultList;
     const QString mark = QStringLiteral("???");
@@ -227,18 +266,21 @@ void EntryPanel::showEntry(ListDocument& document, EntryId id, bool fromResultLi
             serialLines << text;
             break;
         case 1:
-            setCompany(text);
+            company = text;
             break;
         case 2:
-            setOS(text);
+            os = text;
             break;
         case 3:
-            setVersion(text);
+            version = text;
             break;
         default:
             serialLines << mark + text + (fromResultList ? mark : QString());
         }
     }
+    setIfChanged(EditCompany, company);
+    setIfChanged(EditOS, os);
+    setIfChanged(EditVersion, version);
     showSerialLines(serialLines);
     shownCut_ = cut;
     // The fields show what is stored: a cursor key alone is no change to ask about.

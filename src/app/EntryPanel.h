@@ -99,6 +99,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Forgets the entry shown and what was shown of it, leaving the fields' texts.
+    void forgetShown();
     static constexpr int NarrowestWidth = 289;
 
     void userChanged();
