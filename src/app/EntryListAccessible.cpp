@@ -101,8 +101,9 @@ QString headingOf(const QHeaderView* header, int section)
                : QString();
 }
 
-// The header widget: one control in the tab order, standing for the section it would sort
-// by (Left and Right move it), so it is that section's header cell in the table.
+// The header widget: one control in the tab order, named after the section it would sort
+// by (Left and Right move it); the table lists each section as a header cell, and the
+// header reports the one it moves to as focused.
 class HeaderAccessible : public QAccessibleWidget
 {
 public:
@@ -153,7 +154,7 @@ public:
     }
 };
 
-// A section of the header other than the one the header widget stands for.
+// A section of the header: a header cell of the table.
 class SectionAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
@@ -199,6 +200,11 @@ public:
     {
         QAccessible::State s;
         s.invalid = !isValid();
+        if (s.invalid)
+            return s;
+        const auto* header = static_cast<const EntryListHeader*>(view_->header());
+        s.focusable = true;
+        s.focused = header->hasFocus() && header->focusedSection() == section();
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override
@@ -396,19 +402,17 @@ public:
     QAccessibleInterface* focusChild() const override
     {
         if (view()->header()->hasFocus())
-            return QAccessible::queryAccessibleInterface(view()->header());
+            return headerCell(std::max(0, columnOf(view(), header()->focusedSection())));
         const QModelIndex current = view()->currentIndex();
         if (view()->hasFocus() && current.isValid())
             return cellAt(current.row(), std::max(0, columnOf(view(), current.column())));
         return nullptr;
     }
-    // The header cell of a column: the header widget for the section it stands for.
+    // The header cell of a column.
     QAccessibleInterface* headerCell(int column) const
     {
         if (column < 0 || column >= columnsOf(view()))
             return nullptr;
-        if (column == columnOf(view(), header()->focusedSection()))
-            return QAccessible::queryAccessibleInterface(header());
         const qint64 key = -1 - qint64(column);
         if (const auto it = cells_.constFind(key); it != cells_.cend())
             if (QAccessibleInterface* known = QAccessible::accessibleInterface(it.value()))
@@ -569,6 +573,17 @@ int childIndex(const EntryListView& view, int row, int section)
     const int columns = columnsOf(&view);
     const qint64 index = qint64(row + 1) * columns + std::max(0, columnOf(&view, section));
     return int(std::min<qint64>(index, std::numeric_limits<int>::max()));
+}
+
+void reportFocusedSection(const EntryListView& view)
+{
+    const auto* header = static_cast<const EntryListHeader*>(view.header());
+    const int column = columnOf(&view, header->focusedSection());
+    if (column < 0 || !header->hasFocus())
+        return;
+    QAccessibleEvent event(const_cast<EntryListView*>(&view), QAccessible::Focus);
+    event.setChild(column);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace EntryListAccessible

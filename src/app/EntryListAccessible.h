@@ -14,4 +14,6 @@ void install();
 // The number of the child that stands for the cell at row and model section of `view`
 // (the first shown column when that section is hidden).
 int childIndex(const EntryListView& view, int row, int section);
+// Tells assistive tools that the header cell of the header's focused section has the focus.
+void reportFocusedSection(const EntryListView& view);
 } // namespace EntryListAccessible

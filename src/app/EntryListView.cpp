@@ -674,11 +674,12 @@ void EntryListHeader::keyPressEvent(QKeyEvent* event)
             if (next >= 0 && next < count())
                 focused_ = next;
             viewport()->update();
-            // The header now stands for another section: its name and sort state.
+            // The header now stands for another section: its name and sort state, and
+            // the table's header cell of that section has the focus.
             QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&nameChanged);
-            QAccessibleEvent descriptionChanged(this, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&descriptionChanged);
+            if (auto* view = qobject_cast<EntryListView*>(parentWidget()))
+                EntryListAccessible::reportFocusedSection(*view);
         }
         return;
     default:

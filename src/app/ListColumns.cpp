@@ -67,8 +67,12 @@ ListColumns::ListColumns(EntryListView& entries, EntryListView& results, QObject
         connect(header, &QWidget::customContextMenuRequested, menu,
                 [header, menu](const QPoint& at) {
                     // The Menu key may come as a key and as a menu event.
-                    if (!menu->isVisible())
-                        menu->popup(header->mapToGlobal(at));
+                    if (menu->isVisible())
+                        return;
+                    menu->popup(header->mapToGlobal(at));
+                    // Opened from the keyboard: on its first item, which is heard with it.
+                    if (header->hasFocus() && !menu->actions().isEmpty())
+                        menu->setActiveAction(menu->actions().first());
                 });
         // Other columns move as the user likes; Program stays first.
         connect(header, &QHeaderView::sectionMoved, this, [header] {

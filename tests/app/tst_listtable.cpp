@@ -266,9 +266,10 @@ void TestListTable::tableReadsWhatIsPainted()
             QCOMPARE(list->indexOfChild(cell), (r + 1) * table->columnCount() + c);
         }
     }
-    // The header control stands for its focused column's header cell.
+    // The header control is named after its focused column, whose header cell it stands at.
     QAccessibleInterface* control = QAccessible::queryAccessibleInterface(header);
-    QCOMPARE(list->child(list->indexOfChild(control)), control);
+    QCOMPARE(control->text(QAccessible::Name),
+             list->child(list->indexOfChild(control))->text(QAccessible::Name));
 }
 
 void TestListTable::headerKeysSortByShownColumns()
