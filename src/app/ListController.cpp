@@ -314,7 +314,7 @@ bool ListController::saveList(bool askIfChangedOnDisk)
     if (!saved)
         return false;
     document_->rememberListFile();
-    document_->setEdited(false);
+    document_->markSaved();
     emit listSaved();
     return true;
 }
@@ -352,7 +352,7 @@ bool ListController::saveAs()
     }
     showPath(chosen);
     document_->setUntitled(false);
-    document_->setEdited(false);
+    document_->markSaved();
     emit progressChanged(100);
     setStatus(tr("Saved file as %1").arg(chosen));
     return true;

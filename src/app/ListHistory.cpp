@@ -78,9 +78,10 @@ ListHistory::ListHistory(ListDocument& document, QObject* parent)
     connect(undo_, &QAction::triggered, this, [step] { step(true); });
     connect(redo_, &QAction::triggered, this, [step] { step(false); });
     connect(&document_, &ListDocument::changeMade, this, &ListHistory::recordChange);
+    // Undo and redo leave the list edited themselves; back where it was saved, it is not.
     connect(stack_, &QUndoStack::cleanChanged, this, [this](bool clean) {
-        if (!restarting_)
-            document_.setEdited(!clean);
+        if (!restarting_ && clean)
+            document_.markSaved();
     });
 }
 

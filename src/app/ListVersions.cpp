@@ -3,6 +3,7 @@
 #include "app/ListController.h"
 #include "dialogs/BackupDialog.h"
 #include "storage/ListBackups.h"
+#include "storage/ListRecovery.h"
 #include "ui/ThemeIcon.h"
 #include "ui/UserPrompts.h"
 
@@ -29,7 +30,7 @@ ListVersions::ListVersions(ListController& controller, UserPrompts& prompts, QWi
 bool ListVersions::offerRecovery()
 {
     ListDocument& doc = controller_.document();
-    for (const ListDocument::Recoverable& copy : ListDocument::findRecoverable(doc.ProgramDir())) {
+    for (const ListRecovery::Recoverable& copy : ListRecovery::find(doc.ProgramDir())) {
         if (!copy.readable) {
             // A journal of another version: the copy is left for the program that wrote it.
             controller_.failed(copy.problem, copy.journalPath, copy.problem, QString(), QString());
@@ -44,13 +45,14 @@ bool ListVersions::offerRecovery()
                 .arg(copy.listPath, date),
             {tr("Restore"), tr("Discard"), tr("Later")});
         if (answer == 1) {
-            ListDocument::discardRecoverable(copy);
+            ListRecovery::discard(copy);
             continue;
         }
         if (answer != 0)
             continue; // Later: kept for the next start
-        ListDocument::RestoreResult result;
-        if (!controller_.run([&] { result = doc.restoreFrom(copy); }, tr("Restoring failed"),
+        ListRecovery::Result result;
+        if (!controller_.run([&] { result = ListRecovery::restore(doc, copy); },
+                             tr("Restoring failed"),
                              tr("The unsaved changes were not restored.\n\n")))
             continue;
         controller_.showPath(doc.CurrentPath());

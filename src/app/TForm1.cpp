@@ -309,8 +309,6 @@ void TForm1::wireModels()
     connect(ListView2, &EntryListView::clicked, this, &TForm1::ListView2Click);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &TForm1::ListView1ColumnClick);
     connect(ListView2->header(), &QHeaderView::sectionClicked, this, &TForm1::ListView2ColumnClick);
-    connect(&document().entryList(), &EntryListModel::entryRenamed, this,
-            [this](EntryId) { document().setEdited(true); });
     connect(&document().entryList(), &EntryListModel::nameRefused, this,
             [this](const QString& character) { edits_->refuse(character, tr("Program")); });
     connect(PanelProgram, &EntryPanel::applyClicked, this, &TForm1::BitBtnApplyClick);
@@ -518,7 +516,7 @@ void TForm1::deleteSelectedRows()
         [this](std::vector<int> rows) { return document().removeRows(std::move(rows)); });
     // Del marks the list edited even when it found no row to remove, as it always has.
     if (n == 0)
-        document().setEdited(true);
+        document().markEdited();
     // The row that took the place of those removed, before the count.
     ListView1->reportFocusedRow();
     setStatus(tr("Removed %1 entries. %2 entries remaining.")

@@ -23,7 +23,7 @@ namespace {
 // Writes the rows of the entry list to sink, in their shown order.
 void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progress& progress)
 {
-    WorkingCopy& workingCopy = doc.work();
+    const WorkingCopy& workingCopy = doc.work();
     const EntryTable& entries = doc.entries();
     const EditOverlay& overlay = doc.overlay();
     const std::vector<EntryId>& rows = doc.entryList().rows();
@@ -54,7 +54,7 @@ namespace DocumentExchange {
 void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
                 const ListDocument::Progress& progress)
 {
-    WorkingCopy& workingCopy = doc.work();
+    const WorkingCopy& workingCopy = doc.work();
     // A new file is no more open than the list its serials come from.
     {
         SafeFile file(path, doc.newFilePermissionLimit());
@@ -74,12 +74,10 @@ ImportResult importTable(ListDocument& doc, const QString& path, const ImportReq
     QFile file(path);
     RegularFile::openForReading(file);
     const qint64 size = file.size();
-    WorkingCopy& work = doc.work();
     // Numbers and rows wait until every entry is in the working copy, so that a refused
     // file leaves nothing of them behind.
-    EntryTable names;
     ProgressPace pace;
-    const EntryAppender::Written written = EntryAppender(doc).Append([&] {
+    const std::size_t added = EntryAppender(doc).Append([&](EntryAppender::Pieces& pieces) {
         // Read and packed on a second thread; checked, written and named here.
         ReadAhead::read(
             [&](const EntryReader::Sink& sink, const EntryReader::Progress& read) {
@@ -89,17 +87,14 @@ ImportResult importTable(ListDocument& doc, const QString& path, const ImportReq
                 if (request.garbled == Garbled::Refuse)
                     if (const auto found = batch.garbled())
                         throw GarbledText::Refused(path, *found);
-                const qint64 at = work.AppendPos();
-                work.WriteText(batch.bytes);
+                const qint64 at = pieces.pos();
+                pieces.write(batch.bytes);
                 for (const ReadAhead::Batch::Entry& e : batch.entries)
-                    names.add(batch.name(e), at + e.tag);
+                    pieces.names.add(batch.name(e), at + e.tag);
                 if (progress && size > 0 && pace.due())
                     progress(int(double(batch.bytesRead) / double(size) * 100.0));
             });
     });
-
-    const std::size_t added =
-        doc.appendImported(std::move(names), 0, written.from, written.to, written.checksum);
     if (progress)
         progress(100);
     return {qint64(added), doc.EntryCount()};

@@ -20,18 +20,6 @@ constexpr qint64 RecordHeadBytes = 9; // kind and time
 // A record longer than this is taken for damage rather than read into memory.
 constexpr quint32 MostRecordBytes = 1u << 30;
 
-quint32 crcOf(const char* data, qint64 size)
-{
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (size > 0) {
-        const uInt n = uInt(std::min<qint64>(size, 1 << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), n);
-        data += n;
-        size -= n;
-    }
-    return quint32(crc);
-}
-
 void putU32(QByteArray& out, quint32 v)
 {
     const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -57,7 +45,7 @@ QByteArray frame(ChangeJournal::Kind kind, const QByteArray& payload)
     out.reserve(body.size() + FrameBytes);
     putU32(out, quint32(body.size()));
     out.append(body);
-    putU32(out, crcOf(body.constData(), body.size()));
+    putU32(out, ChangeJournal::checksumOf(body));
     return out;
 }
 
@@ -97,6 +85,17 @@ ChangeJournal::~ChangeJournal()
 QString ChangeJournal::pathFor(const QString& workPath)
 {
     return workPath + QStringLiteral(".journal");
+}
+
+quint32 ChangeJournal::checksumOf(QByteArrayView bytes)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (!bytes.isEmpty()) {
+        const qsizetype n = std::min<qsizetype>(bytes.size(), 1 << 30);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), uInt(n));
+        bytes = bytes.sliced(n);
+    }
+    return quint32(crc);
 }
 
 bool ChangeJournal::isChange(Kind kind)
@@ -275,7 +274,7 @@ ChangeJournal::Contents ChangeJournal::read(const QString& path)
             break;
         }
         const char* body = bytes.constData() + pos + 4;
-        if (getU32(body + length) != crcOf(body, length)) {
+        if (getU32(body + length) != checksumOf(QByteArrayView(body, length))) {
             contents.damaged = true;
             contents.problem =
                 QCoreApplication::translate("ChangeJournal", "The record of changes is damaged");

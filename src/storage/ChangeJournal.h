@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -122,6 +123,8 @@ public:
 
     // Whether a record of this kind counts as a change a user made.
     static bool isChange(Kind kind);
+    // The CRC-32 of bytes, as zlib computes it: a record's sum, and an append's.
+    static quint32 checksumOf(QByteArrayView bytes);
 
 private:
     void fail(const QString& reason) noexcept;

@@ -3,7 +3,7 @@
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 #include "format/ListPieces.h"
-#include "storage/ListDocument.h"
+#include "storage/WorkingCopy.h"
 
 #include <QCoreApplication>
 
@@ -18,11 +18,27 @@ bool holdsSeparator(QByteArrayView text)
 }
 } // namespace
 
+qint64 EntryAppender::Pieces::pos() const
+{
+    return work_.AppendPos();
+}
+
+void EntryAppender::Pieces::write(QByteArrayView bytes)
+{
+    work_.WriteText(bytes);
+}
+
 EntryAppender::EntryAppender(ListDocument& doc) : doc_(doc) {}
 
-EntryAppender::Written EntryAppender::Append(const std::function<void()>& writePieces)
+std::size_t EntryAppender::Append(const std::function<void(Pieces&)>& writePieces)
 {
-    WorkingCopy& work = doc_.work();
+    return append(writePieces, true).size();
+}
+
+std::vector<EntryId> EntryAppender::append(const std::function<void(Pieces&)>& writePieces,
+                                           bool numbered)
+{
+    WorkingCopy& work = doc_.slot_.copy();
     if (!work.isOpen())
         throw FileError(work.path(), QCoreApplication::translate(
                                          "EntryAppender", "No list is open to add entries to"));
@@ -37,9 +53,10 @@ EntryAppender::Written EntryAppender::Append(const std::function<void()>& writeP
     work.releaseMap();
     work.startChecksum();
 
+    Pieces pieces(work);
     quint32 checksum = 0;
     try {
-        writePieces();
+        writePieces(pieces);
         checksum = work.checksum();
         work.WriteText(ListPieces::End);
         work.Flush();
@@ -60,7 +77,8 @@ EntryAppender::Written EntryAppender::Append(const std::function<void()>& writeP
         }
         std::rethrow_exception(failure);
     }
-    return {from, work.AppendPos(), checksum};
+    // The sum leaves out the closing end byte, which the next append overwrites.
+    return doc_.appended({from, work.AppendPos(), numbered, checksum}, pieces.names, pieces.shift);
 }
 
 EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
@@ -82,15 +100,15 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
                                             "\"\u00A8\", which separate names and fields")
                     .arg(QCoreApplication::translate("EntryAppender", what)));
 
-    WorkingCopy& work = doc_.work();
-    qint64 tag = 0;
-    const Written written = Append([&] {
-        QByteArray piece;
-        tag = work.AppendPos() +
-              ListPieces::appendEntry(piece, entry.EntryProgram, entry.record().fields());
-        work.WriteText(piece);
-    });
-    const EntryId id = doc_.entries().add(entry.EntryProgram, tag);
-    doc_.appendRows({id}, written.from, written.to, written.checksum, false);
-    return id;
+    return append(
+               [&](Pieces& pieces) {
+                   QByteArray piece;
+                   const qint64 tag =
+                       pieces.pos() +
+                       ListPieces::appendEntry(piece, entry.EntryProgram, entry.record().fields());
+                   pieces.write(piece);
+                   pieces.names.add(entry.EntryProgram, tag);
+               },
+               false)
+        .front();
 }

@@ -5,39 +5,35 @@
 #include "entries/EntryTable.h"
 #include "entries/ReadUpTo.h"
 #include "format/SafeFile.h"
-#include "storage/ChangeJournal.h"
+#include "storage/ChangeLog.h"
+#include "storage/ChangeRecord.h"
 #include "storage/FileStamp.h"
 #include "storage/ListBackups.h"
 #include "storage/ListChange.h"
-#include "storage/WorkingCopy.h"
+#include "storage/WorkingCopySlot.h"
 
-#include <QDateTime>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
 
-// The open list: its paths, its working copy, the entries met so far, the rows of
-// the entry list and the result list, the edit overlay and the document flags.
+// The open list: its path, the entries met so far, the rows of the entry list and the
+// result list, the edit overlay, the edit operations with their undo, and the document
+// flags. Its working copy stands in a WorkingCopySlot; writers append to it only through
+// EntryAppender, the document's append transaction. The document also remembers the list
+// file as it was when opened or last saved, so that a save can tell whether someone else
+// changed it meanwhile.
 //
-// Several programs may share one program folder. The working copy is held with its
-// lock (WorkingCopyLock) from its creation until it is deleted; a list whose working
-// copy another live program holds gets a working copy of its own, "<name>.<n>.rev".
-// The document also remembers the list file as it was when opened or last saved, so
-// that a save can tell whether someone else changed it meanwhile.
-//
-// Every change to the list goes through the document (storeEntry, removeRows,
-// renameEntry, appendRows, undo, redo, restoreBackup) and is recorded in a journal
-// beside the working copy (ChangeJournal) as it is made, and put on the disk within a
-// second. A program that ends without closing the list leaves its working copy and
-// journal behind; the next start finds them (findRecoverable) and restoreFrom rebuilds
-// the list from them. A journal that cannot be written does not stop the editing: the
-// document says so once (journalFailed) and records nothing more.
+// Every change to the list goes through the document (storeEntry, removeRows, renameEntry,
+// EntryAppender, undo, redo, restoreBackup, the sorts of the entry list): it is made as a
+// ChangeRecord and applied, as a restore (ListRecovery) applies the records it reads back,
+// and then kept in the journal (ChangeLog), on the disk within a second. A journal that
+// cannot be written does not stop the editing: the document says so once (journalFailed)
+// and records nothing more. Only the document changes whether the list is edited: its
+// changes make it edited, a save or an undo back to the saved state (markSaved) not.
 class ListDocument : public QObject
 {
     Q_OBJECT
@@ -79,18 +75,14 @@ public:
     // again), and so does a path the document has not remembered (Save as elsewhere).
     bool listChangedOnDisk() const;
 
-    // "NewFile" + n + ".nrq" in the program directory, n the first free number.
-    QString nextNewFilePath() const;
-
-    const QString& ProgramDir() const { return programDir_; }
+    const QString& ProgramDir() const { return slot_.programDir(); }
     const QString& CurrentPath() const { return currentPath_; }
     void setCurrentPath(const QString& path);
-    const QString& WorkPath() const { return workPath_; }
+    const QString& WorkPath() const { return slot_.workPath(); }
     const QByteArray& Identifier() const { return identifier_; }
     qint64 EntryCount() const { return entryCount_; }
-    const std::vector<qint64>& EntryOffsets() const { return entryOffsets_; }
 
-    bool FileOpen() const { return work_.isOpen(); }
+    bool FileOpen() const { return slot_.copy().isOpen(); }
     // The permissions of the list file when it was opened; none for a new list.
     QFileDevice::Permissions listPermissions() const { return listPermissions_; }
     // How open a new file written from this list may be (a saved copy, an export): no
@@ -102,11 +94,16 @@ public:
                                                               : listPermissions_;
     }
     bool Edited() const { return edited_; }
-    void setEdited(bool edited);
+    // The list is what its file holds: it was just saved there, or its changes were all
+    // undone. Recorded, so that a restore after a crash knows the changes before are saved.
+    void markSaved();
+    // The list counts as edited without a change (Del that met no row, as it always has).
+    void markEdited();
     bool Untitled() const { return untitled_; }
     void setUntitled(bool untitled);
 
-    WorkingCopy& work() { return work_; }
+    // The working copy, to read from; appends go through EntryAppender.
+    const WorkingCopy& work() const { return slot_.copy(); }
     EntryTable& entries() { return entries_; }
     EntryListModel& entryList() { return entryList_; }
     EntryListModel& resultList() { return resultList_; }
@@ -143,64 +140,20 @@ public:
     // Renames the entry; the name must hold no separator byte (FileError otherwise, and
     // nothing changes). The list is edited. Renaming in a row's editor comes here too.
     void renameEntry(EntryId id, const QByteArray& name);
-    // Add and the imports: the entries just appended to the working copy between the
-    // offsets from and to (checksum: the CRC-32 of those bytes but the closing end byte,
-    // as EntryAppender tells it) get their rows at the end of the entry list; numbered
-    // tells whether they were numbered (noteName) as imported entries are. The list is
-    // edited.
-    void appendRows(const std::vector<EntryId>& ids, qint64 from, qint64 to, quint32 checksum,
-                    bool numbered);
-    // The imports' way to appendRows: each entry of `imported` (its tag `shift` bytes
-    // before where the working copy holds its first field; 0: none) is numbered and gets
-    // its row. The table is emptied before the rows grow, so the two are not held at once.
-    // Returns how many entries were added.
-    std::size_t appendImported(EntryTable&& imported, qint64 shift, qint64 from, qint64 to,
-                               quint32 checksum);
     // The last change made by one of the operations above (or by undo and redo): what an
     // undo command keeps.
     const ListChange& lastChange() const { return lastChange_; }
     // Takes a change back, or makes it again, exactly: rows, names and fields. Both are
     // recorded like any change and leave the list edited; the caller knows when the list
-    // is as saved again (setEdited(false)).
+    // is as saved again (markSaved).
     void undo(const ListChange& change);
     void redo(const ListChange& change);
 
     // Puts the recorded changes, and the working copy's appended bytes before them, on
     // the disk now; the document does it itself within a second of a change.
-    void syncChanges() noexcept;
-    bool changesWaitingForDisk() const { return journal_.syncPending(); }
-    QString journalPath() const { return journal_.path(); }
-
-    // A working copy that no live program holds, left with unsaved changes.
-    struct Recoverable
-    {
-        QString workPath;
-        QString journalPath;
-        QString listPath; // the list's path; for a list never saved, its provisional one
-        bool untitled = false;
-        int changes = 0;      // unsaved changes recorded
-        QDateTime lastChange; // invalid when unknown
-        bool readable = true; // false: a journal of another version, which cannot be restored
-        QString problem;      // what is wrong with the journal, if anything
-    };
-    // The recoverable working copies in folder, oldest change first. Never throws.
-    static std::vector<Recoverable> findRecoverable(const QString& folder) noexcept;
-    // Removes a recoverable working copy and its journal, unless a live program holds it.
-    static void discardRecoverable(const Recoverable& copy) noexcept;
-
-    struct RestoreResult
-    {
-        int changes = 0;      // unsaved changes restored
-        bool complete = true; // false: the journal was damaged after them
-        QString note;         // for the user when not complete
-    };
-    // Makes the recoverable working copy the open list, with the rows, names, applied
-    // fields, additions and deletions recorded, marked edited; the rows are read as well
-    // (no Scan after it). A damaged journal gives the
-    // changes up to the damage, and says so. Throws FileError when the copy is held by a
-    // live program, cannot be read or has a journal of another version; the open list is
-    // then as it was.
-    RestoreResult restoreFrom(const Recoverable& copy);
+    void syncChanges() noexcept { log_.sync(); }
+    bool changesWaitingForDisk() const { return log_.syncPending(); }
+    QString journalPath() const { return log_.path(); }
 
     // Where and how many versions a save keeps.
     const BackupSettings& backupSettings() const { return backupSettings_; }
@@ -213,23 +166,32 @@ public:
     // flags and path stay. FileError as ListSaver::Save.
     void saveCopy(const QString& path, const Progress& progress = {});
 
-    // Names met by the scan and imports: count them and remember first-field offsets.
-    EntryId noteName(QByteArrayView name);
-    void noteFirstField(EntryId id, qint64 offset);
-
 signals:
     // The list's path, its flags or whether a working copy is open changed: what a
     // window's title shows.
     void stateChanged();
     // Changes can no longer be recorded for recovery after a crash (said once per list).
     void journalFailed(const QString& file, const QString& reason);
-    // A change by storeEntry, removeRows, renameEntry or appendRows was made (not by
+    // A change by storeEntry, removeRows, renameEntry or EntryAppender was made (not by
     // undo or redo): lastChange() tells it.
     void changeMade();
 
 private:
+    friend class ChangeApplier;
+    friend class EntryAppender;
+    friend class ListRecovery;
+
+    // The append transaction's end: the bytes between from and to are in the working copy,
+    // holding the entries in names, each with its tag `shift` bytes before where the working
+    // copy holds its first field (0: none). Records the append and applies it with those
+    // names; returns the entries.
+    std::vector<EntryId> appended(const ChangeRecord::Append& append, EntryTable& names,
+                                  qint64 shift);
+
     // Gives the map's pages back as a reading that goes forward through them passes them.
     ReadUpTo giveBackAsRead();
+    // sortByColumn's sort, recorded by the caller when it is the entry list's.
+    void sortRows(EntryListModel& rows, EntryColumn column, bool ascending);
     void resetEntries();
     // The working copy of the list at listPath made from the file source; see OpenList.
     bool openCopy(const QString& source, const QString& listPath, const CopyProgress& goOn);
@@ -238,50 +200,39 @@ private:
     std::unique_ptr<ReadEntries> readWhileCopied_;
     // A new journal for the working copy as it is now.
     void startJournal();
-    // Makes a change given as a journal record, and records it. apply does the work
-    // for both the live change and its replay at recovery; it returns false, changing
-    // nothing, for a record that does not fit the list (damage).
-    void change(ChangeJournal::Kind kind, const QByteArray& payload);
-    bool apply(ChangeJournal::Kind kind, const QByteArray& payload);
-    void record(ChangeJournal::Kind kind, const QByteArray& payload);
-    void reportJournalFailure();
-    void scanBase(const ChangeJournal::Header& header);
-    // Deletes the working copy unless it is the file `keep`, and gives up its lock.
-    void releaseWorkingCopy(const QString& keep = {}) noexcept;
-    // The working copy's path for a list file name: "<name>.rev", or "<name>.<n>.rev"
-    // while live programs hold the names before it. A lock taken goes to `lock`; none is
-    // taken when the path is this document's own working copy.
-    QString claimWorkPath(const QString& listName, std::unique_ptr<QLockFile>& lock);
-    // The first "NewFile<n>.nrq" whose list and working copy are both free, with the
-    // working copy's lock taken into `lock`.
-    QString claimNewFilePath(std::unique_ptr<QLockFile>& lock);
+    // A live change: its record is applied as a restore applies it, then kept.
+    void change(const ChangeRecord::Change& change);
+    // Makes the change a record holds; false, changing nothing, for a record that does not
+    // fit the list (damage). An append's names are those given (see appended), else they
+    // are read from its bytes.
+    bool apply(const ChangeRecord& record, EntryTable* names = nullptr, qint64 shift = 0);
+    // Keeps a record in the journal, unless it is being replayed.
+    void keep(const ChangeRecord& record);
+    // The entries of the list as it was when the journal began, with their rows.
+    void scanBase(qint64 baseSize, char baseLastByte);
+    // A name met by the scan or an import, counted in EntryCount.
+    EntryId noteName(QByteArrayView name, qint64 tag);
+    void markChanged(ListChange&& done);
 
-    QString programDir_;
     QString currentPath_;
-    QString workPath_;
     QByteArray identifier_;
     qint64 entryCount_ = 0;
     unsigned cellsRead_ = 0; // through the map, counted to give its pages back now and then
-    std::vector<qint64> entryOffsets_; // by entry number; element 0 belongs to none
     bool edited_ = false;
     bool untitled_ = false;
     QFileDevice::Permissions listPermissions_;
-    WorkingCopy::FileFactory files_;
 
     FileStamp listStamp_;
     QString stampedPath_;
-    std::unique_ptr<QLockFile> workLock_;
 
-    WorkingCopy work_;
+    WorkingCopySlot slot_;
     EntryTable entries_;
     EntryListModel entryList_;
     EntryListModel resultList_;
     EditOverlay overlay_;
 
-    ChangeJournal journal_;
-    bool journalFailureSaid_ = false;
+    ChangeLog log_;
     bool replaying_ = false;
-    QTimer syncTimer_;
     ListChange lastChange_;
     BackupSettings backupSettings_;
 };

@@ -80,7 +80,7 @@ ListImporter::Result ListImporter::Import(const QString& path,
     // Only a regular file: a FIFO would hold the window, a folder is no list.
     QFile file(path);
     RegularFile::openForReading(file);
-    WorkingCopy& work = doc_.work();
+    const WorkingCopy& work = doc_.work();
     const bool ownWorkingCopy = work.isOpen() && FilePaths::sameFile(path, work.path());
     // The working copy itself: take its bytes before the import writes to it.
     ImportSource source(file, ownWorkingCopy ? work.bytes().toByteArray() : QByteArray(),
@@ -100,22 +100,23 @@ ListImporter::Result ListImporter::Import(const QString& path,
     // file offsets of their first fields wait in a table of their own.
     struct Names : ListScanEvents
     {
-        EntryTable table;
+        EntryTable& table;
 
+        explicit Names(EntryTable& t) : table(t) {}
         void name(QByteArrayView name, qint64) { table.add(name); }
         void field(qint64 offset, qint64 index)
         {
             if (index == 0)
                 table.setTag(EntryId(table.size() - 1), offset);
         }
-    } names;
-    ListScanner scanner(names);
-    scanner.feed(head);
-    qint64 shift = 0; // working-copy offset minus file offset of the copied bytes
-    const EntryAppender::Written written = EntryAppender(doc_).Append([&] {
+    };
+    result.added = qint64(EntryAppender(doc_).Append([&](EntryAppender::Pieces& pieces) {
+        Names names(pieces.names);
+        ListScanner scanner(names);
+        scanner.feed(head);
         // Everything from the first name separator up to the end byte is copied as it
         // stands; the bytes before it, fields included, belong to no entry.
-        const qint64 copyStartInWork = work.AppendPos();
+        const qint64 copyStartInWork = pieces.pos();
         ProgressPace pace;
         bool started = false; // the share is reported as the copy starts, then now and then
         while (!scanner.ended()) {
@@ -134,14 +135,12 @@ ListImporter::Result ListImporter::Import(const QString& path,
             const qint64 from = std::max(first, blockStart);
             const qint64 to = scanner.ended() ? scanner.endByteOffset() : blockStart + block.size();
             if (to > from)
-                work.WriteText(block.sliced(from - blockStart, to - from));
+                pieces.write(block.sliced(from - blockStart, to - from));
         }
         scanner.finish();
-        shift = copyStartInWork - scanner.firstNameSeparator();
-    });
-
-    result.added = qint64(doc_.appendImported(std::move(names.table), shift, written.from,
-                                              written.to, written.checksum));
+        // Working-copy offset minus file offset of the copied bytes.
+        pieces.shift = copyStartInWork - scanner.firstNameSeparator();
+    }));
     result.total = doc_.EntryCount();
     if (progress)
         progress(100);

@@ -8,7 +8,7 @@
 
 // Appends every entry of another list file to the open list. The file's names and fields
 // go to the end of the working copy byte for byte, from its first name separator up to its
-// end byte; each name read is numbered (EntryCount, EntryOffsets) and gets a row at the end
+// end byte; each name read is numbered (EntryCount) and gets a row at the end
 // of the entry list. An import that fails leaves the working copy, the numbering and the
 // rows as they were.
 class ListImporter

@@ -137,7 +137,7 @@ std::size_t appendRows(const ListDocument& doc, QByteArrayView work, const QStri
 void ListSaver::write(const QString& path, const ListDocument::Progress& progress,
                       const std::function<void()>& beforeReplacing)
 {
-    WorkingCopy& workingCopy = doc_.work();
+    const WorkingCopy& workingCopy = doc_.work();
     const QByteArrayView work = workingCopy.bytes();
     const QString workPath = workingCopy.path();
     const std::size_t n = doc_.entryList().rows().size();

@@ -30,7 +30,7 @@ struct Slot
 };
 } // namespace
 
-RowEntryReader::RowEntryReader(WorkingCopy& work, const EntryTable& entries,
+RowEntryReader::RowEntryReader(const WorkingCopy& work, const EntryTable& entries,
                                std::function<bool(EntryId)> skip)
     : work_(work), entries_(entries), skip_(std::move(skip))
 {
@@ -44,7 +44,6 @@ void RowEntryReader::setSizes(qint64 groupBytes, qint64 blockBytes)
 
 void RowEntryReader::read(const std::vector<EntryId>& rows, const Visit& visit)
 {
-    work_.Flush();
     const qint64 size = work_.WorkSize();
     const std::size_t n = rows.size();
     if (size <= groupBytes_) {

@@ -30,7 +30,7 @@ public:
 
     // skip(id) true: the row's stored fields are not wanted (e.g. applied ones replace
     // them); it is handed over with its name and no fields.
-    RowEntryReader(WorkingCopy& work, const EntryTable& entries,
+    RowEntryReader(const WorkingCopy& work, const EntryTable& entries,
                    std::function<bool(EntryId)> skip = {});
 
     // Called once per row in row order. name is empty for NoEntry; fields is empty when the
@@ -48,7 +48,7 @@ public:
     void setSizes(qint64 groupBytes, qint64 blockBytes);
 
 private:
-    WorkingCopy& work_;
+    const WorkingCopy& work_;
     const EntryTable& entries_;
     std::function<bool(EntryId)> skip_;
     qint64 groupBytes_ = GroupBytes;

@@ -121,7 +121,7 @@ qint64 WorkingCopy::WorkSize() const
     return std::max(fileSize_, pendingStart_ + pending_.size());
 }
 
-void WorkingCopy::unmap() noexcept
+void WorkingCopy::unmap() const noexcept
 {
     if (data_ && file_)
         file_->unmap(data_);
@@ -129,7 +129,7 @@ void WorkingCopy::unmap() noexcept
     mappedSize_ = 0;
 }
 
-void WorkingCopy::remap()
+void WorkingCopy::remap() const
 {
     unmap();
     mapStale_ = false;
@@ -179,11 +179,11 @@ QByteArray WorkingCopy::ReadField()
     return QByteArray(reinterpret_cast<const char*>(data_ + start), p - start);
 }
 
-QList<QByteArray> WorkingCopy::ReadFields(qint64 offset, qsizetype limit, bool* cut)
+QList<QByteArray> WorkingCopy::ReadFields(qint64 offset, qsizetype limit, bool* cut) const
 {
     if (cut)
         *cut = false;
-    SeekWork(offset);
+    pushPending();
     if (mapStale_)
         remap();
     QList<QByteArray> fields;
@@ -228,6 +228,11 @@ void WorkingCopy::startChecksum()
 
 void WorkingCopy::Flush()
 {
+    pushPending();
+}
+
+void WorkingCopy::pushPending() const
+{
     if (pending_.isEmpty() || !file_)
         return;
     QByteArray block;
@@ -259,17 +264,17 @@ bool WorkingCopy::Sync() noexcept
     return ::fdatasync(file_->handle()) == 0;
 }
 
-QByteArrayView WorkingCopy::bytes()
+QByteArrayView WorkingCopy::bytes() const
 {
-    Flush();
+    pushPending();
     if (mapStale_)
         remap();
     return QByteArrayView(reinterpret_cast<const char*>(data_), mappedSize_);
 }
 
-qint64 WorkingCopy::entryEnd(qint64 offset)
+qint64 WorkingCopy::entryEnd(qint64 offset) const
 {
-    Flush();
+    pushPending();
     if (mapStale_)
         remap();
     return entryEnd(QByteArrayView(reinterpret_cast<const char*>(data_), mappedSize_), offset);
@@ -306,9 +311,9 @@ void WorkingCopy::RollBack(qint64 size, char lastByte)
         fail(QCoreApplication::translate("WorkingCopy", "Cannot restore the working copy"));
 }
 
-qint64 WorkingCopy::readBlock(qint64 offset, char* into, qint64 max)
+qint64 WorkingCopy::readBlock(qint64 offset, char* into, qint64 max) const
 {
-    Flush();
+    pushPending();
     if (!file_)
         throw FileError(path_,
                         QCoreApplication::translate("WorkingCopy", "No working copy is open"));
@@ -326,7 +331,7 @@ qint64 WorkingCopy::readBlock(qint64 offset, char* into, qint64 max)
     return done;
 }
 
-void WorkingCopy::releaseMapBefore(qint64 offset) noexcept
+void WorkingCopy::releaseMapBefore(qint64 offset) const noexcept
 {
     if (!data_)
         return;
@@ -339,7 +344,7 @@ void WorkingCopy::releaseMapBefore(qint64 offset) noexcept
         ::madvise(data_, std::size_t(bytes), MADV_DONTNEED);
 }
 
-void WorkingCopy::releaseMap() noexcept
+void WorkingCopy::releaseMap() const noexcept
 {
     if (!data_)
         return;

@@ -64,7 +64,7 @@ public:
     // the end of the list, each cut to at most limit bytes (cut tells whether any was):
     // a field of gigabytes costs no more than limit to show. A "~" that is the last byte
     // of the file ends an empty last field.
-    QList<QByteArray> ReadFields(qint64 offset, qsizetype limit, bool* cut = nullptr);
+    QList<QByteArray> ReadFields(qint64 offset, qsizetype limit, bool* cut = nullptr) const;
     // Puts the append position at offset; pending writes go to the file first.
     void SeekAppend(qint64 offset);
     // Writes at AppendPos and advances it. Buffered: Flush, SeekWork or SeekAppend hands
@@ -79,9 +79,9 @@ public:
     bool Sync() noexcept;
 
     // The whole file as it stands after pending writes; valid until the next write.
-    QByteArrayView bytes();
+    QByteArrayView bytes() const;
     // Offset of the first name separator or end byte at or after offset, or the size.
-    qint64 entryEnd(qint64 offset);
+    qint64 entryEnd(qint64 offset) const;
     // The same within bytes (as bytes() gave them): safe from any thread while nothing
     // writes to the working copy.
     static qint64 entryEnd(QByteArrayView bytes, qint64 offset);
@@ -90,30 +90,33 @@ public:
 
     // Reads up to max bytes from offset into `into`, pending writes included; returns
     // how many there were (fewer only at the end of the file).
-    qint64 readBlock(qint64 offset, char* into, qint64 max);
+    qint64 readBlock(qint64 offset, char* into, qint64 max) const;
     // Gives back the memory that reads through the map have taken; the file is mapped
     // again when it is next read.
-    void releaseMap() noexcept;
+    void releaseMap() const noexcept;
     // The same for the pages wholly before offset only; the map stays, and what is read
     // through it again comes back from the file.
-    void releaseMapBefore(qint64 offset) noexcept;
+    void releaseMapBefore(qint64 offset) const noexcept;
 
 private:
-    void remap();
-    void unmap() noexcept;
+    void remap() const;
+    void unmap() const noexcept;
+    void pushPending() const;
     [[noreturn]] void fail(const QString& what) const;
 
     FileFactory factory_;
     std::unique_ptr<QFile> file_;
     QString path_;
-    uchar* data_ = nullptr;
-    unsigned long checksum_ = 0; // of what WriteText wrote since startChecksum
-    qint64 mappedSize_ = 0;      // bytes readable through data_
-    qint64 fileSize_ = 0;        // bytes in the file, pending writes not counted
+    // Reading changes nothing of the file's content, so it is const: it maps the file and
+    // hands the pending appends to it first, and these members are what it keeps of that.
+    mutable uchar* data_ = nullptr;
+    unsigned long checksum_ = 0;    // of what WriteText wrote since startChecksum
+    mutable qint64 mappedSize_ = 0; // bytes readable through data_
+    mutable qint64 fileSize_ = 0;   // bytes in the file, pending writes not counted
     qint64 pos_ = 0;
     qint64 appendPos_ = 0;
     char lastChar_ = 0;
-    bool mapStale_ = false; // the file changed since it was mapped
-    QByteArray pending_;
+    mutable bool mapStale_ = false; // the file changed since it was mapped
+    mutable QByteArray pending_;
     qint64 pendingStart_ = 0;
 };

@@ -2,7 +2,12 @@ target_sources(numira_storage PRIVATE
   storage/FileStamp.h storage/FileStamp.cpp
   storage/WorkingCopy.h storage/WorkingCopy.cpp
   storage/WorkingCopyLock.h storage/WorkingCopyLock.cpp
+  storage/ChangeRecord.h storage/ChangeRecord.cpp
+  storage/ChangeLog.h storage/ChangeLog.cpp
+  storage/ChangeApplier.h storage/ChangeApplier.cpp
+  storage/WorkingCopySlot.h storage/WorkingCopySlot.cpp
   storage/ListDocument.h storage/ListDocument.cpp
+  storage/ListRecovery.h storage/ListRecovery.cpp
   storage/EntryAppender.h storage/EntryAppender.cpp
   storage/ListImporter.h storage/ListImporter.cpp
   storage/RowBatch.h

@@ -564,7 +564,7 @@ void TestAccessibility::longWorkIsHeardOnceItEnds()
     f.click(0);
     auto* company = f.child<QLineEdit>("EditCompany");
     company->setFocus();
-    w.document().setEdited(true);
+    w.document().markEdited();
     QCoreApplication::processEvents();
     AccessibleEvents events;
     if (work == "save") {

@@ -257,7 +257,7 @@ void TestExchangeWindow::droppedFiles()
     QFETCH(QStringList, rows);
     WindowFixture f;
     TForm1& w = f.start({f.listFile("l.nrq", List)});
-    w.document().setEdited(edited);
+    edited ? w.document().markEdited() : w.document().markSaved();
     for (bool a : answers)
         f.prompts.yesNoAnswers.enqueue(a);
     QVERIFY(drop(w, f.dir.write(name, content)));

@@ -1,5 +1,6 @@
 #include "dialogs/BackupDialog.h"
 #include "storage/ChangeJournal.h"
+#include "storage/ListRecovery.h"
 #include "support/FileSizeLimit.h"
 #include "support/WindowFixture.h"
 
@@ -178,7 +179,7 @@ void TestListVersions::recoveryQuestionAtStart()
     QVERIFY2(f.prompts.messages[0].text.startsWith(list + " was not closed properly. Restore "
                                                           "the 2 unsaved changes from "),
              qPrintable(f.prompts.messages[0].text));
-    const auto left = ListDocument::findRecoverable(f.programDir());
+    const auto left = ListRecovery::find(f.programDir());
     if (answer == 0) {
         QCOMPARE(w.document().CurrentPath(), list);
         QVERIFY(w.document().Edited());

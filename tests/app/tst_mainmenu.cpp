@@ -122,7 +122,7 @@ void TestMainMenu::quitAsksTheClosingQuestions()
     TForm1& w = f.start({f.listFile("l.nrq", List)});
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.document().setEdited(true);
+    w.document().markEdited();
     // Cancel: the window stays.
     QTest::keyClick(f.list(), Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(f.prompts.messages.size(), 1);

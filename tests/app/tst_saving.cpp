@@ -38,7 +38,7 @@ void TestSaving::unchangedSortedListSavesByteIdentical()
     WindowFixture f;
     const QString list = f.listFile("sorted.nrq", Sorted);
     TForm1& w = f.start({list});
-    w.document().setEdited(true);
+    w.document().markEdited();
     w.btnSaveClick();
     QCOMPARE(TempDir::read(list), Sorted);
     QVERIFY(!w.document().Edited());
@@ -130,7 +130,7 @@ void TestSaving::saveOnUntitledGoesThroughSaveAs()
     QCOMPARE(box->itemText(0), target);
     QCOMPARE(box->itemText(1), provisional);
     // A cancelled dialog changes nothing.
-    w.document().setEdited(true);
+    w.document().markEdited();
     w.btnSaveAsClick();
     QCOMPARE(w.document().CurrentPath(), target);
     QVERIFY(w.document().Edited());
@@ -167,7 +167,7 @@ void TestSaving::failingSaveKeepsOldFileAndEdited()
     big += '\xA8';
     const QString list = f.listFile("big.nrq", big);
     TForm1& w = f.start({list});
-    w.document().setEdited(true);
+    w.document().markEdited();
 
     {
         // The file-size limit cuts the new content short.
@@ -199,7 +199,7 @@ void TestSaving::yesToTheOpenQuestionSaves()
     const QString first = f.listFile("first.nrq", "NRQ^b~2^a~1\xA8");
     const QString second = f.listFile("second.nrq", "NRQ^z~1\xA8");
     TForm1& w = f.start({first});
-    w.document().setEdited(true);
+    w.document().markEdited();
     f.prompts.yesNoCancelAnswers.enqueue(Answer::Yes);
     QVERIFY(w.OpenList(second));
     QCOMPARE(TempDir::read(first), QByteArray("NRQ^a~1^b~2\xA8"));

@@ -51,7 +51,7 @@ void TestShutdown::closeQuestion()
     const QString list = f.listFile("l.nrq", "NRQ^b~1^a~2\xA8");
     TForm1& w = untitled ? f.start() : f.start({list});
     w.show();
-    w.document().setEdited(edited);
+    edited ? w.document().markEdited() : w.document().markSaved();
     const QString work = w.document().WorkPath();
     f.prompts.yesNoCancelAnswers.enqueue(Answer(answer));
     const bool closed = w.close();
@@ -189,7 +189,7 @@ void TestShutdown::closeDuringImportWaitsForIt()
     WindowFixture f;
     TForm1& w = f.start({f.listFile("open.nrq", "NRQ^a~1\xA8")});
     w.show();
-    w.document().setEdited(true);
+    w.document().markEdited();
     // As an import or open does while it lets events through.
     w.BeginBusy();
     QVERIFY(!w.close());

@@ -113,7 +113,7 @@ void TestStartup::toolbarButtonRunsItsAction()
     if (name == "btnSaveAs" || name == "btnExport")
         f.prompts.saveFiles.enqueue(written);
     if (name == "btnSave")
-        w.document().setEdited(true);
+        w.document().markEdited();
     if (name == "btnAdd") {
         f.prompts.dialogHandler = [](QDialog& d) {
             auto& dialog = static_cast<TForm3&>(d);
@@ -399,7 +399,7 @@ void TestStartup::startsOnFirstShowWithoutActivation()
     QCOMPARE(w.document().CurrentPath(), list);
     QCOMPARE(f.captions().size(), 3);
     // Shown again or activated later: no second choice.
-    w.document().setEdited(true);
+    w.document().markEdited();
     w.hide();
     w.show();
     QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
@@ -444,7 +444,7 @@ void TestStartup::titleNamesListAndChanges()
     TForm1& w = f.start({file.isEmpty() ? f.dir.file("missing.nrq") : list});
     w.winId(); // the window the desktop sees, with the title it is given
     if (change == "edited" || change == "saved")
-        w.document().setEdited(true);
+        w.document().markEdited();
     if (change == "typed") {
         f.click(0);
         QTest::keyClicks(f.child<QLineEdit>("EditCompany"), "x");
@@ -533,7 +533,7 @@ void TestStartup::unsavedChangesQuestion()
     const QString first = f.listFile("first.nrq", ThreeEntries);
     const QString second = f.listFile("second.nrq", "NRQ^other~1\xA8");
     TForm1& w = f.start({first});
-    w.document().setEdited(true);
+    w.document().markEdited();
     f.prompts.yesNoCancelAnswers.enqueue(Answer(answer));
     if (viaNew) {
         w.btnNewClick();

@@ -96,7 +96,7 @@ void TestTwoWindows::changedOnDisk()
     if (other == "vanished" || !written)
         return;
     // Saved: the file as written is what the next save compares with.
-    w.document().setEdited(true);
+    w.document().markEdited();
     w.btnSaveClick();
     QCOMPARE(f.prompts.texts(FakePrompts::Kind::Question), questions);
 }
@@ -125,10 +125,10 @@ void TestTwoWindows::sameListTwiceKeepsBothCopies()
 
     // The first saves a change; the second, saving later, is asked and says No.
     first.document().entryList().removeRowsAt({1});
-    first.document().setEdited(true);
+    first.document().markEdited();
     first.btnSaveClick();
     QCOMPARE(TempDir::read(list), QByteArray("NRQ^a~1\xA8"));
-    w2.document().setEdited(true);
+    w2.document().markEdited();
     second.prompts.yesNoAnswers.enqueue(false);
     w2.btnSaveClick();
     QCOMPARE(second.prompts.texts(FakePrompts::Kind::Question).size(), 1);

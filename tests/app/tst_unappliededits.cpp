@@ -318,7 +318,7 @@ void TestUnappliedEdits::controlReturnApplies()
     // No line break went into the memo.
     QCOMPARE(t.f.child<QPlainTextEdit>("MemoSerial")->toPlainText(), memoBefore);
     // With nothing typed it does nothing.
-    t.w().document().setEdited(false);
+    t.w().document().markSaved();
     QTest::keyClick(t.company(), Qt::Key_Return, Qt::ControlModifier);
     QVERIFY(!t.w().document().Edited());
 }

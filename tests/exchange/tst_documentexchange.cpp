@@ -131,7 +131,6 @@ void TestDocumentExchange::importAppendsNumberedEntries()
     QVERIFY(doc->Edited());
     QCOMPARE(TempDir::read(doc->WorkPath()), QByteArray("NRQ^a~1^x~s~~~~e1~e2^y~~~~\xA8"));
     QCOMPARE(rowTags(*doc), (QStringList{"a@6", "x@10", "y@23"}));
-    QCOMPARE(doc->EntryOffsets().back(), 23);
 }
 
 void TestDocumentExchange::importTakesOtherTablesThroughAColumnMap()

@@ -1,4 +1,5 @@
 #include "storage/ChangeSteps.h"
+#include "storage/ListRecovery.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -101,13 +102,13 @@ void TestKillRecovery::killedProgramsChangesAreRestored()
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-    const auto found = ListDocument::findRecoverable(program);
+    const auto found = ListRecovery::find(program);
     if (changesAfter(stepsDone) == 0 && found.empty())
         return; // killed before its first change was made: nothing to restore
     QCOMPARE(found.size(), std::size_t(1));
     QCOMPARE(found[0].listPath, list_);
     ListDocument restored(program);
-    const ListDocument::RestoreResult result = restored.restoreFrom(found[0]);
+    const ListRecovery::Result result = ListRecovery::restore(restored, found[0]);
     // A record cut by the kill is dropped with a note; the changes before it stand.
     QCOMPARE(result.changes, found[0].changes);
     // Every change the child had said it made, and perhaps the one it was making.

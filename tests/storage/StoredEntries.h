@@ -12,7 +12,10 @@
 inline QStringList rowEntries(ListDocument& doc)
 {
     QStringList out;
-    WorkingCopy& work = doc.work();
+    // A reading of its own, so that the document's working copy is only read.
+    WorkingCopy work;
+    if (doc.FileOpen())
+        work.Open(doc.WorkPath());
     for (EntryId id : doc.entryList().rows()) {
         QByteArray entry = doc.entries().name(id).toByteArray();
         if (const EntryRecord* record = doc.overlay().find(id)) {

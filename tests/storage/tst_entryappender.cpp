@@ -68,7 +68,6 @@ void TestEntryAppender::appendsOneEntry()
     QVERIFY(openScanned(doc, dir.write("list.nrq", content)));
     const int rowsBefore = doc.entryList().rowCount();
     const qint64 countBefore = doc.EntryCount();
-    const auto offsetsBefore = doc.EntryOffsets();
 
     const EntryId id = EntryAppender(doc).AddEntry(entry("abc", serial));
 
@@ -82,7 +81,6 @@ void TestEntryAppender::appendsOneEntry()
     QVERIFY(doc.Edited());
     // Adding numbers nothing.
     QCOMPARE(doc.EntryCount(), countBefore);
-    QCOMPARE(doc.EntryOffsets(), offsetsBefore);
 }
 
 void TestEntryAppender::entriesInARowFollowEachOther()

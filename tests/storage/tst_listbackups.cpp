@@ -37,7 +37,7 @@ void changeAndSave(ListDocument& doc)
 {
     doc.removeRows({0});
     ListSaver(doc).Save(doc.CurrentPath());
-    doc.setEdited(false);
+    doc.markSaved();
 }
 } // namespace
 

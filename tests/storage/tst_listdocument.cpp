@@ -77,9 +77,6 @@ void TestListDocument::scan()
     QVERIFY(openScanned(doc, dir.write("list.nrq", content)));
     QCOMPARE(rowsOf(doc), rows);
     QCOMPARE(doc.EntryCount(), rows.size());
-    QCOMPARE(doc.EntryOffsets().size(), std::size_t(rows.size() + 1));
-    for (int i = 0; i < rows.size(); ++i)
-        QCOMPARE(doc.EntryOffsets()[std::size_t(i + 1)], doc.entries().tag(EntryId(i)));
 }
 
 void TestListDocument::identifier_data()
@@ -118,7 +115,8 @@ void TestListDocument::fieldSpanningManyBufferFills()
     const QByteArray serial(70000, 's');
     QVERIFY(openScanned(doc, dir.write("x.nrq", "NRQ^first~" + serial + "~c^second~2\xA8")));
     QCOMPARE(rowsOf(doc).size(), 2);
-    WorkingCopy& work = doc.work();
+    WorkingCopy work;
+    work.Open(doc.WorkPath());
     work.SeekWork(doc.entries().tag(0));
     QCOMPARE(work.ReadField(), serial);
     QCOMPARE(work.ReadField(), QByteArray("c"));
@@ -169,7 +167,7 @@ void TestListDocument::openReplacesWorkingCopy()
     ListDocument doc(dir.file("prog"));
     doc.NewList();
     const QString newWork = doc.WorkPath();
-    doc.setEdited(true);
+    doc.markEdited();
     QVERIFY(doc.OpenList(dir.write("a.nrq", "NRQ^a~1\xA8")));
     QVERIFY(!QFileInfo::exists(newWork));
     QCOMPARE(doc.WorkPath(), dir.file("prog/a.nrq.rev"));

@@ -92,10 +92,6 @@ void TestListImporter::appendsByteForByte()
     QCOMPARE(rowTags(doc, rowsBefore), newRows);
     QVERIFY(std::equal(oldRows.begin(), oldRows.end(), doc.entryList().rows().begin()));
     QCOMPARE(doc.EntryCount(), result.total);
-    for (int i = 0; i < newRows.size(); ++i) {
-        const EntryId id = doc.entryList().entryAt(rowsBefore + i);
-        QCOMPARE(doc.EntryOffsets()[std::size_t(countBefore + i + 1)], doc.entries().tag(id));
-    }
     QVERIFY(doc.Edited());
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), 100);
@@ -205,7 +201,6 @@ void TestListImporter::failedImportRestoresEverything()
     ListDocument doc(dir.path(), filesLimitedTo(limit));
     QVERIFY(openScanned(doc, dir.write("list.nrq", work)));
     const auto rowsBefore = doc.entryList().rows();
-    const auto offsetsBefore = doc.EntryOffsets();
     const std::size_t tableBefore = doc.entries().size();
     const QString importPath = dir.write("other.nrq", imported);
 
@@ -220,7 +215,6 @@ void TestListImporter::failedImportRestoresEverything()
     QCOMPARE(doc.work().bytes(), QByteArrayView(work));
     QCOMPARE(doc.entryList().rows(), rowsBefore);
     QCOMPARE(doc.EntryCount(), 1);
-    QCOMPARE(doc.EntryOffsets(), offsetsBefore);
     QCOMPARE(doc.entries().size(), tableBefore);
     QVERIFY(!doc.Edited());
     QCOMPARE(TempDir::read(importPath), imported);

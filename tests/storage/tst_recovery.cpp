@@ -3,6 +3,7 @@
 #include "format/FileError.h"
 #include "storage/ChangeJournal.h"
 #include "storage/ListDocument.h"
+#include "storage/ListRecovery.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -117,7 +118,7 @@ void TestRecovery::restoresEachKindOfChange()
         left = leaveBehind(doc, s.dir.file("crashed"));
     }
 
-    const auto found = ListDocument::findRecoverable(s.dir.file("crashed"));
+    const auto found = ListRecovery::find(s.dir.file("crashed"));
     QCOMPARE(found.size(), std::size_t(1));
     QCOMPARE(found[0].listPath, s.list);
     QCOMPARE(found[0].changes, changes);
@@ -125,7 +126,7 @@ void TestRecovery::restoresEachKindOfChange()
     QVERIFY(!found[0].untitled);
 
     ListDocument restored(s.dir.file("crashed"));
-    const ListDocument::RestoreResult result = restored.restoreFrom(found[0]);
+    const ListRecovery::Result result = ListRecovery::restore(restored, found[0]);
     QCOMPARE(result.changes, changes);
     QVERIFY(result.complete);
     QVERIFY(restored.Edited());
@@ -166,14 +167,14 @@ void TestRecovery::journalCutAtEveryByteRestoresAPrefix()
         TempDir crashed;
         const QString workPath = crashed.write(workName, work);
         crashed.write(workName + ".journal", journal.left(cut));
-        const auto found = ListDocument::findRecoverable(crashed.path());
+        const auto found = ListRecovery::find(crashed.path());
         if (found.empty()) {
             // Nothing to offer only while no change is whole yet.
             QCOMPARE(reached, std::size_t(0));
             continue;
         }
         ListDocument restored(crashed.path());
-        const ListDocument::RestoreResult result = restored.restoreFrom(found[0]);
+        const ListRecovery::Result result = ListRecovery::restore(restored, found[0]);
         const QByteArray bytes = ChangeSteps::savedBytes(restored, crashed.file("saved.nrq"));
         // A prefix of the steps, never fewer than a shorter cut gave.
         std::size_t state = reached;
@@ -202,13 +203,13 @@ void TestRecovery::untitledListIsRestoredUntitled()
         expected = ChangeSteps::savedBytes(doc, s.dir.file("expected.nrq"));
         leaveBehind(doc, s.dir.file("crashed"));
     }
-    const auto found = ListDocument::findRecoverable(s.dir.file("crashed"));
+    const auto found = ListRecovery::find(s.dir.file("crashed"));
     QCOMPARE(found.size(), std::size_t(1));
     QVERIFY(found[0].untitled);
     QCOMPARE(QFileInfo(found[0].listPath).fileName(), QStringLiteral("NewFile1.nrq"));
     QCOMPARE(found[0].changes, 3);
     ListDocument restored(s.dir.file("crashed"));
-    restored.restoreFrom(found[0]);
+    ListRecovery::restore(restored, found[0]);
     QVERIFY(restored.Untitled());
     QVERIFY(restored.Edited());
     QCOMPARE(names(restored), QStringList{"Second"});
@@ -223,18 +224,18 @@ void TestRecovery::savedChangesAreNotOffered()
     QVERIFY(openScanned(doc, s.list));
     // Opened and left alone, or changed and then saved: nothing is lost by a crash.
     leaveBehind(doc, s.dir.file("untouched"));
-    QVERIFY(ListDocument::findRecoverable(s.dir.file("untouched")).empty());
+    QVERIFY(ListRecovery::find(s.dir.file("untouched")).empty());
 
     ChangeSteps::Runner(doc, s.other).run(Step::Apply, 0);
     ListSaver(doc).Save(doc.CurrentPath());
-    doc.setEdited(false);
+    doc.markSaved();
     leaveBehind(doc, s.dir.file("saved"));
-    QVERIFY(ListDocument::findRecoverable(s.dir.file("saved")).empty());
+    QVERIFY(ListRecovery::find(s.dir.file("saved")).empty());
 
     // A change after the save is offered alone.
     ChangeSteps::Runner(doc, s.other).run(Step::Rename, 1);
     leaveBehind(doc, s.dir.file("changed"));
-    const auto found = ListDocument::findRecoverable(s.dir.file("changed"));
+    const auto found = ListRecovery::find(s.dir.file("changed"));
     QCOMPARE(found.size(), std::size_t(1));
     QCOMPARE(found[0].changes, 1);
 }
@@ -248,7 +249,7 @@ void TestRecovery::liveCopiesAreNotOffered()
     ChangeSteps::Runner(live, s.other).run(Step::Apply, 0);
     live.syncChanges();
     // Another window starting in the same folder sees a copy a live window holds.
-    QVERIFY(ListDocument::findRecoverable(s.program).empty());
+    QVERIFY(ListRecovery::find(s.program).empty());
     ListDocument second(s.program);
     QVERIFY(openScanned(second, s.list));
     QVERIFY(second.WorkPath() != live.WorkPath());
@@ -275,12 +276,12 @@ void TestRecovery::laterKeepsTheCopyAndDiscardRemovesIt()
         QVERIFY(!leftFiles.contains(QFileInfo(doc.WorkPath()).fileName()));
     }
     QCOMPARE(filesIn(crashed), leftFiles);
-    auto found = ListDocument::findRecoverable(crashed);
+    auto found = ListRecovery::find(crashed);
     QCOMPARE(found.size(), std::size_t(1));
 
-    ListDocument::discardRecoverable(found[0]);
+    ListRecovery::discard(found[0]);
     QCOMPARE(filesIn(crashed), QStringList{});
-    QVERIFY(ListDocument::findRecoverable(crashed).empty());
+    QVERIFY(ListRecovery::find(crashed).empty());
 }
 
 void TestRecovery::journalOfAnotherVersionIsRefusedClearly()
@@ -299,7 +300,7 @@ void TestRecovery::journalOfAnotherVersionIsRefusedClearly()
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(out.write(journal), journal.size());
     }
-    const auto found = ListDocument::findRecoverable(crashed);
+    const auto found = ListRecovery::find(crashed);
     QCOMPARE(found.size(), std::size_t(1));
     QVERIFY(!found[0].readable);
     QVERIFY(!found[0].problem.isEmpty());
@@ -307,7 +308,7 @@ void TestRecovery::journalOfAnotherVersionIsRefusedClearly()
     ListDocument doc(s.program);
     QVERIFY(openScanned(doc, s.other));
     try {
-        doc.restoreFrom(found[0]);
+        ListRecovery::restore(doc, found[0]);
         QFAIL("a journal of another version was restored");
     } catch (const FileError& e) {
         QCOMPARE(e.file(), found[0].journalPath);
@@ -330,16 +331,16 @@ void TestRecovery::restoredListGoesOnRecording()
     QByteArray expected;
     {
         ListDocument doc(s.dir.file("first"));
-        doc.restoreFrom(ListDocument::findRecoverable(s.dir.file("first")).at(0));
+        ListRecovery::restore(doc, ListRecovery::find(s.dir.file("first")).at(0));
         ChangeSteps::Runner(doc, s.other).run(Step::Import, 1);
         expected = ChangeSteps::savedBytes(doc, s.dir.file("expected.nrq"));
         leaveBehind(doc, s.dir.file("second"));
     }
-    const auto found = ListDocument::findRecoverable(s.dir.file("second"));
+    const auto found = ListRecovery::find(s.dir.file("second"));
     QCOMPARE(found.size(), std::size_t(1));
     QCOMPARE(found[0].changes, 2);
     ListDocument doc(s.dir.file("second"));
-    doc.restoreFrom(found[0]);
+    ListRecovery::restore(doc, found[0]);
     QCOMPARE(ChangeSteps::savedBytes(doc, s.dir.file("restored.nrq")), expected);
 }
 
@@ -367,7 +368,7 @@ void TestRecovery::journalThatCannotBeWrittenIsSaidOnce()
     QCOMPARE(names(doc).filter("Renamed").size(), 1);
     // What the journal holds is the change before the failure, readable.
     leaveBehind(doc, s.dir.file("crashed"));
-    const auto found = ListDocument::findRecoverable(s.dir.file("crashed"));
+    const auto found = ListRecovery::find(s.dir.file("crashed"));
     QCOMPARE(found.size(), std::size_t(1));
     QCOMPARE(found[0].changes, 1);
 }
@@ -411,7 +412,7 @@ void TestRecovery::undoAndRedoRestoreRowsAndBytes()
     // Undo and redo are recorded: a crash now gives back the list as undone.
     leaveBehind(doc, s.dir.file("crashed"));
     ListDocument restored(s.dir.file("crashed"));
-    restored.restoreFrom(ListDocument::findRecoverable(s.dir.file("crashed")).at(0));
+    ListRecovery::restore(restored, ListRecovery::find(s.dir.file("crashed")).at(0));
     QCOMPARE(ChangeSteps::savedBytes(restored, s.dir.file("restored.nrq")), before);
 }
 
@@ -425,7 +426,7 @@ void TestRecovery::undoAcrossASave()
     ChangeSteps::Runner(doc, s.other).run(Step::DeleteSeveral, 0);
     const ListChange change = doc.lastChange();
     ListSaver(doc).Save(doc.CurrentPath(), {}, ListSaver::Backup::Skip);
-    doc.setEdited(false);
+    doc.markSaved();
     QVERIFY(TempDir::read(s.list) != original);
 
     doc.undo(change);
@@ -444,7 +445,7 @@ void TestRecovery::restoredBackupIsRecovered()
         QVERIFY(openScanned(doc, s.list));
         ChangeSteps::Runner(doc, s.other).run(Step::DeleteOne, 0);
         ListSaver(doc).Save(doc.CurrentPath());
-        doc.setEdited(false);
+        doc.markSaved();
         const auto backups = ListBackups::list(s.list, doc.backupSettings());
         QCOMPARE(backups.size(), std::size_t(1));
         QVERIFY(doc.restoreBackup(backups[0].path));
@@ -453,11 +454,11 @@ void TestRecovery::restoredBackupIsRecovered()
         QVERIFY(doc.Edited());
         leaveBehind(doc, s.dir.file("crashed"));
     }
-    const auto found = ListDocument::findRecoverable(s.dir.file("crashed"));
+    const auto found = ListRecovery::find(s.dir.file("crashed"));
     QCOMPARE(found.size(), std::size_t(1));
     QCOMPARE(found[0].changes, 1);
     ListDocument doc(s.dir.file("crashed"));
-    doc.restoreFrom(found[0]);
+    ListRecovery::restore(doc, found[0]);
     ListSaver(doc).Save(doc.CurrentPath(), {}, ListSaver::Backup::Skip);
     QCOMPARE(TempDir::read(s.list), original);
 }

@@ -1,6 +1,6 @@
-#include "storage/WorkingCopySweep.h"
 #include "storage/ChangeJournal.h"
 #include "storage/ListDocument.h"
+#include "storage/WorkingCopySweep.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -47,7 +47,7 @@ void TestWorkingCopySweep::keepsUnsavedWork()
         if (changed)
             doc.removeRows({0});
         if (saved)
-            doc.setEdited(false);
+            doc.markSaved();
         doc.syncChanges();
         // What a killed program leaves: the copy and its journal, no live lock.
         work = dir.file("left/") + QFileInfo(doc.WorkPath()).fileName();

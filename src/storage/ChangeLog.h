@@ -1,0 +1,52 @@
+#pragma once
+
+#include "storage/ChangeJournal.h"
+#include "storage/ChangeRecord.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class WorkingCopy;
+
+// The open list's journal as the document keeps it: the records of its changes go to a
+// ChangeJournal as they are made and reach the disk within a second, after the working
+// copy's appended bytes they refer to. A journal that cannot be made or written does not
+// stop the editing: it is said once (failed) and nothing more is recorded until the next
+// journal starts. Records go in only through add() and come back only through
+// ChangeJournal::read, the two places that turn records into bytes on the disk and back.
+class ChangeLog : public QObject
+{
+    Q_OBJECT
+public:
+    // work is the working copy the records refer to; it is synced before them.
+    explicit ChangeLog(WorkingCopy& work, QObject* parent = nullptr);
+
+    // A new journal beside the working copy at workPath, replacing any, with its header.
+    void start(const QString& workPath, const ChangeJournal::Header& header) noexcept;
+    // Goes on writing the journal at path after its first soundBytes bytes.
+    void resume(const QString& path, qint64 soundBytes) noexcept;
+    // Keeps a change; nothing while no journal is open.
+    void add(const ChangeRecord& record) noexcept;
+    // Puts the working copy's appended bytes and the records kept on the disk now.
+    void sync() noexcept;
+    bool syncPending() const { return journal_.syncPending(); }
+    bool isOpen() const { return journal_.isOpen(); }
+    QString path() const { return journal_.path(); }
+    // Closes the journal, synced; it stays on the disk.
+    void close() noexcept;
+    // Closes and deletes the journal.
+    void remove() noexcept;
+
+signals:
+    // Changes can no longer be recorded for recovery after a crash (once per journal).
+    void failed(const QString& file, const QString& reason);
+
+private:
+    void reportFailure();
+
+    WorkingCopy& work_;
+    ChangeJournal journal_;
+    QTimer syncTimer_;
+    bool failureSaid_ = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+class ListDocument;
+
+// What a program that ended without closing its list (a crash, a power cut) left behind:
+// the working copy and its journal (ChangeJournal). find lists them at the next start,
+// discard lets them go, restore rebuilds the list from them.
+class ListRecovery
+{
+public:
+    // A working copy that no live program holds, left with unsaved changes.
+    struct Recoverable
+    {
+        QString workPath;
+        QString journalPath;
+        QString listPath; // the list's path; for a list never saved, its provisional one
+        bool untitled = false;
+        int changes = 0;      // unsaved changes recorded
+        QDateTime lastChange; // invalid when unknown
+        bool readable = true; // false: a journal of another version, which cannot be restored
+        QString problem;      // what is wrong with the journal, if anything
+    };
+    // The recoverable working copies in folder, oldest change first. Never throws.
+    static std::vector<Recoverable> find(const QString& folder) noexcept;
+    // Removes a recoverable working copy and its journal, unless a live program holds it.
+    static void discard(const Recoverable& copy) noexcept;
+
+    struct Result
+    {
+        int changes = 0;      // unsaved changes restored
+        bool complete = true; // false: the journal was damaged after them
+        QString note;         // for the user when not complete
+    };
+    // Makes the recoverable working copy doc's open list, with the rows, names, applied
+    // fields, additions and deletions recorded, marked edited; the rows are read as well
+    // (no Scan after it). A damaged journal gives the changes up to the damage, and says
+    // so. Throws FileError when the copy is held by a live program, cannot be read or has
+    // a journal of another version; the open list is then as it was.
+    static Result restore(ListDocument& doc, const Recoverable& copy);
+};
