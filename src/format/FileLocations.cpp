@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -61,6 +62,28 @@ void makeFolder(const QString& folder)
             return;
     }
 }
+// Moves each working copy with its journal ("<name>.rev", "<name>.rev.journal") from
+// folder to state, unless a live program holds its lock ("<name>.rev.lock") or state
+// has the name already. Taking the lock clears a stale one.
+void moveUnsaved(const QString& folder, const QString& state)
+{
+    const QString journalSuffix = QStringLiteral(".journal");
+    const QFileInfoList journals =
+        QDir(folder).entryInfoList({QStringLiteral("*.rev") + journalSuffix}, QDir::Files);
+    for (const QFileInfo& journal : journals) {
+        const QString work = journal.absoluteFilePath().chopped(journalSuffix.size());
+        const QString name = QFileInfo(work).fileName();
+        if (QFileInfo::exists(state + name) || QFileInfo::exists(state + journal.fileName()))
+            continue;
+        QLockFile lock(work + QStringLiteral(".lock"));
+        if (!lock.tryLock(0))
+            continue;
+        if (QFileInfo::exists(work) && !QFile::rename(work, state + name))
+            continue;
+        if (!QFile::rename(journal.absoluteFilePath(), state + journal.fileName()))
+            QFile::rename(state + name, work); // the pair stays together
+    }
+}
 } // namespace
 
 FileLocations::Environment FileLocations::Environment::fromProcess()
@@ -97,16 +120,19 @@ FileLocations FileLocations::choose(const QString& programFolder, const Environm
     l.settingsFolder_ = baseFolder(environment.configHome, environment.home, ".config") + AppFolder;
     l.stateFolder_ =
         baseFolder(environment.stateHome, environment.home, ".local/state") + AppFolder;
-    if (FilePaths::namesFile(l.settingsFile()))
-        return l;
-    // Where older versions kept the settings: the per-user data folder when the program
+    // Where older versions kept their files: the per-user data folder when the program
     // folder was read-only, else beside the program.
     const QString dataFolder =
         baseFolder(environment.dataHome, environment.home, ".local/share") + AppFolder;
-    for (const QString& old : {dataFolder + SettingsName, program + SettingsName}) {
-        if (FilePaths::namesFile(old)) {
-            l.oldSettings_ = old;
-            break;
+    l.oldFolders_ << dataFolder;
+    if (isInstalled)
+        l.oldFolders_ << program;
+    if (!FilePaths::namesFile(l.settingsFile())) {
+        for (const QString& folder : l.oldFolders_) {
+            if (FilePaths::namesFile(folder + SettingsName)) {
+                l.oldSettings_ = folder + SettingsName;
+                break;
+            }
         }
     }
     return l;
@@ -123,6 +149,8 @@ void FileLocations::prepare() const noexcept
         return;
     makeFolder(settingsFolder_);
     makeFolder(stateFolder_);
+    for (const QString& folder : oldFolders_)
+        moveUnsaved(folder, stateFolder_);
     if (oldSettings_.isEmpty() || QFileInfo::exists(settingsFile()))
         return;
     if (QFile::rename(oldSettings_, settingsFile()))

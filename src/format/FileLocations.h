@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the program keeps its files: the settings file "Numira.ini" in the settings
 // folder; working copies, their journals and locks in the state folder. Both paths end
@@ -51,13 +52,17 @@ public:
 
     // Makes both folders (owner only, as XDG asks) and moves oldSettings() to
     // settingsFile(), copying when a rename cannot; an old file that cannot be removed
-    // stays, and as the new one now exists it is not read again. Never throws: a folder
-    // that cannot be made shows as the FileError of the first file written in it.
+    // stays, and as the new one now exists it is not read again. Working copies with
+    // their journals that an older version left in those places (a crash's unsaved
+    // changes) move to the state folder, where the next start offers them; one that a
+    // running program holds, or whose name the state folder has, stays. Never throws: a
+    // folder that cannot be made shows as the FileError of the first file written in it.
     void prepare() const noexcept;
 
 private:
     QString settingsFolder_;
     QString stateFolder_;
     QString oldSettings_;
+    QStringList oldFolders_; // where older versions kept their files
     bool portable_ = false;
 };

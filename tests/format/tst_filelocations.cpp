@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -19,6 +20,7 @@ private slots:
     void oldSettingsMoveOnce_data();
     void oldSettingsMoveOnce();
     void newerSettingsWin();
+    void unsavedCopiesMoveUnlessHeld();
 };
 
 namespace {
@@ -190,6 +192,39 @@ void TestFileLocations::newerSettingsWin()
     l.prepare();
     QCOMPARE(TempDir::read(l.settingsFile()), QByteArray("new"));
     QCOMPARE(TempDir::read(program + "/Numira.ini"), QByteArray("old"));
+}
+
+void TestFileLocations::unsavedCopiesMoveUnlessHeld()
+{
+    TempDir root;
+    const QString program = installedProgram(root);
+    FileLocations::Environment env = environmentIn(root, "/config", "/state");
+    env.dataHome = root.file("data");
+    const QString oldData = root.file("data/Numira/");
+    QDir().mkpath(oldData);
+    // A crash's leftovers beside the installed program and in the old data folder, one
+    // of them held by a program still running, one whose name the state folder has.
+    for (const QString& name : {"a.nrq.rev", "a.nrq.rev.journal"})
+        root.write(QDir(root.path()).relativeFilePath(program + '/' + name), name.toUtf8());
+    for (const QString& name :
+         {"b.nrq.rev", "b.nrq.rev.journal", "held.nrq.rev", "held.nrq.rev.journal", "taken.nrq.rev",
+          "taken.nrq.rev.journal", "plain.nrq.rev"})
+        root.write("data/Numira/" + name, name.toUtf8());
+    QLockFile held(oldData + "held.nrq.rev.lock");
+    QVERIFY(held.tryLock(0));
+    QDir().mkpath(root.file("state/Numira"));
+    root.write("state/Numira/taken.nrq.rev", "newer");
+
+    const FileLocations l = FileLocations::choose(program, env);
+    l.prepare();
+    const QString state = l.stateFolder();
+    for (const QString& name : {"a.nrq.rev", "a.nrq.rev.journal", "b.nrq.rev", "b.nrq.rev.journal"})
+        QCOMPARE(TempDir::read(state + name), name.toUtf8());
+    QCOMPARE(QDir(program).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(oldData).entryList(QDir::Files),
+             (QStringList{"held.nrq.rev", "held.nrq.rev.journal", "held.nrq.rev.lock",
+                          "plain.nrq.rev", "taken.nrq.rev", "taken.nrq.rev.journal"}));
+    QCOMPARE(TempDir::read(state + "taken.nrq.rev"), QByteArray("newer"));
 }
 
 QTEST_MAIN(TestFileLocations)
