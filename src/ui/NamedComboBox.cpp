@@ -1,5 +1,7 @@
 #include "ui/NamedComboBox.h"
 
+#include "ui/Announcer.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QLineEdit>
@@ -26,7 +28,8 @@ public:
                 return NamedComboBox::tr("%1: %2").arg(box()->accessibleName(), value);
             return box()->accessibleName();
         case QAccessible::Description:
-            if (spoken && box()->isEditable() && box()->accessibleDescription().isEmpty())
+            // Screen readers read a box by its label and tell a change of its description.
+            if (spoken && box()->accessibleDescription().isEmpty())
                 return value;
             return QAccessibleWidget::text(t);
         case QAccessible::Value:
@@ -79,12 +82,19 @@ void NamedComboBox::setValueSpoken(bool spoken)
     valueSpoken_ = spoken;
     if (!spoken)
         return;
+    if (!announcer_)
+        announcer_ = new Announcer(this);
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         // Boxes being set up say nothing; only a change the user can hear matters.
         if (!valueSpoken_ || !isVisible())
             return;
-        QAccessibleEvent event(this, isEditable() ? QAccessible::DescriptionChanged
-                                                  : QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
+        if (!isEditable()) {
+            QAccessibleEvent named(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+        // Screen readers say nothing of a box's new choice, nor of its name or description
+        // changing: the choice is said for the user who made it.
+        if (hasFocus())
+            announcer_->announce(currentText());
     });
 }

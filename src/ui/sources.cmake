@@ -3,6 +3,7 @@ target_sources(numira_ui PRIVATE
   ui/QtUserPrompts.h ui/QtUserPrompts.cpp
   ui/StoreRefusal.h ui/StoreRefusal.cpp
   ui/NamedComboBox.h ui/NamedComboBox.cpp
+  ui/Announcer.h ui/Announcer.cpp
   ui/ThemeIcon.h ui/ThemeIcon.cpp
   ui/icons/actions.qrc
 )

@@ -743,16 +743,16 @@ void TestAccessibility::choicesSpeakTheirValue()
     // The add dialog's OS box describes itself by its text, and a pick is told.
     TForm3 dialog;
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* os = dialog.findChild<QComboBox*>("ComboBoxOS");
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(os);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("OS"));
+    os->setFocus();
     AccessibleEvents events;
     os->setCurrentIndex(2);
     QCOMPARE(iface->text(QAccessible::Description), os->itemText(2));
-    bool told = false;
-    for (const auto& e : events.of(QAccessible::DescriptionChanged))
-        told = told || e.object == os;
-    QVERIFY(told);
+    // The new choice is said to the user who made it.
+    QCOMPARE(announced(events), QStringList{os->itemText(2)});
     os->setEditText("Linux");
     QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Linux"));
 }
