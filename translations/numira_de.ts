@@ -72,6 +72,10 @@
             <numerusform>%n Versionen, die neueste zuerst.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The first: %1, %2, %3.</source>
+        <translation>Die erste: %1, %2, %3.</translation>
+    </message>
 </context>
 <context>
     <name>BusyBar</name>

@@ -47,7 +47,12 @@ BackupDialog::BackupDialog(const QString& listPath, std::vector<ListBackups::Bac
         backups_.empty() ? tr("No version kept.")
                          : tr("%n version(s), the newest first.", nullptr, int(backups_.size()));
     setAccessibleDescription(lead->text() + QLatin1Char(' ') + count);
-    table_->setAccessibleDescription(count);
+    // The first version too: a screen reader entering the list names the list, not its row.
+    QString first;
+    if (const QTreeWidgetItem* item = table_->topLevelItem(0))
+        first = QLatin1Char(' ') +
+                tr("The first: %1, %2, %3.").arg(item->text(0), item->text(1), item->text(2));
+    table_->setAccessibleDescription(count + first);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);

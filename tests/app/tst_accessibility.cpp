@@ -800,6 +800,12 @@ void TestAccessibility::backupDialogIsReadOnOpening()
              qPrintable(description));
     QTreeWidget* table = dialog.table();
     QCOMPARE(table->topLevelItem(0)->text(2), QStringLiteral("12 entries"));
+    // The list says its first version as it takes the focus.
+    const QString listDescription =
+        QAccessible::queryAccessibleInterface(table)->text(QAccessible::Description);
+    for (int column = 0; column < 3; ++column)
+        QVERIFY2(listDescription.contains(table->topLevelItem(0)->text(column)),
+                 qPrintable(listDescription));
     // Its one version is told once the list has the focus.
     AccessibleEvents events;
     dialog.show();
