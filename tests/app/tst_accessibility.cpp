@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTreeWidget>
 
 class TestAccessibility : public QObject
@@ -49,6 +50,7 @@ private slots:
     void findBoxAndResultsReachEachOther();
     void backupDialogIsReadOnOpening();
     void headerSpeaksItsSectionsAndHasAMenu();
+    void applyKeepsTheFocusInThePanel();
 };
 
 const QByteArray List("NRQ^gamma~g^Alpha~a~c~o~v^beta~b\xA8");
@@ -880,6 +882,25 @@ void TestAccessibility::headerSpeaksItsSectionsAndHasAMenu()
         }
         QVERIFY2(found, qPrintable(m->objectName()));
     }
+}
+
+void TestAccessibility::applyKeepsTheFocusInThePanel()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.click(0);
+    auto* company = f.child<QLineEdit>("EditCompany");
+    company->setFocus();
+    company->insert("x");
+    QTest::keyClick(company, Qt::Key_Shift);
+    auto* apply = f.child<QPushButton>("BitBtnApply");
+    QVERIFY(apply->isEnabled());
+    apply->setFocus();
+    QTest::keyClick(apply, Qt::Key_Space);
+    QVERIFY(!apply->isEnabled());
+    QVERIFY(f.child<QWidget>("PanelProgram")->isAncestorOf(QApplication::focusWidget()));
 }
 
 QTEST_MAIN(TestAccessibility)
