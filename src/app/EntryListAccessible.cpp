@@ -154,13 +154,13 @@ public:
     }
 };
 
-// A section of the header: a header cell of the table.
-class SectionAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+// A part of a list drawn by the list itself (a header section, a cell): no object of its
+// own, a child of the list, with no children.
+class ListPartAccessible : public QAccessibleInterface
 {
 public:
-    SectionAccessible(EntryListView* view, int column) : view_(view), column_(column) {}
+    explicit ListPartAccessible(EntryListView* view) : view_(view) {}
 
-    bool isValid() const override { return view_ && sectionOf(view_.data(), column_) >= 0; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override
     {
@@ -175,6 +175,23 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    const EntryListView* view() const { return view_.data(); }
+
+protected:
+    QPointer<EntryListView> view_;
+};
+
+// A section of the header: a header cell of the table.
+class SectionAccessible : public ListPartAccessible, public QAccessibleActionInterface
+{
+public:
+    SectionAccessible(EntryListView* view, int column) : ListPartAccessible(view), column_(column)
+    {
+    }
+
+    bool isValid() const override { return view_ && sectionOf(view_.data(), column_) >= 0; }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
@@ -185,7 +202,6 @@ public:
             return sortStateOf(view_->header(), section());
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -220,23 +236,21 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-    const EntryListView* view() const { return view_.data(); }
     int column() const { return column_; }
 
 private:
     int section() const { return sectionOf(view_.data(), column_); }
 
-    QPointer<EntryListView> view_;
     int column_;
 };
 
-class CellAccessible : public QAccessibleInterface,
+class CellAccessible : public ListPartAccessible,
                        public QAccessibleTableCellInterface,
                        public QAccessibleActionInterface
 {
 public:
     CellAccessible(EntryListView* view, int row, int column)
-        : view_(view), row_(row), column_(column)
+        : ListPartAccessible(view), row_(row), column_(column)
     {
     }
 
@@ -244,20 +258,6 @@ public:
     {
         return view_ && row_ < rowsOf(view_) && column_ < columnsOf(view_);
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        const QAccessibleInterface* list = parent();
-        return list ? list->window() : nullptr;
-    }
-    QAccessibleInterface* parent() const override
-    {
-        return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -265,7 +265,6 @@ public:
             return {};
         return index().data(Qt::DisplayRole).toString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -339,12 +338,9 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-    const EntryListView* view() const { return view_.data(); }
-
 private:
     QModelIndex index() const { return indexOf(view_.data(), row_, column_); }
 
-    QPointer<EntryListView> view_;
     int row_;
     int column_;
 };
