@@ -375,8 +375,8 @@
         <translation>Version</translation>
     </message>
     <message>
-        <source>Cannot add the entry: its %1 holds &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
-        <translation>Der Eintrag kann nicht hinzugefügt werden: Das Feld %1 enthält „^“, „~“ oder „¨“, die Namen und Felder trennen</translation>
+        <source>Cannot add the entry: its %1</source>
+        <translation>Der Eintrag kann nicht hinzugefügt werden: Das Feld %1</translation>
     </message>
 </context>
 <context>
@@ -863,10 +863,6 @@ Trotzdem importieren?</translation>
 <context>
     <name>ListDocument</name>
     <message>
-        <source>The name holds &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
-        <translation>Der Name enthält &quot;^&quot;, &quot;~&quot; oder &quot;¨&quot;, die Namen und Felder trennen</translation>
-    </message>
-    <message>
         <source>Another window is working on this copy</source>
         <translation>Ein anderes Fenster arbeitet mit dieser Kopie</translation>
     </message>
@@ -880,6 +876,10 @@ Trotzdem importieren?</translation>
             <numerusform>%1 wurde nicht ordnungsgemäß geschlossen und sein Änderungsprotokoll ist beschädigt: %n Änderung wiederhergestellt, spätere sind verloren.</numerusform>
             <numerusform>%1 wurde nicht ordnungsgemäß geschlossen und sein Änderungsprotokoll ist beschädigt: %n Änderungen wiederhergestellt, spätere sind verloren.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The name</source>
+        <translation>Der Name</translation>
     </message>
 </context>
 <context>
@@ -927,6 +927,17 @@ Trotzdem importieren?</translation>
     <message>
         <source>The file is no list: it does not begin with &quot;NRQ&quot;, and it is left as it is</source>
         <translation>Die Datei ist keine Liste: Sie beginnt nicht mit „NRQ“ und bleibt unverändert</translation>
+    </message>
+</context>
+<context>
+    <name>ListFormat</name>
+    <message>
+        <source>%1 holds &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
+        <translation>%1 enthält „^“, „~“ oder „¨“, die Namen und Felder trennen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; separates names and fields in a list and cannot be stored</source>
+        <translation>„%1“ trennt in einer Liste Namen und Felder und kann nicht gespeichert werden</translation>
     </message>
 </context>
 <context>
@@ -988,16 +999,16 @@ Trotzdem importieren?</translation>
 <context>
     <name>ListSaver</name>
     <message>
-        <source>The name &quot;%1&quot; holds &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
-        <translation>Der Name „%1“ enthält „^“, „~“ oder „¨“, die Namen und Felder trennen</translation>
-    </message>
-    <message>
-        <source>The fields of &quot;%1&quot; hold &quot;^&quot;, &quot;~&quot; or &quot;¨&quot;, which separate names and fields</source>
-        <translation>Die Felder von „%1“ enthalten „^“, „~“ oder „¨“, die Namen und Felder trennen</translation>
-    </message>
-    <message>
         <source>The working copy %1 does not hold the fields of &quot;%2&quot;</source>
         <translation>Die Arbeitskopie %1 enthält die Felder von „%2“ nicht</translation>
+    </message>
+    <message>
+        <source>The name &quot;%1&quot;</source>
+        <translation>Der Name „%1“</translation>
+    </message>
+    <message>
+        <source>A field of &quot;%1&quot;</source>
+        <translation>Ein Feld von „%1“</translation>
     </message>
 </context>
 <context>
@@ -1650,10 +1661,6 @@ Datei: %2</translation>
     <message>
         <source>&quot;%1&quot; cannot be stored in a list (Windows-1252 text)</source>
         <translation>„%1“ kann nicht in einer Liste gespeichert werden (Text in Windows-1252)</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; separates names and fields in a list and cannot be stored</source>
-        <translation>„%1“ trennt in einer Liste Namen und Felder und kann nicht gespeichert werden</translation>
     </message>
 </context>
 <context>

@@ -165,11 +165,6 @@ std::vector<EntryId> collect(const EntryTable& table, const std::vector<EntryId>
     return found;
 }
 
-bool holdsSeparator(QByteArrayView text)
-{
-    return ListFormat::findSeparator(text.begin(), text.end()) != text.end();
-}
-
 } // namespace
 
 namespace EntrySearch {
@@ -196,7 +191,7 @@ std::vector<EntryId> findInAllFields(const EntryTable& table, const std::vector<
 {
     if (text.isEmpty())
         return {};
-    if (holdsSeparator(text))
+    if (ListFormat::holdsSeparator(text))
         return find(table, rows, text);
     const UpperTable& up = upperTable();
     const QByteArray needle = Cp1252::toUpper(text);

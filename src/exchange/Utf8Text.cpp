@@ -143,9 +143,7 @@ QString Refusal::reason() const
                                            "\"%1\" cannot be stored in a list (Windows-1252 text)")
             .arg(character);
     case Kind::Separator:
-        return QCoreApplication::translate(
-                   "Utf8Text", "\"%1\" separates names and fields in a list and cannot be stored")
-            .arg(character);
+        return ListFormat::separatorCharacterRefusal(character);
     }
     return {};
 }

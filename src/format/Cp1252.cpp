@@ -82,12 +82,12 @@ std::optional<QByteArray> encodeListText(const QString& text, QString* refused)
     auto bytes = encode(text, refused);
     if (!bytes)
         return std::nullopt;
-    for (const char c : *bytes) {
-        if (ListFormat::isSeparator(c)) {
-            if (refused)
-                *refused = decode(QByteArrayView(&c, 1));
-            return std::nullopt;
+    if (ListFormat::holdsSeparator(*bytes)) {
+        if (refused) {
+            const char* at = ListFormat::findSeparator(bytes->cbegin(), bytes->cend());
+            *refused = decode(QByteArrayView(at, 1));
         }
+        return std::nullopt;
     }
     return bytes;
 }

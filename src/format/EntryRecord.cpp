@@ -52,7 +52,7 @@ qsizetype EntryRecord::fieldHoldingSeparator() const
 {
     for (qsizetype i = 0; i < fields_.size(); ++i) {
         const QByteArray& f = fields_[i];
-        if (ListFormat::findSeparator(f.constBegin(), f.constEnd()) != f.constEnd())
+        if (ListFormat::holdsSeparator(f))
             return i;
     }
     return -1;

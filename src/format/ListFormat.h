@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QtEndian>
 
 #include <bit>
@@ -39,4 +40,18 @@ inline const char* findSeparator(const char* p, const char* end)
         ++p;
     return p;
 }
+
+// Whether a text holds a separator: the one check of a name or a field before it is stored,
+// since such a byte would split the entry, or end the list there, when it is read again.
+inline bool holdsSeparator(QByteArrayView text)
+{
+    return findSeparator(text.begin(), text.end()) != text.end();
+}
+
+// Why a text holding a separator cannot be stored, the one wording for every place that
+// refuses one: "`what` holds "^", "~" or "¨", which separate names and fields".
+QString separatorRefusal(const QString& what);
+// The same for one character that is a separator: ""~" separates names and fields in a
+// list and cannot be stored".
+QString separatorCharacterRefusal(const QString& character);
 } // namespace ListFormat

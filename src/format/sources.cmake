@@ -1,6 +1,6 @@
 target_sources(numira_format PRIVATE
   format/RegularFile.h format/RegularFile.cpp
-  format/ListFormat.h
+  format/ListFormat.h format/ListFormat.cpp
   format/Cp1252.h format/Cp1252.cpp
   format/EntryRecord.h format/EntryRecord.cpp
   format/FileError.h format/FileError.cpp

@@ -178,8 +178,7 @@ std::optional<ChangeRecord::Change> decodeRename(QDataStream& in)
     ChangeRecord::Rename r;
     quint32 id = 0;
     in >> id >> r.name;
-    if (in.status() != QDataStream::Ok ||
-        ListFormat::findSeparator(r.name.cbegin(), r.name.cend()) != r.name.cend())
+    if (in.status() != QDataStream::Ok || ListFormat::holdsSeparator(r.name))
         return std::nullopt;
     r.entry = id;
     return r;

@@ -11,13 +11,6 @@
 #include <exception>
 #include <utility>
 
-namespace {
-bool holdsSeparator(QByteArrayView text)
-{
-    return std::any_of(text.begin(), text.end(), ListFormat::isSeparator);
-}
-} // namespace
-
 qint64 EntryAppender::Pieces::pos() const
 {
     return work_.AppendPos();
@@ -92,13 +85,12 @@ EntryId EntryAppender::AddEntry(const EntryHandOver& entry)
     };
     // Such a byte would split the entry, or end the list there, when it is read again.
     for (const auto& [text, what] : texts)
-        if (holdsSeparator(text))
+        if (ListFormat::holdsSeparator(text))
             throw FileError(
                 doc_.work().path(),
-                QCoreApplication::translate("EntryAppender",
-                                            "Cannot add the entry: its %1 holds \"^\", \"~\" or "
-                                            "\"\u00A8\", which separate names and fields")
-                    .arg(QCoreApplication::translate("EntryAppender", what)));
+                ListFormat::separatorRefusal(
+                    QCoreApplication::translate("EntryAppender", "Cannot add the entry: its %1")
+                        .arg(QCoreApplication::translate("EntryAppender", what))));
 
     return append(
                [&](Pieces& pieces) {

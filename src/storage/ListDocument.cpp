@@ -417,10 +417,8 @@ std::size_t ListDocument::removeRows(std::vector<int> rows)
 
 void ListDocument::renameEntry(EntryId id, const QByteArray& name)
 {
-    if (ListFormat::findSeparator(name.cbegin(), name.cend()) != name.cend())
-        throw FileError(currentPath_,
-                        tr("The name holds \"^\", \"~\" or \"\u00A8\", which separate names and "
-                           "fields"));
+    if (ListFormat::holdsSeparator(name))
+        throw FileError(currentPath_, ListFormat::separatorRefusal(tr("The name")));
     ListChange done;
     done.kind = ListChange::Kind::Rename;
     done.entry = id;

@@ -77,18 +77,15 @@ void appendRow(QByteArray& block, QByteArrayView name, const EntryRecord* record
 {
     const auto fail = [&](const QString& reason) { throw FileError(path, reason); };
     // Such a byte would split the entry, or end the list there, when it is read again.
-    if (ListFormat::findSeparator(name.begin(), name.end()) != name.end())
-        fail(QCoreApplication::translate("ListSaver",
-                                         "The name \"%1\" holds \"^\", \"~\" or \"\u00A8\", which "
-                                         "separate names and fields")
-                 .arg(Cp1252::decode(name)));
+    if (ListFormat::holdsSeparator(name))
+        fail(ListFormat::separatorRefusal(
+            QCoreApplication::translate("ListSaver", "The name \"%1\"").arg(Cp1252::decode(name))));
     ListPieces::appendName(block, name);
     if (record) {
         if (record->fieldHoldingSeparator() >= 0)
-            fail(QCoreApplication::translate(
-                     "ListSaver", "The fields of \"%1\" hold \"^\", \"~\" or \"\u00A8\", "
-                                  "which separate names and fields")
-                     .arg(Cp1252::decode(name)));
+            fail(ListFormat::separatorRefusal(
+                QCoreApplication::translate("ListSaver", "A field of \"%1\"")
+                    .arg(Cp1252::decode(name))));
         record->appendTo(block);
         return;
     }

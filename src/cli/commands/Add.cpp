@@ -1,6 +1,7 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/NumiraCli.h"
+#include "exchange/Utf8Text.h"
 #include "format/TypedEntry.h"
 
 namespace NumiraCli::Commands {
@@ -34,12 +35,13 @@ int add(Context& c)
     const auto entry = typed.encode(&refusal);
     if (!entry) {
         static const char* const options[] = {"program", "serial", "company", "os", "version"};
-        c.err << QStringLiteral("numira-cli add: --%1: \"%2\" %3\n")
-                     .arg(QLatin1String(options[refusal.field]), refusal.character,
-                          refusal.separator ? QStringLiteral("separates names and fields in a "
-                                                             "list and cannot be stored")
-                                            : QStringLiteral("cannot be stored in a list "
-                                                             "(Windows-1252 text)"));
+        // The words of every import that refuses the character.
+        Utf8Text::Refusal why;
+        why.kind = refusal.separator ? Utf8Text::Refusal::Kind::Separator
+                                     : Utf8Text::Refusal::Kind::NotInCodePage;
+        why.character = refusal.character;
+        c.err << QStringLiteral("numira-cli add: --%1: %2\n")
+                     .arg(QLatin1String(options[refusal.field]), why.reason());
         return Failed;
     }
     ListFileAppender appender(c.args[0], SafeFile::anyPermissions(), &c.unlock);
