@@ -16,7 +16,7 @@ struct Guess
 };
 
 // Headings of spreadsheets and password managers' exports, in English and German.
-constexpr std::array<Guess, 30> Guesses{{
+constexpr Guess Guesses[] = {
     {"Program", Field::Program},
     {"Name", Field::Program},
     {"Title", Field::Program},
@@ -47,7 +47,21 @@ constexpr std::array<Guess, 30> Guesses{{
     {"Operating system", Field::OS},
     {"Betriebssystem", Field::OS},
     {"Version", Field::Version},
-}};
+    // Common exports' keys and names.
+    {"Product name", Field::Program},
+    {"Application", Field::Program},
+    {"Licence key", Field::Serial},
+    {"Serial key", Field::Serial},
+    {"Activation code", Field::Serial},
+    {"Activation key", Field::Serial},
+    {"Registration code", Field::Serial},
+    {"Registration key", Field::Serial},
+    {"login_password", Field::Serial},
+    {"Produktschl\xC3\xBCssel", Field::Serial},
+    {"Aktivierungsschl\xC3\xBCssel", Field::Serial},
+    {"Aktivierungscode", Field::Serial},
+    {"Kennwort", Field::Serial},
+};
 
 constexpr std::array<const char*, 7> Words{"skip", "program", "serial", "company",
                                            "os",   "version", "extra"};

@@ -127,6 +127,14 @@ void TestColumnMap::guesses_data()
         << QStringList{"Name",   "License key", "Product key", "Title",
                        "Vendor", "Publisher",   "Platform",    "Serial number"}
         << "program,serial,serial,skip,company,skip,os,serial" << false;
+    QTest::newRow("a password manager's export names its key login_password")
+        << QStringList{"folder",         "favorite",       "type",      "name",
+                       "notes",          "fields",         "reprompt",  "login_uri",
+                       "login_username", "login_password", "login_totp"}
+        << "skip,skip,skip,program,skip,skip,skip,skip,skip,serial,skip" << false;
+    QTest::newRow("keys under other common headings, in English and German")
+        << QStringList{"Application", "Activation code", "Licence key", "Produktschlüssel"}
+        << "program,serial,serial,serial" << false;
     QTest::newRow("an unknown heading is not our own export")
         << QStringList{"Program", "Notes"} << "program,skip" << false;
     QTest::newRow("a heading twice is not our own export")
