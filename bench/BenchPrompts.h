@@ -13,6 +13,7 @@ public:
     QString openFile;
     QString saveFile;
     QString lastMessage;
+    QByteArray passphrase; // the answer to every passphrase question
 
     Answer askYesNoCancel(const QString& question) override;
     bool askYesNo(const QString& question) override;
@@ -29,6 +30,10 @@ public:
     std::optional<ImportRequest> chooseColumns(CsvPreview&, const StartMap&) override
     {
         return std::nullopt; // the bench imports its own exports, which need no choice
+    }
+    SecretText askPassphrase(const QString&, PassphraseSource::Purpose, bool retry) override
+    {
+        return retry ? SecretText() : SecretText(passphrase);
     }
     int execDialog(QDialog& dialog) override;
     void openUrl(const QString& url) override;

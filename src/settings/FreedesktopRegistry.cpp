@@ -21,6 +21,9 @@
 
 namespace {
 const QString MimeType = QStringLiteral("application/x-numira-list");
+// A locked list (an OpenPGP message) has a type of its own, so that it opens here and not
+// in whatever opens *.gpg files: its glob outweighs theirs (50).
+const QString LockedMimeType = QStringLiteral("application/x-numira-locked-list");
 const QString DesktopId = DesktopApp::desktopFileName();
 const QString AppName = QStringLiteral("Numira");
 const QString IconName = DesktopApp::id();
@@ -173,6 +176,19 @@ void FreedesktopRegistry::prepareMimePackage(const QString& extension, const QSt
     writer.writeAttribute(QStringLiteral("value"),
                           QString::fromLatin1(ListFormat::Identifier.toByteArray()));
     writer.writeAttribute(QStringLiteral("offset"), QStringLiteral("0"));
+    writer.writeEndElement(); // magic
+    writer.writeEndElement(); // mime-type
+    writer.writeStartElement(QStringLiteral("mime-type"));
+    writer.writeAttribute(QStringLiteral("type"), LockedMimeType);
+    writer.writeTextElement(
+        QStringLiteral("comment"),
+        QCoreApplication::translate("FreedesktopRegistry", "%1, locked").arg(comment));
+    writer.writeEmptyElement(QStringLiteral("sub-class-of"));
+    writer.writeAttribute(QStringLiteral("type"), QStringLiteral("application/pgp-encrypted"));
+    writer.writeEmptyElement(QStringLiteral("glob"));
+    writer.writeAttribute(QStringLiteral("pattern"), "*." + extension.toLower() + ".gpg");
+    writer.writeAttribute(QStringLiteral("weight"), QStringLiteral("60"));
+    writer.writeAttribute(QStringLiteral("case-sensitive"), QStringLiteral("false"));
     writer.writeEndDocument();
     prepare(dataPath(MimePackage), xml);
 }
@@ -180,9 +196,11 @@ void FreedesktopRegistry::prepareMimePackage(const QString& extension, const QSt
 void FreedesktopRegistry::prepareIcons()
 {
     const QString mimeIcon = QString(MimeType).replace('/', '-');
+    const QString lockedIcon = QString(LockedMimeType).replace('/', '-');
     if (!iconPng_.isEmpty()) {
         prepare(dataPath("icons/hicolor/48x48/apps/" + IconName + ".png"), iconPng_);
         prepare(dataPath("icons/hicolor/48x48/mimetypes/" + mimeIcon + ".png"), iconPng_);
+        prepare(dataPath("icons/hicolor/48x48/mimetypes/" + lockedIcon + ".png"), iconPng_);
     }
     if (!iconSvg_.isEmpty())
         prepare(dataPath("icons/hicolor/scalable/apps/" + IconName + ".svg"), iconSvg_);
@@ -213,15 +231,16 @@ void FreedesktopRegistry::prepareDesktopEntry(const QString& command)
         prepare(launcher, target, true);
     }
 
-    const QString entry = QStringLiteral("[Desktop Entry]\n"
-                                         "Type=Application\n"
-                                         "Name=%1\n"
-                                         "Exec=%2 %f\n"
-                                         "Icon=%3\n"
-                                         "MimeType=%4;\n"
-                                         "Terminal=false\n"
-                                         "%5\n")
-                              .arg(AppName, *exec, IconName, MimeType, DesktopApp::perUserMark());
+    const QString entry =
+        QStringLiteral("[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=%1\n"
+                       "Exec=%2 %f\n"
+                       "Icon=%3\n"
+                       "MimeType=%4;%6;\n"
+                       "Terminal=false\n"
+                       "%5\n")
+            .arg(AppName, *exec, IconName, MimeType, DesktopApp::perUserMark(), LockedMimeType);
     prepare(path, entry.toUtf8());
 }
 
@@ -232,7 +251,8 @@ void FreedesktopRegistry::prepareDefaultApplication()
                         QStringLiteral("The user's configuration folder is not known"));
     const QString path = configHome_ + QStringLiteral("/mimeapps.list");
     const QByteArray old = WholeFile::readIfExists(path).value_or(QByteArray());
-    prepare(path, withDefaultApplication(old, MimeType, DesktopId));
+    prepare(path, withDefaultApplication(withDefaultApplication(old, MimeType, DesktopId),
+                                         LockedMimeType, DesktopId));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ui/QtUserPrompts.h"
 
+#include "ui/PassphraseDialog.h"
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -111,6 +113,13 @@ QString QtUserPrompts::chooseExportFile(const QString& filter, QString& selected
 {
     return QFileDialog::getSaveFileName(parent_, QString(), QString(), filter, &selectedFilter,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+SecretText QtUserPrompts::askPassphrase(const QString& file, PassphraseSource::Purpose purpose,
+                                       bool retry)
+{
+    PassphraseDialog dialog(file, purpose, retry, parent_);
+    return execDialog(dialog) == QDialog::Accepted ? dialog.take() : SecretText();
 }
 
 int QtUserPrompts::execDialog(QDialog& dialog)

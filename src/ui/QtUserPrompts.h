@@ -21,6 +21,8 @@ public:
     QString chooseSaveFile(const QString& filter) override;
     QString chooseImportFile(const QString& filter, QString& selectedFilter) override;
     QString chooseExportFile(const QString& filter, QString& selectedFilter) override;
+    SecretText askPassphrase(const QString& file, PassphraseSource::Purpose purpose,
+                             bool retry) override;
     int execDialog(QDialog& dialog) override;
     void openUrl(const QString& url) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ImportRequest.h"
+#include "format/LockedFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,10 @@ public:
     using StartMap = std::function<ColumnMap(const CsvPreview&)>;
     virtual std::optional<ImportRequest> chooseColumns(CsvPreview& preview,
                                                        const StartMap& startMap) = 0;
+    // The passphrase of a locked file: to open it (retry: the one given before was wrong)
+    // or a new one to lock it with. Empty when cancelled.
+    virtual SecretText askPassphrase(const QString& file, PassphraseSource::Purpose purpose,
+                                     bool retry) = 0;
     // Shows a dialog modally and returns its result.
     virtual int execDialog(QDialog& dialog) = 0;
     // Opens an address in the desktop's browser.

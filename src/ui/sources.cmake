@@ -6,4 +6,5 @@ target_sources(numira_ui PRIVATE
   ui/Announcer.h ui/Announcer.cpp
   ui/ThemeIcon.h ui/ThemeIcon.cpp
   ui/icons/actions.qrc
+  ui/PassphraseDialog.h ui/PassphraseDialog.cpp
 )

@@ -103,6 +103,11 @@ void TestFreedesktopRegistry::registersTheTypeForTheDesktop()
              "            <match type=\"string\" value=\"NRQ\" offset=\"0\"/>\n"
              "        </magic>\n"
              "    </mime-type>\n"
+             "    <mime-type type=\"application/x-numira-locked-list\">\n"
+             "        <comment>Numira List, locked</comment>\n"
+             "        <sub-class-of type=\"application/pgp-encrypted\"/>\n"
+             "        <glob pattern=\"*.nrq.gpg\" weight=\"60\" case-sensitive=\"false\"/>\n"
+             "    </mime-type>\n"
              "</mime-info>\n");
     QCOMPARE(TempDir::read(data("applications/example.quarvel.Numira.desktop")),
              "[Desktop Entry]\n"
@@ -110,7 +115,7 @@ void TestFreedesktopRegistry::registersTheTypeForTheDesktop()
              "Name=Numira\n"
              "Exec=/opt/numira/numira %f\n"
              "Icon=example.quarvel.Numira\n"
-             "MimeType=application/x-numira-list;\n"
+             "MimeType=application/x-numira-list;application/x-numira-locked-list;\n"
              "Terminal=false\n"
              "X-Numira-PerUser=true\n");
     QCOMPARE(TempDir::read(data("icons/hicolor/48x48/apps/example.quarvel.Numira.png")), IconPng);
@@ -119,7 +124,8 @@ void TestFreedesktopRegistry::registersTheTypeForTheDesktop()
     QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/example.quarvel.Numira.svg")),
              IconSvg);
     QCOMPARE(TempDir::read(config("mimeapps.list")),
-             "[Default Applications]\napplication/x-numira-list=example.quarvel.Numira.desktop;\n");
+             "[Default Applications]\napplication/x-numira-list=example.quarvel.Numira.desktop;\n"
+             "application/x-numira-locked-list=example.quarvel.Numira.desktop;\n");
 }
 
 void TestFreedesktopRegistry::desktopToolsKnowTheType()
@@ -133,6 +139,9 @@ void TestFreedesktopRegistry::desktopToolsKnowTheType()
     // Known by its content too when saved without the extension.
     const QString bare = dir_->write("Old List", "NRQ^a~1\xA8");
     QCOMPARE(QMimeDatabase().mimeTypeForFile(bare).name(), "application/x-numira-list");
+    // A locked list is ours, not any OpenPGP file's.
+    const QString locked = dir_->write("keys.nrq.gpg", QByteArray("\x8c\x0d\x04\x09\x03\x03", 6));
+    QCOMPARE(QMimeDatabase().mimeTypeForFile(locked).name(), "application/x-numira-locked-list");
     if (!runTool("gio", {"version"}))
         QSKIP("gio is not installed: xdg-mime cannot read user file types without it");
     const std::optional<QString> fileType = runTool("xdg-mime", {"query", "filetype", list});

@@ -31,6 +31,14 @@ public:
     QQueue<QString> saveFiles;
     QQueue<QString> selectedFilters; // the filter entry picked with an import or export file
     std::function<int(QDialog&)> dialogHandler; // unset: the dialog is rejected
+    QQueue<QByteArray> passphrases;             // empty queue: cancelled
+    struct PassphraseAsked
+    {
+        QString file;
+        PassphraseSource::Purpose purpose;
+        bool retry;
+    };
+    QList<PassphraseAsked> passphraseAsks;
     // Answers the choice of a table's columns; unset: the real dialog is shown, as the
     // window's prompts show it, through dialogHandler.
     std::function<std::optional<ImportRequest>(CsvPreview&, const StartMap&)> columnsHandler;
@@ -97,6 +105,12 @@ public:
         if (execDialog(dialog) != QDialog::Accepted)
             return std::nullopt;
         return dialog.request();
+    }
+    SecretText askPassphrase(const QString& file, PassphraseSource::Purpose purpose,
+                             bool retry) override
+    {
+        passphraseAsks.append({file, purpose, retry});
+        return passphrases.isEmpty() ? SecretText() : SecretText(passphrases.dequeue());
     }
     int execDialog(QDialog& dialog) override
     {

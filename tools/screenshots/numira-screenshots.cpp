@@ -80,6 +80,10 @@ public:
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
+    SecretText askPassphrase(const QString&, PassphraseSource::Purpose, bool) override
+    {
+        return {};
+    }
     QString chooseOpenFile(const QString&) override { return {}; }
     QString chooseSaveFile(const QString&) override { return {}; }
     QString chooseExportFile(const QString&, QString&) override { return {}; }

@@ -1,0 +1,113 @@
+#include "ui/PassphraseDialog.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestPassphraseDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hiddenUntilShown();
+    void enterGivesEscCancels_data();
+    void enterGivesEscCancels();
+    void lockingAsksTwice();
+    void saysWhatItWants_data();
+    void saysWhatItWants();
+};
+
+void TestPassphraseDialog::hiddenUntilShown()
+{
+    PassphraseDialog d("/x/keys.nrq.gpg", PassphraseSource::Purpose::Open, false);
+    QCOMPARE(d.passphraseEdit()->echoMode(), QLineEdit::Password);
+    QVERIFY(!d.repeatEdit());
+    QTest::keyClicks(d.passphraseEdit(), "s3cret");
+    d.showBox()->setChecked(true);
+    QCOMPARE(d.passphraseEdit()->echoMode(), QLineEdit::Normal);
+    d.showBox()->setChecked(false);
+    QCOMPARE(d.passphraseEdit()->echoMode(), QLineEdit::Password);
+    // Every control is named for screen readers and in the tab order.
+    for (QWidget* w :
+         {static_cast<QWidget*>(d.passphraseEdit()), static_cast<QWidget*>(d.showBox())}) {
+        QVERIFY(!QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty());
+        QVERIFY(w->focusPolicy() & Qt::TabFocus);
+    }
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(QApplication::focusWidget(), d.passphraseEdit());
+    QTest::keyClick(d.passphraseEdit(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d.showBox());
+    const SecretText taken = d.take();
+    QCOMPARE(taken.view(), QByteArrayView("s3cret"));
+    QVERIFY(d.passphraseEdit()->text().isEmpty()); // the box keeps nothing
+}
+
+void TestPassphraseDialog::enterGivesEscCancels_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void TestPassphraseDialog::enterGivesEscCancels()
+{
+    QFETCH(int, key);
+    QFETCH(int, result);
+    PassphraseDialog d("/x/keys.nrq.gpg", PassphraseSource::Purpose::Open, false);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::keyClicks(d.passphraseEdit(), "pw");
+    QTest::keyClick(d.passphraseEdit(), Qt::Key(key));
+    QCOMPARE(d.result(), result);
+}
+
+void TestPassphraseDialog::lockingAsksTwice()
+{
+    PassphraseDialog d("/x/keys.nrq", PassphraseSource::Purpose::Lock, false);
+    QVERIFY(d.repeatEdit());
+    QCOMPARE(d.repeatEdit()->echoMode(), QLineEdit::Password);
+    QPushButton* ok = d.buttons()->button(QDialogButtonBox::Ok);
+    QVERIFY(!ok->isEnabled()); // nothing typed
+    QTest::keyClicks(d.passphraseEdit(), "horse");
+    QTest::keyClicks(d.repeatEdit(), "hors");
+    QVERIFY(!ok->isEnabled());
+    QVERIFY(!d.findChild<QLabel*>("mismatchLabel")->text().isEmpty());
+    QTest::keyClicks(d.repeatEdit(), "e");
+    QVERIFY(ok->isEnabled());
+    QVERIFY(d.findChild<QLabel*>("mismatchLabel")->text().isEmpty());
+    d.showBox()->setChecked(true);
+    QCOMPARE(d.repeatEdit()->echoMode(), QLineEdit::Normal);
+    QCOMPARE(d.take().view(), QByteArrayView("horse"));
+    QVERIFY(d.repeatEdit()->text().isEmpty());
+}
+
+void TestPassphraseDialog::saysWhatItWants_data()
+{
+    QTest::addColumn<int>("purpose");
+    QTest::addColumn<bool>("retry");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("open") << int(PassphraseSource::Purpose::Open) << false << "is locked";
+    QTest::newRow("again") << int(PassphraseSource::Purpose::Open) << true << "was wrong";
+    QTest::newRow("lock") << int(PassphraseSource::Purpose::Lock) << false << "Whoever knows it";
+}
+
+void TestPassphraseDialog::saysWhatItWants()
+{
+    QFETCH(int, purpose);
+    QFETCH(bool, retry);
+    QFETCH(QString, says);
+    PassphraseDialog d("/x/keys.nrq.gpg", PassphraseSource::Purpose(purpose), retry);
+    QVERIFY(d.messageLabel()->text().contains("keys.nrq.gpg"));
+    QVERIFY2(d.messageLabel()->text().contains(says), qPrintable(d.messageLabel()->text()));
+    // Read out on opening: the dialog describes itself with it.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&d)->text(QAccessible::Description),
+             d.messageLabel()->text());
+}
+
+QTEST_MAIN(TestPassphraseDialog)
+#include "tst_passphrasedialog.moc"
