@@ -623,6 +623,10 @@ Datei: %2</translation>
         <source>The open command must be a program followed by %1, not: %2</source>
         <translation>Der Befehl zum Öffnen muss ein Programm gefolgt von %1 sein, nicht: %2</translation>
     </message>
+    <message>
+        <source>%1, locked</source>
+        <translation>%1, gesperrt</translation>
+    </message>
 </context>
 <context>
     <name>GarbledText</name>
@@ -698,10 +702,6 @@ Datei: %2</translation>
 </context>
 <context>
     <name>ListController</name>
-    <message>
-        <source>Numira Files (*.NRQ *.nrq);;All Files (*)</source>
-        <translation>Numira-Dateien (*.NRQ *.nrq);;Alle Dateien (*)</translation>
-    </message>
     <message>
         <source>Numira File (*.NRQ *.nrq);;All Files (*)</source>
         <translation>Numira-Datei (*.NRQ *.nrq);;Alle Dateien (*)</translation>
@@ -858,6 +858,50 @@ Trotzdem importieren?</translation>
     <message>
         <source>Cannot sort the list</source>
         <translation>Die Liste kann nicht sortiert werden</translation>
+    </message>
+    <message>
+        <source>Numira Files (*.NRQ *.nrq *.nrq.gpg *.NRQ.GPG);;Locked Numira Files (*.nrq.gpg *.NRQ.GPG);;All Files (*)</source>
+        <translation>Numira-Dateien (*.NRQ *.nrq *.nrq.gpg *.NRQ.GPG);;Gesperrte Numira-Dateien (*.nrq.gpg *.NRQ.GPG);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Numira File (*.NRQ *.nrq);;Locked Numira File (*.nrq.gpg);;All Files (*)</source>
+        <translation>Numira-Datei (*.NRQ *.nrq);;Gesperrte Numira-Datei (*.nrq.gpg);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Unlocking list %1</source>
+        <translation>Liste %1 wird entsperrt</translation>
+    </message>
+    <message>
+        <source>%1 program entries found in %2, locked</source>
+        <translation>%1 Programmeinträge in %2 gefunden, gesperrt</translation>
+    </message>
+    <message>
+        <source>You have no OpenPGP key of your own that can encrypt: make one with GnuPG (gpg --quick-gen-key) or a program for your keys, or lock the list with a passphrase.</source>
+        <translation>Sie haben keinen eigenen OpenPGP-Schlüssel, der verschlüsseln kann: Erstellen Sie einen mit GnuPG (gpg --quick-gen-key) oder einem Programm für Ihre Schlüssel, oder sperren Sie die Liste mit einer Passphrase.</translation>
+    </message>
+    <message>
+        <source>Locked the list as %1</source>
+        <translation>Liste als %1 gesperrt</translation>
+    </message>
+    <message>
+        <source>%1 is locked as %2. Remove the plain file %1? Versions kept of it before stay as they are.</source>
+        <translation>%1 ist als %2 gesperrt. Die ungesperrte Datei %1 entfernen? Früher aufbewahrte Fassungen davon bleiben, wie sie sind.</translation>
+    </message>
+    <message>
+        <source>Locked the list as %1; the plain file is removed</source>
+        <translation>Liste als %1 gesperrt; die ungesperrte Datei ist entfernt</translation>
+    </message>
+    <message>
+        <source>%1 could not be removed; it still holds the list in plain text.</source>
+        <translation>%1 konnte nicht entfernt werden; sie enthält die Liste weiterhin im Klartext.</translation>
+    </message>
+    <message>
+        <source>Save the list without its lock as %1? Whoever can read that folder can then read every serial.</source>
+        <translation>Die Liste ohne Sperre als %1 speichern? Wer diesen Ordner lesen kann, kann dann jede Seriennummer lesen.</translation>
+    </message>
+    <message>
+        <source>Saved the list without its lock as %1; %2 is still there</source>
+        <translation>Liste ohne Sperre als %1 gespeichert; %2 ist weiterhin vorhanden</translation>
     </message>
 </context>
 <context>
@@ -1259,6 +1303,18 @@ Trotzdem importieren?</translation>
         <source>&amp;Columns</source>
         <translation>&amp;Spalten</translation>
     </message>
+    <message>
+        <source>&amp;Lock with a passphrase…</source>
+        <translation>Mit &amp;Passphrase sperren…</translation>
+    </message>
+    <message>
+        <source>Lock to &amp;my key…</source>
+        <translation>Mit &amp;meinem Schlüssel sperren…</translation>
+    </message>
+    <message>
+        <source>Remove the loc&amp;k…</source>
+        <translation>Sperre en&amp;tfernen…</translation>
+    </message>
 </context>
 <context>
     <name>MainToolBar</name>
@@ -1351,6 +1407,65 @@ Trotzdem importieren?</translation>
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PassphraseDialog</name>
+    <message>
+        <source>Lock with a passphrase</source>
+        <translation>Mit Passphrase sperren</translation>
+    </message>
+    <message>
+        <source>Unlock %1</source>
+        <translation>%1 entsperren</translation>
+    </message>
+    <message>
+        <source>Choose a passphrase to lock %1 with. Whoever knows it can read every serial of the list; without it nobody can, Numira neither.</source>
+        <translation>Wählen Sie eine Passphrase, mit der %1 gesperrt wird. Wer sie kennt, kann jede Seriennummer der Liste lesen; ohne sie kann es niemand, auch Numira nicht.</translation>
+    </message>
+    <message>
+        <source>The passphrase was wrong. Enter the passphrase of %1 again.</source>
+        <translation>Die Passphrase war falsch. Geben Sie die Passphrase von %1 erneut ein.</translation>
+    </message>
+    <message>
+        <source>%1 is locked. Enter its passphrase to open it.</source>
+        <translation>%1 ist gesperrt. Geben Sie die Passphrase ein, um sie zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Passphrase</translation>
+    </message>
+    <message>
+        <source>&amp;Passphrase:</source>
+        <translation>&amp;Passphrase:</translation>
+    </message>
+    <message>
+        <source>Passphrase again</source>
+        <translation>Passphrase wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Again:</source>
+        <translation>&amp;Wiederholen:</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>&amp;Anzeigen</translation>
+    </message>
+    <message>
+        <source>Show the passphrase</source>
+        <translation>Passphrase anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Lock</source>
+        <translation>&amp;Sperren</translation>
+    </message>
+    <message>
+        <source>&amp;Unlock</source>
+        <translation>&amp;Entsperren</translation>
+    </message>
+    <message>
+        <source>The two passphrases differ.</source>
+        <translation>Die beiden Passphrasen stimmen nicht überein.</translation>
     </message>
 </context>
 <context>
@@ -1552,6 +1667,10 @@ Datei: %2</translation>
     <message>
         <source>Sorted by %1, Z to A</source>
         <translation>Sortiert nach %1, Z bis A</translation>
+    </message>
+    <message>
+        <source>%1[*] (locked) — %2</source>
+        <translation>%1[*] (gesperrt) — %2</translation>
     </message>
 </context>
 <context>

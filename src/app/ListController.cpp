@@ -6,6 +6,7 @@
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/FilePaths.h"
+#include "format/LockedFile.h"
 #include "format/RegularFile.h"
 #include "settings/SettingsFile.h"
 #include "storage/EntryAppender.h"
@@ -15,6 +16,7 @@
 #include "ui/UserPrompts.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -22,7 +24,22 @@
 namespace {
 QString openFilter()
 {
-    return ListController::tr("Numira Files (*.NRQ *.nrq);;All Files (*)");
+    return ListController::tr("Numira Files (*.NRQ *.nrq *.nrq.gpg *.NRQ.GPG);;"
+                              "Locked Numira Files (*.nrq.gpg *.NRQ.GPG);;All Files (*)");
+}
+
+// Whether the file is a locked list: so named, or an OpenPGP message whatever its name.
+bool isLocked(const QString& path)
+{
+    if (LockedFile::hasLockedName(path))
+        return true;
+    QFile file(path);
+    try {
+        RegularFile::openForReading(file);
+    } catch (const FileError&) {
+        return false; // the open says why
+    }
+    return LockedFile::looksLocked(file.read(8192));
 }
 
 // Lists and the open formats; the filter picked decides the format, else the extension.
@@ -40,7 +57,8 @@ QString exportFilter()
 
 QString saveFilter()
 {
-    return ListController::tr("Numira File (*.NRQ *.nrq);;All Files (*)");
+    return ListController::tr("Numira File (*.NRQ *.nrq);;Locked Numira File (*.nrq.gpg);;"
+                              "All Files (*)");
 }
 
 // The open format a picked filter entry stands for, from the extension it names.
@@ -58,7 +76,7 @@ std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
 
 ListController::ListController(QString programDir, const FileLocations& locations,
                                UserPrompts& prompts, QObject* parent)
-    : QObject(parent), prompts_(prompts), programDir_(std::move(programDir)),
+    : QObject(parent), prompts_(prompts), passphrases_(prompts), programDir_(std::move(programDir)),
       settingsPath_(locations.settingsFile()),
       document_(std::make_unique<ListDocument>(locations.stateFolder())),
       recentPaths_(new QStringListModel(this))
@@ -182,8 +200,14 @@ bool ListController::openList(const QString& path)
         emit rowsRebuilding(true);
         opened = run(
             [&] {
-                setStatus(tr("Copying list %1").arg(path));
-                identifierOk = document_->OpenList(path, copying);
+                if (isLocked(path)) {
+                    setStatus(tr("Unlocking list %1").arg(path));
+                    passphrases_.forget();
+                    identifierOk = document_->OpenLocked(path, passphrases_);
+                } else {
+                    setStatus(tr("Copying list %1").arg(path));
+                    identifierOk = document_->OpenList(path, copying);
+                }
                 emit cancellableChanged(false);
                 emit panelOutdated();
                 // A cancelled copy leaves the open list as it was.
@@ -215,9 +239,14 @@ bool ListController::openList(const QString& path)
     if (!opened || !identifierOk)
         return false;
     emit progressChanged(100);
-    setStatus(tr("%1 program entries found in %2")
-                  .arg(document_->EntryCount())
-                  .arg(document_->CurrentPath()));
+    if (document_->locking().isLocked())
+        setStatus(tr("%1 program entries found in %2, locked")
+                      .arg(document_->EntryCount())
+                      .arg(document_->CurrentPath()));
+    else
+        setStatus(tr("%1 program entries found in %2")
+                      .arg(document_->EntryCount())
+                      .arg(document_->CurrentPath()));
     return true;
 }
 
@@ -335,9 +364,12 @@ bool ListController::saveAs()
 {
     if (!document_->FileOpen() || isBusy() || !askToApply())
         return false;
-    const QString chosen = prompts_.chooseSaveFile(saveFilter());
+    QString chosen = prompts_.chooseSaveFile(saveFilter());
     if (chosen.isEmpty())
         return false;
+    // A locked list stays locked, and says so by its name.
+    if (document_->locking().isLocked())
+        chosen = LockedFile::lockedName(chosen);
     if (QFileInfo::exists(chosen) &&
         !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
         return false;
@@ -359,6 +391,106 @@ bool ListController::saveAs()
 }
 
 // ---------------------------------------------------------------- adding and importing
+
+// ---------------------------------------------------------------- locks
+
+void ListController::lockWithPassphrase()
+{
+    Lock lock;
+    lock.passphrase = true;
+    lockAs(lock);
+}
+
+void ListController::lockToOwnKeys()
+{
+    if (!document_->FileOpen() || isBusy())
+        return;
+    QStringList keys;
+    if (!run([&] { keys = LockedFile::ownKeys(document_->CurrentPath()); }, tr("Error")))
+        return;
+    if (keys.isEmpty()) {
+        prompts_.showError(tr("You have no OpenPGP key of your own that can encrypt: make one "
+                              "with GnuPG (gpg --quick-gen-key) or a program for your keys, "
+                              "or lock the list with a passphrase."));
+        return;
+    }
+    Lock lock;
+    lock.keys = keys;
+    lockAs(lock);
+}
+
+void ListController::lockAs(const Lock& lock)
+{
+    if (!document_->FileOpen() || isBusy() || !askToApply())
+        return;
+    const ListDocument::Locking before = document_->locking();
+    const QString oldPath = document_->CurrentPath();
+    QString target = LockedFile::lockedName(oldPath);
+    if (document_->Untitled()) {
+        target = prompts_.chooseSaveFile(saveFilter());
+        if (target.isEmpty())
+            return;
+        target = LockedFile::lockedName(target);
+    }
+    if (target != oldPath && QFileInfo::exists(target) &&
+        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(target)))
+        return;
+    BusyScope busy(*this);
+    if (!run([&] { document_->setLocking({lock, &passphrases_}); }, tr("Error")))
+        return;
+    passphrases_.forget(); // a new passphrase is asked for
+    document_->setCurrentPath(target);
+    if (!saveList(false)) {
+        document_->setLocking(before);
+        document_->setCurrentPath(oldPath);
+        return;
+    }
+    addRecentPath(target);
+    showPath(target);
+    document_->setUntitled(false);
+    setStatus(tr("Locked the list as %1").arg(target));
+    // The plain file would still give every serial away.
+    if (target != oldPath && !before.isLocked() && QFileInfo::exists(oldPath) &&
+        prompts_.askYesNo(tr("%1 is locked as %2. Remove the plain file %1? Versions kept of it "
+                             "before stay as they are.")
+                              .arg(oldPath, target))) {
+        if (QFile::remove(oldPath))
+            setStatus(tr("Locked the list as %1; the plain file is removed").arg(target));
+        else
+            prompts_.showError(tr("%1 could not be removed; it still holds the list in plain "
+                                  "text.")
+                                   .arg(oldPath));
+    }
+}
+
+void ListController::removeLock()
+{
+    if (!document_->FileOpen() || isBusy() || !document_->locking().isLocked() || !askToApply())
+        return;
+    const QString oldPath = document_->CurrentPath();
+    const QString target = LockedFile::plainName(oldPath) == oldPath
+                               ? oldPath + QStringLiteral(".nrq")
+                               : LockedFile::plainName(oldPath);
+    if (!prompts_.askYesNo(tr("Save the list without its lock as %1? Whoever can read that "
+                              "folder can then read every serial.")
+                               .arg(target)))
+        return;
+    if (QFileInfo::exists(target) &&
+        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(target)))
+        return;
+    BusyScope busy(*this);
+    const ListDocument::Locking before = document_->locking();
+    document_->setLocking({});
+    document_->setCurrentPath(target);
+    if (!saveList(false)) {
+        document_->setLocking(before);
+        document_->setCurrentPath(oldPath);
+        return;
+    }
+    addRecentPath(target);
+    showPath(target);
+    setStatus(tr("Saved the list without its lock as %1; %2 is still there").arg(target, oldPath));
+}
 
 bool ListController::addHandedOver()
 {

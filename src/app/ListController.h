@@ -6,6 +6,7 @@
 #include "format/FileLocations.h"
 #include "settings/StoredSettings.h"
 #include "storage/ListDocument.h"
+#include "ui/WindowPassphrases.h"
 
 #include <QObject>
 #include <QStringListModel>
@@ -75,6 +76,12 @@ public:
     bool saveList(bool askIfChangedOnDisk = true);
     void save();
     bool saveAs();
+    // File > Lock with a passphrase, Lock to my key, Remove the lock: the list is saved
+    // locked as "<list>.gpg" (and the plain file removed when the user says so), or plain
+    // again after a question. Nothing changes when a step is cancelled or fails.
+    void lockWithPassphrase();
+    void lockToOwnKeys();
+    void removeLock();
     // Adds the entry the add dialog handed over; false when that failed (reported).
     bool addHandedOver();
     // The entry the last adding added, or NoEntry.
@@ -162,6 +169,7 @@ private:
     // untitled, and Yes saves an untitled list through Save as.
     SaveAnswer askToSaveChanges(Leaving leaving);
     void addRecentPath(const QString& path);
+    void lockAs(const Lock& lock);
     void setStatus(const QString& text) { emit statusChanged(text); }
     // Imports a CSV, JSON or XLSX file into the open list: a table that is not our own
     // export through the columns the user chooses (remembered per heading set), garbled
@@ -178,6 +186,7 @@ private:
     void importDone(qint64 added, const QString& from, qint64 total);
 
     UserPrompts& prompts_;
+    WindowPassphrases passphrases_;
     QString programDir_;
     QString settingsPath_;
     std::unique_ptr<ListDocument> document_;

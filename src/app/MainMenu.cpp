@@ -47,6 +47,13 @@ MainMenu::MainMenu(const MainToolBar& bar, QAbstractItemModel& recent, QWidget* 
     addShared(file_, bar.saveAction(), tr("&Save"));
     addShared(file_, bar.saveAsAction(), tr("Save &as\u2026"));
     file_->addSeparator();
+    // Locks: the list saved as an OpenPGP message, or plain again.
+    lockPassphrase_ = addOwn(file_, "LockPassphraseAction", tr("&Lock with a passphrase\u2026"), {},
+                             "changes-prevent");
+    lockKey_ = addOwn(file_, "LockKeyAction", tr("Lock to &my key\u2026"), {}, "dialog-password");
+    removeLock_ =
+        addOwn(file_, "RemoveLockAction", tr("Remove the loc&k\u2026"), {}, "changes-allow");
+    file_->addSeparator();
     addShared(file_, bar.importAction(), tr("&Import\u2026"));
     addShared(file_, bar.exportAction(), tr("&Export\u2026"));
     file_->addSeparator();

@@ -39,6 +39,9 @@ public:
     QAction* copySerialAction() const { return copySerial_; }
     QAction* findAction() const { return find_; }
     QAction* userGuideAction() const { return userGuide_; }
+    QAction* lockPassphraseAction() const { return lockPassphrase_; }
+    QAction* lockKeyAction() const { return lockKey_; }
+    QAction* removeLockAction() const { return removeLock_; }
 
     // While a long operation runs, the commands that read or change the list are off.
     void setBusy(bool busy);
@@ -70,4 +73,7 @@ private:
     QAction* copySerial_ = nullptr;
     QAction* find_ = nullptr;
     QAction* userGuide_ = nullptr;
+    QAction* lockPassphrase_ = nullptr;
+    QAction* lockKey_ = nullptr;
+    QAction* removeLock_ = nullptr;
 };

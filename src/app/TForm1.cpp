@@ -182,6 +182,14 @@ void TForm1::buildMenu()
     connect(menu_->copySerialAction(), &QAction::triggered, this, &TForm1::copySerial);
     connect(menu_->findAction(), &QAction::triggered, this, &TForm1::showFindBox);
     connect(menu_->userGuideAction(), &QAction::triggered, this, &TForm1::showUserGuide);
+    connect(menu_->lockPassphraseAction(), &QAction::triggered, controller_.get(),
+            &ListController::lockWithPassphrase);
+    connect(menu_->lockKeyAction(), &QAction::triggered, controller_.get(),
+            &ListController::lockToOwnKeys);
+    connect(menu_->removeLockAction(), &QAction::triggered, controller_.get(),
+            &ListController::removeLock);
+    connect(menu_->file(), &QMenu::aboutToShow, this,
+            [this] { menu_->removeLockAction()->setEnabled(document().locking().isLocked()); });
     connect(menu_->edit(), &QMenu::aboutToShow, this, &TForm1::updateEditActions);
 }
 
@@ -344,7 +352,10 @@ void TForm1::updateTitle()
     // "[*]" in a file name would be taken for the mark; doubled it stands for itself.
     QString name = QFileInfo(path).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(tr("%1[*] \u2014 %2").arg(name, titleText()));
+    if (document().locking().isLocked())
+        setWindowTitle(tr("%1[*] (locked) \u2014 %2").arg(name, titleText()));
+    else
+        setWindowTitle(tr("%1[*] \u2014 %2").arg(name, titleText()));
     setWindowModified(document().Edited() || hasUnappliedEdits());
 }
 

@@ -30,6 +30,7 @@
 #include <optional>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -414,6 +415,8 @@ Lock LockedFile::open(const QString& path, int into, PassphraseSource& ask)
         if (!error.code() && result.isLegacyCipherNoMDC())
             error = GpgME::Error::fromCode(GPG_ERR_BAD_DATA);
         if (!error.code()) {
+            // Plain text in memory from now on: no core dump may carry it to the disk.
+            ::prctl(PR_SET_DUMPABLE, 0);
             Lock lock;
             lock.passphrase = start.passphrase;
             for (const GpgME::DecryptionResult::Recipient& r : result.recipients())

@@ -94,7 +94,8 @@ QString plainName(const QString& lockedPath);
 // (which the caller gives empty: a MemoryFile). A passphrase is asked for from `ask` up
 // to Tries times; a damaged message is refused after all its plain text was seen, and
 // `into` is emptied whenever the open fails. Returns how the file was locked. Raises
-// LockError naming path.
+// LockError naming path. Once a file is open the process leaves no core dump
+// (PR_SET_DUMPABLE), which would hold the plain text.
 Lock open(const QString& path, int into, PassphraseSource& ask);
 
 // Writes a new locked file at path through SafeFile: the old file stays whole until the

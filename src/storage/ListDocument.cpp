@@ -225,6 +225,7 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
 
     CloseWorkingCopy();
     log_.remove();
+    locking_ = {};
     currentPath_ = listPath;
     rememberListFile();
     listPermissions_ = permissions;
@@ -252,6 +253,53 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
     }
     emit stateChanged();
     return true;
+}
+
+bool ListDocument::OpenLocked(const QString& path, PassphraseSource& ask)
+{
+    // Decrypted in full before the open list is let go: a wrong passphrase or a damaged
+    // file leaves it as it was.
+    auto plain = std::make_unique<MemoryFile>(path);
+    const Lock lock = LockedFile::open(path, plain->fd(), ask);
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+
+    CloseWorkingCopy();
+    log_.remove();
+    currentPath_ = path;
+    rememberListFile();
+    listPermissions_ = permissions;
+    resetEntries();
+    edited_ = false;
+    untitled_ = false;
+    identifier_.clear();
+    slot_.adoptMemory(std::move(plain));
+    locking_ = {lock, &ask};
+    const WorkingCopy& work = slot_.copy();
+    identifier_ = work.bytes().first(std::min<qsizetype>(3, work.bytes().size())).toByteArray();
+    if (identifier_ != ListFormat::Identifier) {
+        DiscardWorkingCopy();
+        locking_ = {};
+        currentPath_.clear();
+        emit stateChanged();
+        return false;
+    }
+    // No journal: its records would hold the plain text on the disk.
+    emit stateChanged();
+    return true;
+}
+
+void ListDocument::setLocking(Locking locking)
+{
+    if (locking.isLocked() && !slot_.inMemory()) {
+        // The working copy moves into memory, and the plain one on the disk and its
+        // journal go.
+        auto plain = std::make_unique<MemoryFile>(currentPath_);
+        plain->append(slot_.copy().bytes());
+        log_.remove();
+        slot_.adoptMemory(std::move(plain));
+    }
+    locking_ = std::move(locking);
+    emit stateChanged();
 }
 
 void ListDocument::Scan(const Progress& progress)
@@ -299,6 +347,7 @@ void ListDocument::NewList()
     CloseWorkingCopy();
     resetEntries();
     log_.remove();
+    locking_ = {};
     slot_.adopt(std::move(claim));
     currentPath_ = WorkPath().chopped(int(QStringLiteral(".rev").size()));
     rememberListFile();

@@ -4,6 +4,7 @@
 #include "entries/EntryListModel.h"
 #include "entries/EntryTable.h"
 #include "entries/ReadUpTo.h"
+#include "format/LockedFile.h"
 #include "format/SafeFile.h"
 #include "storage/ChangeLog.h"
 #include "storage/ChangeRecord.h"
@@ -56,6 +57,26 @@ public:
     // goes and no list is open afterwards. A copy that fails (FileError naming the file) or
     // that goOn cancels (false) leaves the open list as it was.
     bool OpenList(const QString& path, const CopyProgress& goOn = {});
+    // Opens a locked list (an OpenPGP message, LockedFile): its plain text is decrypted
+    // into memory, which is the working copy; nothing of it reaches the disk, and its
+    // changes are not journaled there. ask gives the passphrase (PassphraseSource) and is
+    // kept for the saves, which write the list locked again the same way. Returns whether
+    // the plain text is a list (as OpenList). A file that cannot be opened (LockError, a
+    // FileError: wrong passphrase, damage, no key) leaves the open list as it was.
+    bool OpenLocked(const QString& path, PassphraseSource& ask);
+    // How the list's file is locked, and who gives its passphrase; not locked for a plain
+    // list. Every save, a copy's too, writes the list locked so (ListSaver).
+    struct Locking
+    {
+        Lock lock;
+        PassphraseSource* passphrases = nullptr;
+        bool isLocked() const { return lock.isLocked(); }
+    };
+    const Locking& locking() const { return locking_; }
+    // Locks the open list from now on: its working copy moves into memory (the one on the
+    // disk and its journal go) and the next save writes it locked. FileError when memory
+    // cannot hold it; the list is as it was then. A plain lock ({}) writes it plain again.
+    void setLocking(Locking locking);
     // Puts every name of the working copy into the entry list, in file order: the ones
     // OpenList read, or else the working copy is read now.
     void Scan(const Progress& progress = {});
@@ -226,6 +247,7 @@ private:
     QString stampedPath_;
 
     WorkingCopySlot slot_;
+    Locking locking_;
     EntryTable entries_;
     EntryListModel entryList_;
     EntryListModel resultList_;

@@ -4,6 +4,8 @@
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 #include "format/ListPieces.h"
+#include "format/LockedFile.h"
+#include "format/MemoryFile.h"
 #include "format/ProgressPace.h"
 #include "format/SafeFile.h"
 #include "storage/RowBatch.h"
@@ -16,6 +18,8 @@
 #include <array>
 #include <exception>
 #include <future>
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr qsizetype BlockSize = 1 << 20;
@@ -140,8 +144,27 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
     const std::size_t n = doc_.entryList().rows().size();
 
     // Until commit the target is untouched; an unfinished file is dropped on the way out.
-    // A new file is no more open than the list it was opened from.
-    SafeFile file(path, doc_.newFilePermissionLimit(), SafeFile::Kind::List);
+    // A new file is no more open than the list it was opened from. A locked list is made
+    // in memory and written locked as a whole (LockedFile, through the same safe writer).
+    const ListDocument::Locking& locking = doc_.locking();
+    std::optional<SafeFile> safe;
+    std::unique_ptr<MemoryFile> plain;
+    if (locking.isLocked())
+        plain = std::make_unique<MemoryFile>(path);
+    else
+        safe.emplace(path, doc_.newFilePermissionLimit(), SafeFile::Kind::List);
+    struct Out
+    {
+        std::optional<SafeFile>& safe;
+        MemoryFile* plain;
+        void write(QByteArrayView bytes)
+        {
+            if (plain)
+                plain->append(bytes);
+            else
+                safe->write(bytes);
+        }
+    } file{safe, plain.get()};
 
     // Room for a piece from the start: growing a buffer of megabytes copies it each time.
     const qsizetype pieceBytes =
@@ -192,7 +215,11 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
         progress(copiedPercent(copiedUpTo, n));
 
     beforeReplacing();
-    file.commit();
+    if (plain)
+        LockedFile::write(path, plain->fd(), locking.lock, *locking.passphrases,
+                          doc_.newFilePermissionLimit());
+    else
+        safe->commit();
     // The copy read the whole working copy through its map; that memory is not needed now.
     workingCopy.releaseMap();
 }

@@ -139,10 +139,22 @@ void WorkingCopySlot::adopt(Claim&& claim)
     work_.Open(workPath_);
 }
 
+void WorkingCopySlot::adoptMemory(std::unique_ptr<MemoryFile> plain)
+{
+    Claim claim;
+    claim.workPath = plain->path();
+    moveTo(std::move(claim), QString());
+    memory_ = std::move(plain);
+    work_.Open(workPath_);
+}
+
 void WorkingCopySlot::moveTo(Claim&& claim, const QString& keep) noexcept
 {
     work_.Close();
-    if (!FilePaths::sameFile(workPath_, keep))
+    // A copy in memory is no file to delete: its pages go with it.
+    if (memory_)
+        memory_.reset();
+    else if (!FilePaths::sameFile(workPath_, keep))
         removeIfFile(workPath_);
     // Its lock goes after it, unless the new copy takes its place.
     if (claim.lock || workPath_ != claim.workPath)
@@ -154,6 +166,9 @@ void WorkingCopySlot::release() noexcept
 {
     work_.Close();
     // The copy goes before its lock, so that no other program meets it unheld.
-    removeIfFile(workPath_);
+    if (memory_)
+        memory_.reset();
+    else
+        removeIfFile(workPath_);
     lock_.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/MemoryFile.h"
 #include "storage/WorkingCopy.h"
 
 #include <QLockFile>
@@ -60,6 +61,12 @@ public:
     // Makes the working copy standing at claim's place the slot's, opened, in place of the
     // one held so far (which is closed and deleted unless it is that same file).
     void adopt(Claim&& claim);
+    // Makes plain (a locked list's plain text, in memory) the slot's working copy, opened,
+    // in place of the one held so far (closed and deleted). It never reaches the disk and
+    // needs no lock: no other program can see it. It goes with release() or the next copy.
+    void adoptMemory(std::unique_ptr<MemoryFile> plain);
+    // Whether the working copy is in memory only.
+    bool inMemory() const { return memory_ != nullptr; }
     // Closes and deletes the working copy and gives up its lock. Never throws.
     void release() noexcept;
 
@@ -72,4 +79,5 @@ private:
     WorkingCopy work_;
     QString workPath_;
     std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<MemoryFile> memory_; // the working copy, when it is in memory
 };

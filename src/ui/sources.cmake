@@ -7,4 +7,5 @@ target_sources(numira_ui PRIVATE
   ui/ThemeIcon.h ui/ThemeIcon.cpp
   ui/icons/actions.qrc
   ui/PassphraseDialog.h ui/PassphraseDialog.cpp
+  ui/WindowPassphrases.h
 )

@@ -9,6 +9,7 @@ set -euo pipefail
 build=$1
 app_id=example.quarvel.Numira
 type=application/x-numira-list
+locked_type=application/x-numira-locked-list
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -61,7 +62,7 @@ done
 if ! out=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$out" ]; then
   fail "desktop-file-validate: $out"
 fi
-for line in "Exec=numira %f" "Icon=$app_id" "MimeType=$type;"; do
+for line in "Exec=numira %f" "Icon=$app_id" "MimeType=$type;$locked_type;"; do
   grep -qxF "$line" "$desktop" || fail "desktop entry lacks: $line"
 done
 for key in Name GenericName Comment Categories; do
@@ -94,6 +95,12 @@ got=$(xdg-mime query filetype "$scratch/notes" 2>&1) || true
 [ "$got" != "$type" ] || fail "xdg-mime takes a text file for a list"
 got=$(xdg-mime query default "$type" 2>&1) || true
 [ "$got" = "$app_id.desktop" ] || fail "xdg-mime opens lists with: $got"
+# A locked list is ours too, not any OpenPGP file's.
+printf '\x8c\x0d\x04\x09\x03\x03' >"$scratch/keys.nrq.gpg"
+got=$(xdg-mime query filetype "$scratch/keys.nrq.gpg" 2>&1) || true
+[ "$got" = "$locked_type" ] || fail "xdg-mime takes a locked list for: $got"
+got=$(xdg-mime query default "$locked_type" 2>&1) || true
+[ "$got" = "$app_id.desktop" ] || fail "xdg-mime opens locked lists with: $got"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

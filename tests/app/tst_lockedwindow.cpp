@@ -1,0 +1,151 @@
+#include "dialogs/TForm3.h"
+#include "support/GnupgHome.h"
+#include "support/WindowFixture.h"
+
+#include <QDirIterator>
+#include <QLineEdit>
+
+namespace {
+// In name order, as a save writes it.
+const QByteArray List("NRQ^Editor~ED-4417-SECRET~Acme Zeta~Linux~1.0^Gone~GONE-SERIAL-55~Gonecorp~~"
+                      "^Old~OLD-SERIAL-77~Qwix~~\xA8");
+
+// Every file under folder that holds one of the texts in plain bytes.
+QStringList filesHolding(const QString& folder, const QList<QByteArray>& texts)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = TempDir::read(path);
+        for (const QByteArray& text : texts)
+            if (bytes.contains(text))
+                found << path + ": " + QString::fromLatin1(text);
+    }
+    return found;
+}
+
+void addThroughDialog(WindowFixture& f, const QStringList& e)
+{
+    f.prompts.dialogHandler = [e](QDialog& d) {
+        auto& dialog = static_cast<TForm3&>(d);
+        dialog.setProgram(e.value(0));
+        dialog.setSerial(e.value(1));
+        dialog.setCompany(e.value(2));
+        dialog.BitBtnOKClick();
+        return dialog.result();
+    };
+    f.form->btnAddClick();
+    f.prompts.dialogHandler = {};
+}
+} // namespace
+
+class TestLockedWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void editsOfALockedListNeverReachTheDiskPlain();
+    void wrongPassphrasesOpenNothing();
+    void lockAndRemoveTheLock();
+
+private:
+    GnupgHome gnupg_;
+};
+
+void TestLockedWindow::editsOfALockedListNeverReachTheDiskPlain()
+{
+    WindowFixture f;
+    const QString path = f.dir.file("keys.nrq.gpg");
+    QueuedPassphrases ask;
+    ask.answers << "pw";
+    LockedFile::write(path, List, Lock{true, {}}, ask);
+    const QString more = f.listFile("more.nrq", "NRQ^Imported~IMP-SERIAL-33~Impco~~\xA8");
+
+    f.prompts.passphrases << "wrong"
+                          << "pw";
+    TForm1& w = f.start({path});
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
+    QCOMPARE(f.prompts.passphraseAsks.size(), 2);
+    QVERIFY(f.prompts.passphraseAsks[1].retry);
+    QVERIFY2(w.windowTitle().contains("(locked)"), qPrintable(w.windowTitle()));
+    QVERIFY2(w.statusText().contains("locked"), qPrintable(w.statusText()));
+
+    // A session of changes: Apply, Add, Import, Del and rename.
+    f.click(f.rowOf("Editor"));
+    f.child<QLineEdit>("EditOS")->setText("Linux NEWOS-SECRET-1");
+    w.BitBtnApplyClick();
+    addThroughDialog(f, {"Added", "ADDED-SERIAL-99", "Addco"});
+    f.prompts.openFiles.enqueue(more);
+    w.btnImportClick();
+    f.selectRows({f.rowOf("Gone")});
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    QVERIFY(w.document().entryList().setData(w.document().entryList().index(f.rowOf("Old"), 0),
+                                             "Renamed"));
+    w.document().syncChanges();
+    QFile::remove(more); // its bytes are the user's plain file, not ours
+    const QList<QByteArray> secrets{"ED-4417-SECRET", "NEWOS-SECRET-1", "ADDED-SERIAL-99",
+                                    "IMP-SERIAL-33",  "OLD-SERIAL-77",  "Acme Zeta",
+                                    "Addco"};
+    QCOMPARE(filesHolding(f.dir.path(), secrets), QStringList());
+    QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), secrets), QStringList());
+
+    // Save writes it locked as it was, asking nothing more.
+    w.btnSaveClick();
+    QCOMPARE(f.prompts.passphraseAsks.size(), 2);
+    QCOMPARE(gnupg_.decrypt(path, "pw"),
+             QByteArray("NRQ^Added~ADDED-SERIAL-99\r\n~Addco~~^Editor~ED-4417-SECRET~Acme Zeta~"
+                        "Linux NEWOS-SECRET-1~1.0^Imported~IMP-SERIAL-33~Impco~~"
+                        "^Renamed~OLD-SERIAL-77~Qwix~~\xA8"));
+    QCOMPARE(filesHolding(f.dir.path(), secrets), QStringList());
+}
+
+void TestLockedWindow::wrongPassphrasesOpenNothing()
+{
+    WindowFixture f;
+    const QString plain = f.listFile("plain.nrq", "NRQ^Open~1\xA8");
+    const QString path = f.dir.file("keys.nrq.gpg");
+    QueuedPassphrases ask;
+    ask.answers << "pw";
+    LockedFile::write(path, List, Lock{true, {}}, ask);
+    TForm1& w = f.start({plain});
+    f.prompts.passphrases << "a"
+                          << "b"
+                          << "c";
+    QVERIFY(!w.OpenList(path));
+    QCOMPARE(f.prompts.passphraseAsks.size(), 3);
+    // The open list stays, and the error names the file and the reason.
+    QCOMPARE(f.captions(), QStringList{"Open"});
+    QCOMPARE(w.document().CurrentPath(), plain);
+    const QStringList errors = f.prompts.texts(FakePrompts::Kind::Error);
+    QVERIFY(!errors.isEmpty());
+    QVERIFY2(errors.last().contains("passphrase is wrong") && errors.last().contains(path),
+             qPrintable(errors.last()));
+}
+
+void TestLockedWindow::lockAndRemoveTheLock()
+{
+    WindowFixture f;
+    const QString plain = f.listFile("keys.nrq", List);
+    TForm1& w = f.start({plain});
+    f.prompts.passphrases << "new one";
+    f.prompts.yesNoAnswers << true; // remove the plain file
+    w.controller().lockWithPassphrase();
+    const QString locked = plain + ".gpg";
+    QCOMPARE(w.document().CurrentPath(), locked);
+    QVERIFY(!QFile::exists(plain));
+    QCOMPARE(f.prompts.passphraseAsks.size(), 1);
+    QCOMPARE(f.prompts.passphraseAsks[0].purpose, PassphraseSource::Purpose::Lock);
+    QCOMPARE(gnupg_.decrypt(locked, "new one"), List);
+    // Its working copy left the disk with the lock.
+    QCOMPARE(filesHolding(f.dir.path(), {"ED-4417-SECRET"}), QStringList());
+
+    f.prompts.yesNoAnswers << true;
+    w.controller().removeLock();
+    QCOMPARE(w.document().CurrentPath(), plain);
+    QCOMPARE(TempDir::read(plain), List);
+    QVERIFY(!w.windowTitle().contains("(locked)"));
+}
+
+QTEST_MAIN(TestLockedWindow)
+#include "tst_lockedwindow.moc"
