@@ -903,6 +903,10 @@ Trotzdem importieren?</translation>
         <source>Saved the list without its lock as %1; %2 is still there</source>
         <translation>Liste ohne Sperre als %1 gespeichert; %2 ist weiterhin vorhanden</translation>
     </message>
+    <message>
+        <source>%1 is locked, but the export is not: whoever can read %2 reads every serial. Export anyway?</source>
+        <translation>%1 ist gesperrt, der Export aber nicht: Wer %2 lesen kann, liest jede Seriennummer. Trotzdem exportieren?</translation>
+    </message>
 </context>
 <context>
     <name>ListDocument</name>

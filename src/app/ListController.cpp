@@ -558,6 +558,12 @@ void ListController::exportRows()
     if (QFileInfo::exists(chosen) &&
         !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
         return;
+    // The export is plain text: it is the user's to say so for a locked list.
+    if (document_->locking().isLocked() &&
+        !prompts_.askYesNo(tr("%1 is locked, but the export is not: whoever can read %2 reads "
+                              "every serial. Export anyway?")
+                               .arg(document_->CurrentPath(), chosen)))
+        return;
     run(
         [&] {
             setStatus(tr("Exporting entries to %1").arg(chosen));

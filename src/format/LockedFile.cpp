@@ -415,8 +415,7 @@ Lock LockedFile::open(const QString& path, int into, PassphraseSource& ask)
         if (!error.code() && result.isLegacyCipherNoMDC())
             error = GpgME::Error::fromCode(GPG_ERR_BAD_DATA);
         if (!error.code()) {
-            // Plain text in memory from now on: no core dump may carry it to the disk.
-            ::prctl(PR_SET_DUMPABLE, 0);
+            keepOutOfCoreDumps();
             Lock lock;
             lock.passphrase = start.passphrase;
             for (const GpgME::DecryptionResult::Recipient& r : result.recipients())
@@ -495,6 +494,11 @@ void LockedFile::write(const QString& path, QByteArrayView plain, const Lock& lo
     MemoryFile file(path);
     file.append(plain);
     write(path, file.fd(), lock, ask, newFileLimit);
+}
+
+void LockedFile::keepOutOfCoreDumps() noexcept
+{
+    ::prctl(PR_SET_DUMPABLE, 0);
 }
 
 QStringList LockedFile::ownKeys(const QString& forFile)

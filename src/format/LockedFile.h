@@ -107,6 +107,10 @@ void write(const QString& path, int plain, const Lock& lock, PassphraseSource& a
 void write(const QString& path, QByteArrayView plain, const Lock& lock, PassphraseSource& ask,
            QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions());
 
+// Keeps the process from leaving a core dump, which would carry a locked list's plain
+// text to the disk (PR_SET_DUMPABLE); for as long as the process runs.
+void keepOutOfCoreDumps() noexcept;
+
 // The user's own keys, those with a secret half that can encrypt (fingerprints), for
 // "lock to my key". Raises LockError (NoGnuPG, NoAgent, Failed) naming `forFile`.
 QStringList ownKeys(const QString& forFile);

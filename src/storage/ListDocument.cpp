@@ -290,6 +290,8 @@ bool ListDocument::OpenLocked(const QString& path, PassphraseSource& ask)
 
 void ListDocument::setLocking(Locking locking)
 {
+    if (locking.isLocked())
+        LockedFile::keepOutOfCoreDumps();
     if (locking.isLocked() && !slot_.inMemory()) {
         // The working copy moves into memory, and the plain one on the disk and its
         // journal go.

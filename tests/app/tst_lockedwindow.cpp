@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QLineEdit>
 
+#include <sys/prctl.h>
+
 namespace {
 // In name order, as a save writes it.
 const QByteArray List("NRQ^Editor~ED-4417-SECRET~Acme Zeta~Linux~1.0^Gone~GONE-SERIAL-55~Gonecorp~~"
@@ -89,6 +91,15 @@ void TestLockedWindow::editsOfALockedListNeverReachTheDiskPlain()
                                     "Addco"};
     QCOMPARE(filesHolding(f.dir.path(), secrets), QStringList());
     QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), secrets), QStringList());
+
+    // No core dump could carry the plain text to the disk.
+    QCOMPARE(::prctl(PR_GET_DUMPABLE), 0);
+    // An export is plain: the user is asked first, and No writes nothing.
+    f.prompts.saveFiles.enqueue(f.dir.file("out.csv"));
+    f.prompts.yesNoAnswers << false;
+    w.btnExportClick();
+    QVERIFY(f.prompts.texts(FakePrompts::Kind::Question).last().contains("the export is not"));
+    QVERIFY(!QFile::exists(f.dir.file("out.csv")));
 
     // Save writes it locked as it was, asking nothing more.
     w.btnSaveClick();
