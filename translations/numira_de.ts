@@ -147,10 +147,6 @@
         <translation>Das Änderungsprotokoll wurde von einer anderen Version geschrieben</translation>
     </message>
     <message>
-        <source>The record of changes is cut short</source>
-        <translation>Das Änderungsprotokoll ist abgeschnitten</translation>
-    </message>
-    <message>
         <source>The record of changes is damaged</source>
         <translation>Das Änderungsprotokoll ist beschädigt</translation>
     </message>
@@ -161,6 +157,10 @@
     <message>
         <source>The record of changes holds a change of an unknown kind</source>
         <translation>Das Änderungsprotokoll enthält eine Änderung unbekannter Art</translation>
+    </message>
+    <message>
+        <source>The record of changes is damaged and none could be read</source>
+        <translation>Das Änderungsprotokoll ist beschädigt, und keine Änderung konnte gelesen werden</translation>
     </message>
 </context>
 <context>
@@ -918,16 +918,27 @@ Trotzdem importieren?</translation>
         <source>The changes cannot be restored: %1</source>
         <translation>Die Änderungen können nicht wiederhergestellt werden: %1</translation>
     </message>
-    <message numerus="yes">
-        <source>%1 was not closed properly and its record of changes is damaged: %n change(s) restored, any after them are lost.</source>
-        <translation>
-            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen und sein Änderungsprotokoll ist beschädigt: %n Änderung wiederhergestellt, spätere sind verloren.</numerusform>
-            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen und sein Änderungsprotokoll ist beschädigt: %n Änderungen wiederhergestellt, spätere sind verloren.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>The name</source>
         <translation>Der Name</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 was not closed properly and its record of changes is damaged: %n change(s) restored,</source>
+        <translation>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen, und sein Änderungsprotokoll ist beschädigt: %n Änderung wiederhergestellt,</numerusform>
+            <numerusform>%1 wurde nicht ordnungsgemäß geschlossen, und sein Änderungsprotokoll ist beschädigt: %n Änderungen wiederhergestellt,</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lost.</source>
+        <translation>
+            <numerusform>%n verloren.</numerusform>
+            <numerusform>%n verloren.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The list&apos;s name could not be read: save it under a name of your choice.</source>
+        <translation>Der Name der Liste konnte nicht gelesen werden: Speichern Sie sie unter einem Namen Ihrer Wahl.</translation>
     </message>
 </context>
 <context>
@@ -1168,6 +1179,25 @@ Trotzdem importieren?</translation>
     <message>
         <source>Saved a copy as %1</source>
         <translation>Kopie gespeichert als %1</translation>
+    </message>
+    <message>
+        <source>%1 was not closed properly; its record of changes was written by another version and cannot be restored here.</source>
+        <translation>%1 wurde nicht ordnungsgemäß geschlossen; sein Änderungsprotokoll wurde von einer anderen Version geschrieben und kann hier nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>%1 was not closed properly; its record of changes is damaged and none could be read.</source>
+        <translation>%1 wurde nicht ordnungsgemäß geschlossen; sein Änderungsprotokoll ist beschädigt, und keine Änderung konnte gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Keep it for later</source>
+        <translation>Für später aufbewahren</translation>
+    </message>
+    <message numerus="yes">
+        <source>Its record of changes is damaged: %n change(s) could not be read.</source>
+        <translation>
+            <numerusform>Sein Änderungsprotokoll ist beschädigt: %n Änderung konnte nicht gelesen werden.</numerusform>
+            <numerusform>Sein Änderungsprotokoll ist beschädigt: %n Änderungen konnten nicht gelesen werden.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -41,10 +41,17 @@
 <context>
     <name>ListDocument</name>
     <message numerus="yes">
-        <source>%1 was not closed properly and its record of changes is damaged: %n change(s) restored, any after them are lost.</source>
+        <source>%1 was not closed properly and its record of changes is damaged: %n change(s) restored,</source>
         <translation>
-            <numerusform>%1 was not closed properly and its record of changes is damaged: %n change restored, any after it are lost.</numerusform>
-            <numerusform>%1 was not closed properly and its record of changes is damaged: %n changes restored, any after them are lost.</numerusform>
+            <numerusform>%1 was not closed properly and its record of changes is damaged: %n change restored,</numerusform>
+            <numerusform>%1 was not closed properly and its record of changes is damaged: %n changes restored,</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lost.</source>
+        <translation>
+            <numerusform>%n lost.</numerusform>
+            <numerusform>%n lost.</numerusform>
         </translation>
     </message>
 </context>
@@ -89,6 +96,13 @@
         <translation>
             <numerusform>Restored %n unsaved change of %1</numerusform>
             <numerusform>Restored %n unsaved changes of %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Its record of changes is damaged: %n change(s) could not be read.</source>
+        <translation>
+            <numerusform>Its record of changes is damaged: %n change could not be read.</numerusform>
+            <numerusform>Its record of changes is damaged: %n changes could not be read.</numerusform>
         </translation>
     </message>
 </context>

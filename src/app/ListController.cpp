@@ -81,6 +81,8 @@ ListController::ListController(QString programDir, const FileLocations& location
       document_(std::make_unique<ListDocument>(locations.stateFolder())),
       recentPaths_(new QStringListModel(this))
 {
+    // Add and the imports sort the entry list by name once they are done.
+    document_->setSortedAfterAppends(true);
 }
 
 ListController::~ListController()

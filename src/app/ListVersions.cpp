@@ -32,17 +32,33 @@ bool ListVersions::offerRecovery()
     ListDocument& doc = controller_.document();
     for (const ListRecovery::Recoverable& copy : ListRecovery::find(doc.ProgramDir())) {
         if (!copy.readable) {
-            // A journal of another version: the copy is left for the program that wrote it.
-            controller_.failed(copy.problem, copy.journalPath, copy.problem, QString(), QString());
+            // Nothing to restore here: kept for later (another version may read it) unless
+            // the user lets it go.
+            const QString name = copy.listPath.isEmpty() ? copy.workPath : copy.listPath;
+            const QString question =
+                copy.foreign
+                    ? tr("%1 was not closed properly; its record of changes was written by "
+                         "another version and cannot be restored here.")
+                          .arg(name)
+                    : tr("%1 was not closed properly; its record of changes is damaged and none "
+                         "could be read.")
+                          .arg(name);
+            if (prompts_.askChoice(question, {tr("Keep it for later"), tr("Discard")}) == 1)
+                ListRecovery::discard(copy);
             continue;
         }
         const QString date = copy.lastChange.isValid()
                                  ? QLocale().toString(copy.lastChange, QLocale::ShortFormat)
                                  : tr("an unknown time");
-        const int answer = prompts_.askChoice(
+        QString question =
             tr("%1 was not closed properly. Restore the %n unsaved changes from %2?", nullptr,
                copy.changes)
-                .arg(copy.listPath, date),
+                .arg(copy.listPath, date);
+        if (copy.lost > 0)
+            question += QLatin1Char(' ') + tr("Its record of changes is damaged: %n change(s) "
+                                              "could not be read.",
+                                              nullptr, copy.lost);
+        const int answer = prompts_.askChoice(question,
             {tr("Restore"), tr("Discard"), tr("Later")});
         if (answer == 1) {
             ListRecovery::discard(copy);

@@ -42,6 +42,9 @@ struct ChangeApplier::Applier
         // The names' memory goes before the rows grow, so the two are not held at once.
         EntryTable().swap(*found);
         doc.entryList_.append(ids);
+        // Live, the window sorts them itself, and that sort is recorded after this.
+        if (a.sortedAfter && doc.replaying_)
+            doc.entryList_.sortByName(true);
         return true;
     }
     // The appended bytes are read as the appender wrote them: names, first fields; the

@@ -1,5 +1,6 @@
 #include "storage/ChangeJournal.h"
 
+#include "format/ListFormat.h"
 #include "format/RegularFile.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,11 @@
 namespace {
 const QByteArray Magic = QByteArrayLiteral("NRQJ");
 constexpr qint64 StartBytes = 6;      // magic and version
-constexpr qint64 FrameBytes = 4 + 4;  // length before, checksum after
+constexpr qint64 FrameBytes = 4 + 4;  // first format: length before, checksum after
+// Before each record of the current format, so that a reader finds the next one after
+// damage; the checksum after the record covers its length too.
+const QByteArray Mark = QByteArrayLiteral("\xC5\x9E\x4E\x72");
+constexpr qint64 MarkedFrameBytes = 4 + 4 + 4;
 constexpr qint64 RecordHeadBytes = 9; // kind and time
 // A record longer than this is taken for damage rather than read into memory.
 constexpr quint32 MostRecordBytes = 1u << 30;
@@ -32,7 +37,7 @@ quint32 getU32(const char* p)
     return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | quint32(u[3]);
 }
 
-QByteArray frame(ChangeJournal::Kind kind, const QByteArray& payload)
+QByteArray frame(ChangeJournal::Kind kind, const QByteArray& payload, quint16 version)
 {
     QByteArray body;
     body.reserve(RecordHeadBytes + payload.size());
@@ -42,10 +47,17 @@ QByteArray frame(ChangeJournal::Kind kind, const QByteArray& payload)
     putU32(body, quint32(now));
     body.append(payload);
     QByteArray out;
-    out.reserve(body.size() + FrameBytes);
+    out.reserve(body.size() + MarkedFrameBytes);
+    if (version == 1) {
+        putU32(out, quint32(body.size()));
+        out.append(body);
+        putU32(out, ChangeJournal::checksumOf(body));
+        return out;
+    }
+    out.append(Mark);
     putU32(out, quint32(body.size()));
     out.append(body);
-    putU32(out, ChangeJournal::checksumOf(body));
+    putU32(out, ChangeJournal::checksumOf(QByteArrayView(out).sliced(Mark.size())));
     return out;
 }
 
@@ -75,6 +87,201 @@ bool readHeader(const QByteArray& payload, ChangeJournal::Header& header)
     return true;
 }
 
+
+// The length of the record of the first format at pos, or -1 when none whole stands there.
+qint64 v1FrameAt(const QByteArray& bytes, qint64 pos)
+{
+    if (bytes.size() - pos < FrameBytes + RecordHeadBytes)
+        return -1;
+    const quint32 length = getU32(bytes.constData() + pos);
+    if (length < RecordHeadBytes || length > MostRecordBytes ||
+        qint64(length) > bytes.size() - pos - FrameBytes)
+        return -1;
+    const char* body = bytes.constData() + pos + 4;
+    if (getU32(body + length) != ChangeJournal::checksumOf(QByteArrayView(body, length)))
+        return -1;
+    return length;
+}
+
+// The length of the marked record at pos, or -1 when none whole stands there.
+qint64 markedFrameAt(const QByteArray& bytes, qint64 pos)
+{
+    if (bytes.size() - pos < MarkedFrameBytes + RecordHeadBytes ||
+        QByteArrayView(bytes).sliced(pos, Mark.size()) != QByteArrayView(Mark))
+        return -1;
+    const char* lengthAt = bytes.constData() + pos + Mark.size();
+    const quint32 length = getU32(lengthAt);
+    if (length < RecordHeadBytes || length > MostRecordBytes ||
+        qint64(length) > bytes.size() - pos - MarkedFrameBytes)
+        return -1;
+    if (getU32(lengthAt + 4 + length) != ChangeJournal::checksumOf(QByteArrayView(lengthAt, 4 + length)))
+        return -1;
+    return length;
+}
+
+ChangeJournal::Record recordOf(const char* body, qint64 length)
+{
+    ChangeJournal::Record record;
+    record.kind = ChangeJournal::Kind(quint8(body[0]));
+    record.msecsSinceEpoch = qint64(quint64(getU32(body + 1)) << 32 | getU32(body + 5));
+    record.payload = QByteArray(body + RecordHeadBytes, length - RecordHeadBytes);
+    return record;
+}
+
+bool knownChange(ChangeJournal::Kind kind)
+{
+    return kind >= ChangeJournal::Kind::Append && kind <= ChangeJournal::Kind::ColumnSort;
+}
+
+// No copy of the header could be read: the list is taken as untitled, named after its
+// working copy, and as long as the first recorded append says (it began on the list's
+// end byte) or else the working copy is.
+void recoverHeader(const QString& workPath, ChangeJournal::Contents& contents)
+{
+    ChangeJournal::Header& header = contents.header;
+    header.untitled = true;
+    header.listPath = workPath.endsWith(QLatin1String(".rev"), Qt::CaseInsensitive)
+                          ? workPath.chopped(4)
+                          : workPath;
+    header.baseSize = -1;
+    for (const ChangeJournal::Record& record : contents.records) {
+        if (record.kind != ChangeJournal::Kind::Append)
+            continue;
+        QDataStream in(record.payload);
+        qint64 from = -1;
+        in >> from;
+        if (in.status() == QDataStream::Ok && from >= 3) {
+            header.baseSize = from + 1;
+            header.baseLastByte = ListFormat::EndByte;
+        }
+        break;
+    }
+    if (header.baseSize < 0) {
+        QFile work(workPath);
+        header.baseSize = 0;
+        if (work.open(QIODevice::ReadOnly) && work.size() > 0) {
+            header.baseSize = work.size();
+            work.seek(work.size() - 1);
+            work.getChar(&header.baseLastByte);
+        }
+    }
+    contents.readable = true;
+    contents.headerRecovered = true;
+    contents.damaged = true;
+    contents.headerEnd = StartBytes;
+}
+
+// Records of the first format follow each other with nothing between them: a reader
+// stops at the first damage.
+void readSequential(const QByteArray& bytes, ChangeJournal::Contents& contents)
+{
+    using Kind = ChangeJournal::Kind;
+    qint64 pos = StartBytes;
+    bool first = true;
+    while (pos < bytes.size()) {
+        const qint64 length = v1FrameAt(bytes, pos);
+        if (length < 0) {
+            contents.damaged = true;
+            contents.lostAtEnd = 1;
+            contents.problem =
+                QCoreApplication::translate("ChangeJournal", "The record of changes is damaged");
+            break;
+        }
+        ChangeJournal::Record record = recordOf(bytes.constData() + pos + 4, length);
+        const qint64 end = pos + FrameBytes + length;
+        if (first) {
+            if (record.kind != Kind::Header || !readHeader(record.payload, contents.header)) {
+                contents.foreign = true;
+                contents.problem = QCoreApplication::translate(
+                    "ChangeJournal", "The record of changes has no header");
+                return;
+            }
+            contents.readable = true;
+            contents.headerEnd = end;
+            first = false;
+        } else if (!knownChange(record.kind)) {
+            contents.damaged = true;
+            contents.lostAtEnd = 1;
+            contents.problem = QCoreApplication::translate(
+                "ChangeJournal", "The record of changes holds a change of an unknown kind");
+            break;
+        } else {
+            record.end = end;
+            contents.records.push_back(std::move(record));
+        }
+        pos = end;
+        contents.soundBytes = pos;
+    }
+    if (first && !contents.foreign) {
+        contents.damaged = true;
+        contents.problem = QCoreApplication::translate(
+            "ChangeJournal", "The record of changes ends before its header");
+    }
+}
+
+// Records of the current format each begin with the mark: after damage the reader goes
+// on at the next mark that starts a whole record with the right checksum, so that damage
+// costs only the records it touches.
+void readMarked(const QByteArray& bytes, qint64 from, ChangeJournal::Contents& contents)
+{
+    using Kind = ChangeJournal::Kind;
+    qint64 pos = from;
+    qint64 damageFrom = -1;
+    int lost = 0; // records lost in the damage before the next whole one
+    bool secondHeaderDue = false;
+    const auto endDamage = [&](qint64 to) {
+        if (damageFrom < 0)
+            return;
+        contents.damaged = true;
+        // Each mark in the damage may be a record's; a damage without one cost one at most.
+        int marks = 0;
+        for (qint64 at = bytes.indexOf(Mark, damageFrom); at >= 0 && at < to;
+             at = bytes.indexOf(Mark, at + 1))
+            ++marks;
+        // Damage before or just after the first header may be only a header's copy.
+        if (contents.readable || !contents.records.empty())
+            lost += std::max(secondHeaderDue ? 0 : 1, marks - (secondHeaderDue ? 1 : 0));
+        secondHeaderDue = false;
+        damageFrom = -1;
+    };
+    while (pos < bytes.size()) {
+        const qint64 length = markedFrameAt(bytes, pos);
+        if (length < 0) {
+            if (damageFrom < 0)
+                damageFrom = pos;
+            const qint64 next = bytes.indexOf(Mark, pos + 1);
+            pos = next < 0 ? bytes.size() : next;
+            continue;
+        }
+        endDamage(pos);
+        ChangeJournal::Record record = recordOf(bytes.constData() + pos + 8, length);
+        const qint64 end = pos + MarkedFrameBytes + length;
+        if (record.kind == Kind::Header) {
+            // The header comes twice, so that one damaged copy costs nothing.
+            secondHeaderDue = !contents.readable && contents.records.empty();
+            if (!contents.readable && readHeader(record.payload, contents.header)) {
+                contents.readable = true;
+                contents.headerEnd = end;
+            }
+        } else if (!knownChange(record.kind)) {
+            ++lost;
+            contents.damaged = true;
+        } else {
+            secondHeaderDue = false;
+            record.end = end;
+            record.lostBefore = lost;
+            lost = 0;
+            contents.records.push_back(std::move(record));
+        }
+        pos = end;
+        contents.soundBytes = end;
+    }
+    endDamage(bytes.size());
+    contents.lostAtEnd = lost;
+    if (contents.damaged)
+        contents.problem =
+            QCoreApplication::translate("ChangeJournal", "The record of changes is damaged");
+}
 } // namespace
 
 ChangeJournal::~ChangeJournal()
@@ -149,10 +356,14 @@ void ChangeJournal::start(const QString& path, const Header& header) noexcept
                      .arg(file_->errorString()));
             return;
         }
+        version_ = FormatVersion;
         QByteArray start = Magic;
         start.append(char(FormatVersion >> 8));
         start.append(char(FormatVersion & 0xFF));
-        start.append(frame(Kind::Header, headerPayload(header)));
+        // Twice, so that damage to one copy costs nothing.
+        const QByteArray headerRecord = frame(Kind::Header, headerPayload(header), version_);
+        start.append(headerRecord);
+        start.append(headerRecord);
         if (writeAll(start)) {
             syncPending_ = true;
             sync();
@@ -162,10 +373,11 @@ void ChangeJournal::start(const QString& path, const Header& header) noexcept
     }
 }
 
-void ChangeJournal::resume(const QString& path, qint64 soundBytes) noexcept
+void ChangeJournal::resume(const QString& path, qint64 soundBytes, quint16 version) noexcept
 {
     close();
     path_ = path;
+    version_ = version;
     failed_ = false;
     error_.clear();
     try {
@@ -198,7 +410,7 @@ void ChangeJournal::add(Kind kind, const QByteArray& payload) noexcept
     if (!file_ || failed_)
         return;
     try {
-        if (writeAll(frame(kind, payload)))
+        if (writeAll(frame(kind, payload, version_)))
             syncPending_ = true;
     } catch (const std::exception&) {
         fail(QCoreApplication::translate("ChangeJournal", "Cannot record the change"));
@@ -239,76 +451,41 @@ ChangeJournal::Contents ChangeJournal::read(const QString& path)
     try {
         RegularFile::openForReading(file);
     } catch (const std::exception&) {
+        // No journal holds nothing; one that is there but cannot be read is kept.
+        contents.damaged = QFileInfo::exists(path);
         contents.problem =
             QCoreApplication::translate("ChangeJournal", "The record of changes cannot be read");
         return contents;
     }
     const QByteArray bytes = file.readAll();
-    if (bytes.size() < StartBytes) {
-        contents.problem = QCoreApplication::translate(
-            "ChangeJournal", "The record of changes ends before its header");
+    // A start that damage made unreadable is passed over: the records are found by their marks.
+    const bool started = bytes.size() >= StartBytes && bytes.startsWith(Magic);
+    const quint16 version = started ? quint16(quint8(bytes[4]) << 8 | quint8(bytes[5])) : 0;
+    if (started && version == 1) {
+        contents.version = 1;
+        readSequential(bytes, contents);
         return contents;
     }
-    const quint16 version = quint16(quint8(bytes[4]) << 8 | quint8(bytes[5]));
-    if (!bytes.startsWith(Magic) || version != FormatVersion) {
+    if (started && version != FormatVersion) {
+        // A later version's records may mean other things: they are not replayed.
         contents.foreign = true;
         contents.problem = QCoreApplication::translate(
             "ChangeJournal", "The record of changes was written by another version");
         return contents;
     }
-    qint64 pos = StartBytes;
-    bool first = true;
-    while (pos < bytes.size()) {
-        if (bytes.size() - pos < FrameBytes + RecordHeadBytes) {
-            contents.damaged = true;
-            contents.problem =
-                QCoreApplication::translate("ChangeJournal", "The record of changes is cut short");
-            break;
-        }
-        const quint32 length = getU32(bytes.constData() + pos);
-        if (length < RecordHeadBytes || length > MostRecordBytes ||
-            qint64(length) > bytes.size() - pos - FrameBytes) {
-            contents.damaged = true;
-            contents.problem =
-                QCoreApplication::translate("ChangeJournal", "The record of changes is cut short");
-            break;
-        }
-        const char* body = bytes.constData() + pos + 4;
-        if (getU32(body + length) != checksumOf(QByteArrayView(body, length))) {
-            contents.damaged = true;
-            contents.problem =
-                QCoreApplication::translate("ChangeJournal", "The record of changes is damaged");
-            break;
-        }
-        Record record;
-        record.kind = Kind(quint8(body[0]));
-        record.msecsSinceEpoch = qint64(quint64(getU32(body + 1)) << 32 | getU32(body + 5));
-        record.payload = QByteArray(body + RecordHeadBytes, length - RecordHeadBytes);
-        if (first) {
-            if (record.kind != Kind::Header || !readHeader(record.payload, contents.header)) {
-                contents.foreign = true;
-                contents.problem = QCoreApplication::translate(
-                    "ChangeJournal", "The record of changes has no header");
-                return contents;
-            }
-            contents.readable = true;
-            contents.headerEnd = pos + FrameBytes + length;
-            first = false;
-        } else if (record.kind < Kind::Append || record.kind > Kind::ColumnSort) {
-            contents.damaged = true;
-            contents.problem = QCoreApplication::translate(
-                "ChangeJournal", "The record of changes holds a change of an unknown kind");
-            break;
-        } else {
-            record.end = pos + FrameBytes + length;
-            contents.records.push_back(std::move(record));
-        }
-        pos += FrameBytes + length;
-        contents.soundBytes = pos;
+    readMarked(bytes, started ? StartBytes : 0, contents);
+    if (!started && !bytes.isEmpty()) {
+        contents.damaged = true;
+        contents.problem =
+            QCoreApplication::translate("ChangeJournal", "The record of changes is damaged");
     }
-    if (first && !contents.foreign)
+    if (!contents.readable && !contents.records.empty())
+        recoverHeader(path.chopped(int(QStringLiteral(".journal").size())), contents);
+    if (!contents.readable) {
+        contents.damaged = true;
         contents.problem = QCoreApplication::translate(
-            "ChangeJournal", "The record of changes ends before its header");
+            "ChangeJournal", "The record of changes is damaged and none could be read");
+    }
     return contents;
 }
 
@@ -323,8 +500,10 @@ ChangeJournal::Summary ChangeJournal::summarize(const QString& path)
     summary.listPath = contents.header.listPath;
     summary.untitled = contents.header.untitled;
     for (const Record& record : contents.records) {
+        summary.lost += record.lostBefore;
         if (record.kind == Kind::Saved) {
             summary.unsavedChanges = 0;
+            summary.lost = 0;
             summary.untitled = false;
             summary.listPath = QString::fromUtf8(record.payload);
         } else if (isChange(record.kind)) {
@@ -332,11 +511,12 @@ ChangeJournal::Summary ChangeJournal::summarize(const QString& path)
             summary.lastChange = QDateTime::fromMSecsSinceEpoch(record.msecsSinceEpoch);
         }
     }
+    summary.lost += contents.lostAtEnd;
     return summary;
 }
 
 bool ChangeJournal::holdsUnsavedWork(const QString& path)
 {
     const Summary summary = summarize(path);
-    return summary.foreign || summary.unsavedChanges > 0;
+    return summary.foreign || summary.damaged || summary.unsavedChanges > 0;
 }

@@ -15,13 +15,16 @@
 // rebuild the list as it was.
 //
 // The file starts with "NRQJ" and a format version, then holds records one after
-// another: a length, the record (its kind, the time it was made, its payload) and a
-// CRC-32 of the record. The first record is the header: the list's path, whether the
-// list is untitled, and the size and last byte of the working copy when it was made.
-// Every record is handed to the system as it is made, so a killed program loses none;
-// sync() puts them on the disk, which the document does within a second. A reader stops
-// at the first record that is cut or does not match its checksum and keeps what came
-// before: a damaged journal gives back the changes up to the damage.
+// another: a mark, a length, the record (its kind, the time it was made, its payload) and
+// a CRC-32 of the length and the record. The first record is the header, written twice:
+// the list's path, whether the list is untitled, and the size and last byte of the working
+// copy when it was made. Every record is handed to the system as it is made, so a killed
+// program loses none; sync() puts them on the disk, which the document does within a
+// second. A reader that meets damage (a record cut short or not matching its checksum)
+// goes on at the next mark that starts a whole record, so damage costs only the records it
+// touches; with both copies of the header damaged, the header is made again from the
+// records after it and the working copy. Journals of the first format (no marks) are still
+// read, up to their first damage, and written on in their own format.
 //
 // Writing never throws: a record that cannot be written leaves the journal failed
 // (failed(), error()), and no record is written after it, so what stands on disk is
@@ -55,19 +58,23 @@ public:
         Kind kind = Kind::Header;
         qint64 msecsSinceEpoch = 0;
         QByteArray payload;
-        qint64 end = 0; // offset in the file just after the record
+        qint64 end = 0;     // offset in the file just after the record
+        int lostBefore = 0; // records damage took between this one and the one before
     };
 
     // What a journal file holds, as far as it can be read.
     struct Contents
     {
-        bool readable = false; // a header of this format was read
-        bool foreign = false;  // a whole start that is not this format's
+        bool readable = false;        // a header was read, or made again from the records
+        bool foreign = false;         // a whole start that is not this format's
+        bool headerRecovered = false; // no copy of the header could be read
+        quint16 version = FormatVersion;
         Header header;
-        std::vector<Record> records; // after the header, up to any damage
+        std::vector<Record> records; // the changes after the header that could be read
         qint64 headerEnd = 0;        // offset just after the header
         qint64 soundBytes = 0;       // bytes up to the end of the last whole record
-        bool damaged = false;        // something after soundBytes could not be read
+        bool damaged = false;        // something could not be read
+        int lostAtEnd = 0;           // records damage took after the last one read
         QString problem;             // why the file is unreadable or damaged
     };
 
@@ -77,6 +84,7 @@ public:
         bool readable = false;
         bool foreign = false;
         bool damaged = false;
+        int lost = 0; // changes after the last save that damage took
         QString problem;
         QString listPath;
         bool untitled = false;
@@ -84,7 +92,7 @@ public:
         QDateTime lastChange;   // of the last record that is a change
     };
 
-    static constexpr quint16 FormatVersion = 1;
+    static constexpr quint16 FormatVersion = 2;
 
     ChangeJournal() = default;
     ~ChangeJournal();
@@ -96,9 +104,10 @@ public:
     // Starts a new journal at path (replacing any), owner-only, with its header, synced.
     // Never throws; a journal that cannot be made is failed().
     void start(const QString& path, const Header& header) noexcept;
-    // Goes on writing an existing journal after its first soundBytes bytes; anything
-    // after them (a cut or damaged record) is cut off first. Never throws.
-    void resume(const QString& path, qint64 soundBytes) noexcept;
+    // Goes on writing an existing journal of the given format version after its first
+    // soundBytes bytes; anything after them (a cut or damaged record) is cut off first.
+    // Never throws.
+    void resume(const QString& path, qint64 soundBytes, quint16 version = FormatVersion) noexcept;
     // Adds a record. Never throws; does nothing once failed().
     void add(Kind kind, const QByteArray& payload) noexcept;
     // Puts every record added so far on the disk.
@@ -117,8 +126,9 @@ public:
 
     static Contents read(const QString& path);
     static Summary summarize(const QString& path);
-    // Whether the journal at path must be kept: changes not saved, or a file that cannot
-    // be read as a journal of this version (it is left to the user, not thrown away).
+    // Whether the journal at path must be kept: changes not saved, any damage, or a file
+    // that cannot be read as a journal of this version (left to the user, never thrown
+    // away unasked).
     static bool holdsUnsavedWork(const QString& path);
 
     // Whether a record of this kind counts as a change a user made.
@@ -132,6 +142,7 @@ private:
 
     std::unique_ptr<QFile> file_;
     QString path_;
+    quint16 version_ = FormatVersion; // of the journal being written
     bool failed_ = false;
     bool syncPending_ = false;
     QString error_;

@@ -23,11 +23,11 @@ void ChangeLog::start(const QString& workPath, const ChangeJournal::Header& head
     reportFailure();
 }
 
-void ChangeLog::resume(const QString& path, qint64 soundBytes) noexcept
+void ChangeLog::resume(const QString& path, qint64 soundBytes, quint16 version) noexcept
 {
     syncTimer_.stop();
     failureSaid_ = false;
-    journal_.resume(path, soundBytes);
+    journal_.resume(path, soundBytes, version);
     reportFailure();
 }
 

@@ -24,8 +24,9 @@ public:
 
     // A new journal beside the working copy at workPath, replacing any, with its header.
     void start(const QString& workPath, const ChangeJournal::Header& header) noexcept;
-    // Goes on writing the journal at path after its first soundBytes bytes.
-    void resume(const QString& path, qint64 soundBytes) noexcept;
+    // Goes on writing the journal at path, of that format version, after its first
+    // soundBytes bytes.
+    void resume(const QString& path, qint64 soundBytes, quint16 version) noexcept;
     // Keeps a change; nothing while no journal is open.
     void add(const ChangeRecord& record) noexcept;
     // Puts the working copy's appended bytes and the records kept on the disk now.

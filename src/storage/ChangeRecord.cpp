@@ -33,7 +33,8 @@ struct Encoder
     ChangeRecord operator()(const ChangeRecord::Append& a)
     {
         return make(Kind::Append, [&](QDataStream& out) {
-            out << a.from << a.to << quint8(a.numbered ? 1 : 0) << a.checksum;
+            out << a.from << a.to << quint8((a.numbered ? 1 : 0) | (a.sortedAfter ? 2 : 0))
+                << a.checksum;
         });
     }
     ChangeRecord operator()(const ChangeRecord::RemoveRows& r)
@@ -96,11 +97,12 @@ struct Encoder
 std::optional<ChangeRecord::Change> decodeAppend(QDataStream& in)
 {
     ChangeRecord::Append a;
-    quint8 numbered = 0;
-    in >> a.from >> a.to >> numbered >> a.checksum;
+    quint8 flags = 0;
+    in >> a.from >> a.to >> flags >> a.checksum;
     if (in.status() != QDataStream::Ok || a.from < 0 || a.to <= a.from)
         return std::nullopt;
-    a.numbered = numbered != 0;
+    a.numbered = (flags & 1) != 0;
+    a.sortedAfter = (flags & 2) != 0;
     return a;
 }
 

@@ -28,12 +28,15 @@ struct ChangeRecord
 
     // Entries appended to the working copy between from and to; checksum is the CRC-32 of
     // those bytes but the closing end byte, which the next append overwrites. Numbered
-    // entries count in EntryCount, as imported ones do; an added entry does not.
+    // entries count in EntryCount, as imported ones do; an added entry does not. sortedAfter:
+    // the rows were sorted by name right after it, so a restore that finds that sort's
+    // record lost sorts them still, as the user saw them.
     struct Append
     {
         qint64 from = 0;
         qint64 to = 0;
         bool numbered = false;
+        bool sortedAfter = false;
         quint32 checksum = 0;
     };
     struct RemoveRows

@@ -71,7 +71,12 @@ std::vector<EntryId> EntryAppender::append(const std::function<void(Pieces&)>& w
         std::rethrow_exception(failure);
     }
     // The sum leaves out the closing end byte, which the next append overwrites.
-    return doc_.appended({from, work.AppendPos(), numbered, checksum}, pieces.names, pieces.shift);
+    ChangeRecord::Append written;
+    written.from = from;
+    written.to = work.AppendPos();
+    written.numbered = numbered;
+    written.checksum = checksum;
+    return doc_.appended(written, pieces.names, pieces.shift);
 }
 
 EntryId EntryAppender::AddEntry(const EntryHandOver& entry)

@@ -478,12 +478,14 @@ void ListDocument::renameEntry(EntryId id, const QByteArray& name)
     change(ChangeRecord::Rename{id, name});
     markChanged(std::move(done));
 }
-std::vector<EntryId> ListDocument::appended(const ChangeRecord::Append& append, EntryTable& names,
+
+std::vector<EntryId> ListDocument::appended(ChangeRecord::Append append, EntryTable& names,
                                             qint64 shift)
 {
     ListChange done;
     done.kind = ListChange::Kind::Append;
     const int first = entryList_.rowCount();
+    append.sortedAfter = sortsAfterAppends_;
     const ChangeRecord record = ChangeRecord::of(append);
     if (apply(record, &names, shift))
         keep(record);

@@ -176,6 +176,10 @@ public:
     bool changesWaitingForDisk() const { return log_.syncPending(); }
     QString journalPath() const { return log_.path(); }
 
+    // The window sorts the entry list by name after each append: recorded with the append,
+    // so that a restore whose journal lost that sort still shows the rows as they were seen.
+    void setSortedAfterAppends(bool sorted) { sortsAfterAppends_ = sorted; }
+
     // Where and how many versions a save keeps.
     const BackupSettings& backupSettings() const { return backupSettings_; }
     void setBackupSettings(BackupSettings settings) { backupSettings_ = std::move(settings); }
@@ -206,8 +210,7 @@ private:
     // holding the entries in names, each with its tag `shift` bytes before where the working
     // copy holds its first field (0: none). Records the append and applies it with those
     // names; returns the entries.
-    std::vector<EntryId> appended(const ChangeRecord::Append& append, EntryTable& names,
-                                  qint64 shift);
+    std::vector<EntryId> appended(ChangeRecord::Append append, EntryTable& names, qint64 shift);
 
     // Gives the map's pages back as a reading that goes forward through them passes them.
     ReadUpTo giveBackAsRead();
@@ -255,6 +258,7 @@ private:
 
     ChangeLog log_;
     bool replaying_ = false;
+    bool sortsAfterAppends_ = false;
     ListChange lastChange_;
     BackupSettings backupSettings_;
 };

@@ -32,7 +32,8 @@ std::vector<ListRecovery::Recoverable> ListRecovery::find(const QString& folder)
             if (lock.outcome != WorkingCopyLock::Outcome::Taken)
                 continue;
             const ChangeJournal::Summary summary = ChangeJournal::summarize(journal);
-            if (!summary.foreign && summary.unsavedChanges == 0)
+            // Damage keeps a journal too: what it held is for the user to let go.
+            if (!summary.foreign && !summary.damaged && summary.unsavedChanges == 0)
                 continue;
             Recoverable copy;
             copy.workPath = work;
@@ -42,6 +43,8 @@ std::vector<ListRecovery::Recoverable> ListRecovery::find(const QString& folder)
             copy.changes = summary.unsavedChanges;
             copy.lastChange = summary.lastChange;
             copy.readable = summary.readable;
+            copy.foreign = summary.foreign;
+            copy.lost = summary.lost;
             copy.problem = summary.problem;
             found.push_back(copy);
         }
@@ -63,6 +66,119 @@ void ListRecovery::discard(const Recoverable& copy) noexcept
     if (FilePaths::namesFile(copy.workPath))
         QFile::remove(copy.workPath);
 }
+
+// The records of a journal made on the list again, in order, past any damage.
+struct ListRecovery::Replay
+{
+    using Kind = ChangeJournal::Kind;
+
+    ListDocument& doc;
+    qint64 accountedTo = 0; // the working copy's bytes that the records account for
+    char lastByte = '\0';   // the last of them as it stood before any later append
+    int changes = 0;
+    int lost = 0;
+
+    Replay(ListDocument& d, const ChangeJournal::Header& header) : doc(d)
+    {
+        doc.scanBase(header.baseSize, header.baseLastByte);
+        if (doc.work().WorkSize() < header.baseSize)
+            ++lost; // the working copy lost bytes the journal relies on
+        accountedTo = std::min(header.baseSize, doc.work().WorkSize());
+        lastByte = header.baseLastByte;
+    }
+
+    // Where the next append began: on the end byte, else after the last byte.
+    qint64 nextFrom() const
+    {
+        return accountedTo > 0 && lastByte == ListFormat::EndByte ? accountedTo - 1 : accountedTo;
+    }
+
+    bool apply(const ChangeRecord& record)
+    {
+        if (!doc.apply(record))
+            return false;
+        if (record.kind == Kind::Append)
+            if (const auto change = record.decode()) {
+                accountedTo = std::get<ChangeRecord::Append>(*change).to;
+                lastByte = ListFormat::EndByte;
+            }
+        return true;
+    }
+
+    void record(const ChangeJournal::Contents& contents, std::size_t i)
+    {
+        const ChangeJournal::Record& r = contents.records[i];
+        if (r.lostBefore > 0) {
+            lost += r.lostBefore;
+            recoverAppends(contents, i);
+        }
+        if (!apply({r.kind, r.payload})) {
+            ++lost; // a record that does not fit the list: damage the checksum missed
+            return;
+        }
+        if (r.kind == Kind::Saved) {
+            changes = 0;
+            lost = 0;
+        } else if (ChangeJournal::isChange(r.kind)) {
+            ++changes;
+        }
+    }
+
+    // Appends whose records damage took: their bytes stand in the working copy up to the
+    // next recorded append, whose first byte overwrote their end byte. Made again as one,
+    // before the records after the damage, which may name their entries.
+    void recoverAppends(const ChangeJournal::Contents& contents, std::size_t i)
+    {
+        for (std::size_t k = i; k < contents.records.size(); ++k) {
+            const ChangeRecord next{contents.records[k].kind, contents.records[k].payload};
+            if (next.kind != Kind::Append)
+                continue;
+            const auto change = next.decode();
+            if (!change)
+                return;
+            const qint64 from = nextFrom();
+            const qint64 to = std::get<ChangeRecord::Append>(*change).from + 1;
+            const QByteArrayView bytes = doc.work().bytes();
+            if (to - 1 <= from || to > bytes.size())
+                return;
+            const ChangeRecord::Append found{
+                from, to, true, false, ChangeJournal::checksumOf(bytes.sliced(from, to - from - 1))};
+            if (apply(ChangeRecord::of(found))) {
+                ++changes;
+                lost = std::max(0, lost - 1);
+            }
+            return;
+        }
+    }
+
+    void end(int lostAtEnd)
+    {
+        lost += lostAtEnd;
+        // Bytes after the last recorded append were never a change the list took (an
+        // import killed part-way): they go, and the byte they overwrote comes back.
+        if (accountedTo > 0 && doc.work().WorkSize() > accountedTo)
+            doc.slot_.copy().RollBack(accountedTo, lastByte);
+    }
+};
+
+namespace {
+QString noteOf(const QString& listPath, const ListRecovery::Result& result, bool nameLost)
+{
+    QString note = QCoreApplication::translate("ListDocument",
+                                               "%1 was not closed properly and its record of "
+                                               "changes is damaged: %n change(s) restored,",
+                                               nullptr, result.changes)
+                       .arg(listPath) +
+                   QLatin1Char(' ') +
+                   QCoreApplication::translate("ListDocument", "%n lost.", nullptr, result.lost);
+    if (nameLost)
+        note += QLatin1Char(' ') +
+                QCoreApplication::translate("ListDocument",
+                                            "The list's name could not be read: save it under "
+                                            "a name of your choice.");
+    return note;
+}
+} // namespace
 
 ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable& copy)
 {
@@ -92,41 +208,25 @@ ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable&
     doc.untitled_ = header.untitled;
     doc.identifier_ = ListFormat::Identifier.toByteArray();
 
-    Result result;
-    qint64 soundEnd = contents.headerEnd;
+    Replay replay(doc, header);
     doc.replaying_ = true;
-    doc.scanBase(header.baseSize, header.baseLastByte);
-    if (doc.work().WorkSize() < header.baseSize)
-        result.complete = false;
-    for (const ChangeJournal::Record& r : contents.records) {
-        if (!result.complete)
-            break;
-        if (!doc.apply({r.kind, r.payload})) {
-            result.complete = false;
-            break;
-        }
-        soundEnd = r.end;
-        if (r.kind == ChangeJournal::Kind::Saved)
-            result.changes = 0;
-        else if (ChangeJournal::isChange(r.kind))
-            ++result.changes;
-    }
+    for (std::size_t i = 0; i < contents.records.size(); ++i)
+        replay.record(contents, i);
+    replay.end(contents.lostAtEnd);
     doc.replaying_ = false;
-    if (contents.damaged)
-        result.complete = false;
+
+    Result result;
+    result.changes = replay.changes;
+    result.lost = replay.lost;
+    result.complete = replay.lost == 0 && !contents.headerRecovered;
     if (!result.complete)
-        result.note = QCoreApplication::translate(
-                          "ListDocument",
-                          "%1 was not closed properly and its record of changes is damaged: "
-                          "%n change(s) restored, any after them are lost.",
-                          nullptr, result.changes)
-                          .arg(doc.currentPath_);
+        result.note = noteOf(doc.currentPath_, result, contents.headerRecovered);
     doc.listPermissions_ = QFileInfo::exists(doc.currentPath_)
                                ? QFileInfo(doc.currentPath_).permissions()
                                : QFileDevice::Permissions();
     doc.rememberListFile();
     doc.edited_ = true;
-    doc.log_.resume(copy.journalPath, soundEnd);
+    doc.log_.resume(copy.journalPath, contents.soundBytes, contents.version);
     emit doc.stateChanged();
     return result;
 }

@@ -22,24 +22,35 @@ public:
         bool untitled = false;
         int changes = 0;      // unsaved changes recorded
         QDateTime lastChange; // invalid when unknown
-        bool readable = true; // false: a journal of another version, which cannot be restored
+        bool readable = true; // false: nothing can be restored (see foreign)
+        bool foreign = false; // a journal of another version
+        int lost = 0;         // unsaved changes damage took, as far as can be told
         QString problem;      // what is wrong with the journal, if anything
     };
     // The recoverable working copies in folder, oldest change first. Never throws.
     static std::vector<Recoverable> find(const QString& folder) noexcept;
-    // Removes a recoverable working copy and its journal, unless a live program holds it.
+    // Removes a recoverable working copy and its journal, unless a live program holds it:
+    // only when the user chose to.
     static void discard(const Recoverable& copy) noexcept;
 
     struct Result
     {
         int changes = 0;      // unsaved changes restored
-        bool complete = true; // false: the journal was damaged after them
+        int lost = 0;         // unsaved changes damage took, as far as can be told
+        bool complete = true; // false: the journal was damaged
         QString note;         // for the user when not complete
     };
     // Makes the recoverable working copy doc's open list, with the rows, names, applied
     // fields, additions and deletions recorded, marked edited; the rows are read as well
-    // (no Scan after it). A damaged journal gives the changes up to the damage, and says
-    // so. Throws FileError when the copy is held by a live program, cannot be read or has
-    // a journal of another version; the open list is then as it was.
+    // (no Scan after it). A damaged journal gives every change it still holds whole, and
+    // says how many came back and how many were lost; appends whose records damage took
+    // are found again from their bytes in the working copy where a later append tells
+    // where they end. The bytes of an append that was never recorded (killed part-way) are
+    // cut off the working copy. Throws FileError when the copy is held by a live program,
+    // cannot be read, has a journal of another version or one of which nothing can be
+    // read; the open list is then as it was.
     static Result restore(ListDocument& doc, const Recoverable& copy);
+
+private:
+    struct Replay;
 };

@@ -19,6 +19,8 @@ private slots:
     void undoAcrossASaveMarksTheTitle();
     void recoveryQuestionAtStart_data();
     void recoveryQuestionAtStart();
+    void unrestorableJournalIsKeptOrDiscarded_data();
+    void unrestorableJournalIsKeptOrDiscarded();
     void failingBackupAsksAndSavesWithout();
     void restoredBackupSavesBackByteForByte();
     void saveACopyLeavesTheOpenFile();
@@ -193,6 +195,55 @@ void TestListVersions::recoveryQuestionAtStart()
     QCOMPARE(w.document().CurrentPath(), withArgument ? other : w.document().CurrentPath());
     QVERIFY(!w.document().Edited());
     QCOMPARE(left.size(), answer == 2 ? std::size_t(1) : std::size_t(0));
+}
+
+void TestListVersions::unrestorableJournalIsKeptOrDiscarded_data()
+{
+    QTest::addColumn<bool>("foreign"); // else damaged beyond reading
+    QTest::addColumn<int>("answer");   // 0 Keep it for later, 1 Discard
+    QTest::newRow("another version, kept") << true << 0;
+    QTest::newRow("another version, discarded") << true << 1;
+    QTest::newRow("nothing readable, kept") << false << 0;
+    QTest::newRow("nothing readable, discarded") << false << 1;
+}
+
+void TestListVersions::unrestorableJournalIsKeptOrDiscarded()
+{
+    QFETCH(bool, foreign);
+    QFETCH(int, answer);
+    WindowFixture f;
+    const QString list = f.listFile("keys.nrq", Sorted);
+    {
+        const QString elsewhere = f.dir.file("elsewhere");
+        QDir().mkpath(elsewhere);
+        ListDocument doc(elsewhere + '/');
+        QVERIFY(doc.OpenList(list));
+        doc.Scan();
+        doc.removeRows({0});
+        leaveBehind(doc, f.programDir());
+    }
+    const auto left = ListRecovery::find(f.programDir());
+    QCOMPARE(left.size(), std::size_t(1));
+    QByteArray journal = TempDir::read(left[0].journalPath);
+    if (foreign)
+        journal[5] = char(journal[5] + 1); // a version this one does not know
+    else
+        journal = QByteArray(journal.size(), 'x');
+    {
+        QFile out(left[0].journalPath);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(journal), journal.size());
+    }
+
+    f.prompts.choiceAnswers.enqueue(answer);
+    f.start({});
+    QCOMPARE(f.prompts.choiceOffers.size(), 1);
+    QCOMPARE(f.prompts.choiceOffers[0], (QStringList{"Keep it for later", "Discard"}));
+    const QString asked = f.prompts.messages[0].text;
+    QVERIFY2(asked.contains(foreign ? "another version" : "none could be read"),
+             qPrintable(asked));
+    QCOMPARE(ListRecovery::find(f.programDir()).size(), answer == 0 ? std::size_t(1) : 0);
+    QCOMPARE(QFileInfo::exists(left[0].workPath), answer == 0);
 }
 
 void TestListVersions::failingBackupAsksAndSavesWithout()

@@ -32,6 +32,10 @@ private slots:
     void undoAndRedoRestoreRowsAndBytes();
     void undoAcrossASave();
     void restoredBackupIsRecovered();
+    void damagedJournalGivesBackEveryWholeChange_data();
+    void damagedJournalGivesBackEveryWholeChange();
+    void cutBetweenAnAddAndItsSortKeepsTheOrderSeen();
+    void bytesOfAnUnrecordedAppendAreCutOff();
 
 private:
     struct Setup
@@ -168,8 +172,12 @@ void TestRecovery::journalCutAtEveryByteRestoresAPrefix()
         const QString workPath = crashed.write(workName, work);
         crashed.write(workName + ".journal", journal.left(cut));
         const auto found = ListRecovery::find(crashed.path());
-        if (found.empty()) {
-            // Nothing to offer only while no change is whole yet.
+        // Always asked about, but where no change is whole yet and nothing was lost; nothing
+        // to restore only then.
+        if (found.empty() && reached == 0)
+            continue;
+        QCOMPARE(found.size(), std::size_t(1));
+        if (!found[0].readable) {
             QCOMPARE(reached, std::size_t(0));
             continue;
         }
@@ -463,5 +471,190 @@ void TestRecovery::restoredBackupIsRecovered()
     QCOMPARE(TempDir::read(s.list), original);
 }
 
+namespace {
+// A session whose changes each touch an entry of their own, so that a restored list tells
+// which of them came back: change n is an Add of "Added <n>" or an Apply of "applied <n>" on
+// an entry of the list that no other change touches.
+struct Independent
+{
+    QByteArray work;
+    QByteArray journal;
+    QString workName;
+    QStringList changes; // the names the changes touched, in order
+};
+
+Independent independentSession(const QString& list, const QString& program)
+{
+    Independent session;
+    ListDocument doc(program);
+    if (!openScanned(doc, list))
+        qFatal("cannot open the list");
+    int applied = 0;
+    for (int n = 0; n < 24; ++n) {
+        if (n % 4 == 3) {
+            EntryAppender(doc).AddEntry(ChangeSteps::handOver("Added " + QByteArray::number(n)));
+            session.changes << "Added " + QString::number(n);
+        } else {
+            const EntryId id = doc.entryList().entryAt(applied++);
+            doc.storeEntry(id, EntryRecord("applied " + QByteArray::number(n), "Co", "OS", "v"));
+            session.changes << QString::fromLatin1(doc.entries().name(id));
+        }
+    }
+    doc.syncChanges();
+    session.work = TempDir::read(doc.WorkPath());
+    session.journal = TempDir::read(doc.journalPath());
+    session.workName = QFileInfo(doc.WorkPath()).fileName();
+    return session;
+}
+
+// Which changes of the session the restored list lacks; a row that is no state the session
+// ever gave its entry is a failure of its own.
+QStringList missingChanges(ListDocument& doc, const Independent& session, QString& wrong)
+{
+    QStringList present;
+    for (const EntryId id : doc.entryList().rows()) {
+        const QString name = QString::fromLatin1(doc.entries().name(id));
+        const EntryRecord fields = doc.readEntry(id);
+        if (name.startsWith("Added ")) {
+            present << name;
+        } else if (const EntryRecord* applied = doc.overlay().find(id)) {
+            const int n = session.changes.indexOf(name);
+            if (n < 0 || applied->fields().value(0) != "applied " + QByteArray::number(n))
+                wrong = name + " holds " + QString::fromLatin1(applied->fields().value(0));
+            present << name;
+        }
+    }
+    QStringList missing;
+    for (const QString& change : session.changes)
+        if (!present.contains(change))
+            missing << change;
+    return missing;
+}
+} // namespace
+
+void TestRecovery::damagedJournalGivesBackEveryWholeChange_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("one bit flipped at every byte") << false;
+    QTest::newRow("cut at every byte") << true;
+}
+
+void TestRecovery::damagedJournalGivesBackEveryWholeChange()
+{
+    QFETCH(bool, cut);
+    Setup s;
+    prepare(s);
+    const Independent session = independentSession(s.list, s.program);
+    int restoredAll = 0;
+    qsizetype reached = 0; // the most changes a shorter cut gave back
+    for (qsizetype at = 0; at < session.journal.size(); ++at) {
+        QByteArray journal = session.journal;
+        if (cut)
+            journal.truncate(at);
+        else
+            journal[at] = char(journal[at] ^ (1 << (at % 8)));
+        const QString where = QStringLiteral("damage at %1").arg(at);
+        TempDir crashed;
+        crashed.write(session.workName, session.work);
+        crashed.write(session.workName + ".journal", journal);
+        // Always asked about, whatever the damage.
+        const auto found = ListRecovery::find(crashed.path());
+        if (found.empty() && cut && reached == 0)
+            continue; // cut where no change is whole yet: nothing was lost, nothing to ask
+        QVERIFY2(found.size() == 1, qPrintable(where));
+        if (!found[0].readable)
+            continue; // a version it does not know, or nothing read: Keep or Discard
+        ListDocument restored(crashed.path());
+        const ListRecovery::Result result = ListRecovery::restore(restored, found[0]);
+        QString wrong;
+        const QStringList missing = missingChanges(restored, session, wrong);
+        QVERIFY2(wrong.isEmpty(), qPrintable(where + ": " + wrong));
+        if (cut) {
+            // The changes after the cut, and only those.
+            QCOMPARE(missing, session.changes.mid(session.changes.size() - missing.size()));
+        } else {
+            // A flipped bit touches one record: every other change comes back.
+            QVERIFY2(missing.size() <= 1, qPrintable(where + ": " + missing.join(", ")));
+        }
+        QVERIFY2(result.changes == session.changes.size() - missing.size(),
+                 qPrintable(where + QStringLiteral(": %1 restored").arg(result.changes)));
+        if (!missing.isEmpty() && !cut) {
+            QVERIFY2(!result.complete, qPrintable(where));
+            QVERIFY2(result.note.contains(QString::number(result.changes)), qPrintable(where));
+        }
+        restoredAll += missing.isEmpty() ? 1 : 0;
+        reached = std::max<qsizetype>(reached, result.changes);
+    }
+    // Damage to a header's copy or to a record that the bytes give again costs nothing.
+    if (!cut)
+        QVERIFY(restoredAll > 0);
+}
+
+void TestRecovery::cutBetweenAnAddAndItsSortKeepsTheOrderSeen()
+{
+    Setup s;
+    prepare(s);
+    QByteArray journal;
+    QByteArray work;
+    QString workName;
+    QStringList seen;
+    {
+        ListDocument doc(s.program);
+        doc.setSortedAfterAppends(true);
+        QVERIFY(openScanned(doc, s.list));
+        doc.entryList().sortByName(true);
+        EntryAppender(doc).AddEntry(ChangeSteps::handOver("Middle"));
+        doc.syncChanges();
+        journal = TempDir::read(doc.journalPath());
+        doc.entryList().sortByName(true);
+        seen = names(doc);
+        doc.syncChanges();
+        work = TempDir::read(doc.WorkPath());
+        workName = QFileInfo(doc.WorkPath()).fileName();
+    }
+    TempDir crashed;
+    crashed.write(workName, work);
+    crashed.write(workName + ".journal", journal);
+    ListDocument restored(crashed.path());
+    const ListRecovery::Result result =
+        ListRecovery::restore(restored, ListRecovery::find(crashed.path()).at(0));
+    QCOMPARE(result.changes, 1);
+    QCOMPARE(names(restored), seen);
+    QVERIFY(names(restored).indexOf("Middle") < names(restored).size() - 1);
+}
+
+void TestRecovery::bytesOfAnUnrecordedAppendAreCutOff()
+{
+    Setup s;
+    prepare(s);
+    const QString crashed = s.dir.file("crashed");
+    QByteArray recorded;
+    QString work;
+    {
+        ListDocument doc(s.program);
+        QVERIFY(openScanned(doc, s.list));
+        EntryAppender(doc).AddEntry(ChangeSteps::handOver("Recorded"));
+        doc.syncChanges();
+        recorded = TempDir::read(doc.WorkPath());
+        work = leaveBehind(doc, crashed);
+    }
+    // An import killed part-way: its bytes went over the end byte, its record never came.
+    {
+        QFile file(work);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() - 1));
+        QVERIFY(file.write("^Half imported~ser") > 0);
+    }
+    ListDocument restored(s.program);
+    const ListRecovery::Result result =
+        ListRecovery::restore(restored, ListRecovery::find(crashed).at(0));
+    QCOMPARE(result.changes, 1);
+    QVERIFY(result.complete);
+    QVERIFY(names(restored).contains("Recorded"));
+    QVERIFY(!names(restored).contains("Half imported"));
+    QCOMPARE(TempDir::read(work), recorded);
+}
+
 QTEST_GUILESS_MAIN(TestRecovery)
+
 #include "tst_recovery.moc"
