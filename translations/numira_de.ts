@@ -1617,6 +1617,14 @@ Trotzdem importieren?</translation>
         <source>Cannot replace the list with its new content (%1)</source>
         <translation>Die Liste kann nicht durch ihren neuen Inhalt ersetzt werden (%1)</translation>
     </message>
+    <message>
+        <source>The file has its new content, but its folder cannot be synced (%1)</source>
+        <translation>Die Datei hat ihren neuen Inhalt, aber ihr Ordner kann nicht auf die Platte geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>The list has its new content, but its folder cannot be synced (%1)</source>
+        <translation>Die Liste hat ihren neuen Inhalt, aber ihr Ordner kann nicht auf die Platte geschrieben werden (%1)</translation>
+    </message>
 </context>
 <context>
     <name>SettingsFile</name>

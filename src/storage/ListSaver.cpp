@@ -45,9 +45,16 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
         if (keeping.valid())
             kept = keeping.get(); // a BackupError stops the save here, before the list is replaced
     };
+    bool replaced = false;
     try {
-        write(path, progress, backupDone);
+        write(path, progress, backupDone, replaced);
     } catch (...) {
+        if (replaced) {
+            // Only the folder's sync failed: the version kept is one of the past now.
+            if (!kept.isEmpty())
+                ListBackups::seal(kept);
+            throw;
+        }
         // The file was not replaced: it is still the list, no version of the past.
         std::exception_ptr failure = std::current_exception();
         if (keeping.valid()) {
@@ -136,7 +143,7 @@ std::size_t appendRows(const ListDocument& doc, QByteArrayView work, const QStri
 } // namespace
 
 void ListSaver::write(const QString& path, const ListDocument::Progress& progress,
-                      const std::function<void()>& beforeReplacing)
+                      const std::function<void()>& beforeReplacing, bool& replaced)
 {
     const WorkingCopy& workingCopy = doc_.work();
     const QByteArrayView work = workingCopy.bytes();
@@ -215,11 +222,17 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
         progress(copiedPercent(copiedUpTo, n));
 
     beforeReplacing();
-    if (plain)
+    if (plain) {
         LockedFile::write(path, plain->fd(), locking.lock, *locking.passphrases,
                           doc_.newFilePermissionLimit());
-    else
-        safe->commit();
+    } else {
+        try {
+            safe->commit();
+        } catch (const FileError&) {
+            replaced = safe->replaced();
+            throw;
+        }
+    }
     // The copy read the whole working copy through its map; that memory is not needed now.
     workingCopy.releaseMap();
 }

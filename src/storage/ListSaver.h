@@ -24,15 +24,18 @@ public:
     // Saves to path, keeping the file it replaces as a backup first. progress gets the share of
     // rows copied from the working copy, now and then and once at the end (not at all when no row
     // was copied). Leaves the document's flags alone. Throws FileError naming the file and the
-    // reason; the file at path is then as it was and no temporary file is left.
+    // reason; the file at path is then as it was and no temporary file is left, unless only
+    // the sync of its folder failed after it was replaced (the reason says so). Returns once
+    // the new file and its name are on the disk.
     void Save(const QString& path, const ListDocument::Progress& progress = {},
               Backup backup = Backup::Keep);
 
 private:
     // beforeReplacing runs once the new content is complete, before it replaces the file;
-    // what it throws stops the save there.
+    // what it throws stops the save there. replaced tells a failure after the file was
+    // replaced (its folder's sync) from one before.
     void write(const QString& path, const ListDocument::Progress& progress,
-               const std::function<void()>& beforeReplacing);
+               const std::function<void()>& beforeReplacing, bool& replaced);
 
     ListDocument& doc_;
 };

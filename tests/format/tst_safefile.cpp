@@ -8,7 +8,10 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Permissions from a mode such as 0640.
@@ -64,6 +67,7 @@ private slots:
     void ownerOnlyWhileWritten();
     void failureLeavesTheOldFile_data();
     void failureLeavesTheOldFile();
+    void killedWritersLeftoversGoAtTheNextCommit();
 };
 
 void TestSafeFile::finishedFilePermissions_data()
@@ -169,6 +173,30 @@ void TestSafeFile::failureLeavesTheOldFile()
     QCOMPARE(TempDir::read(dir.file("out.nrq")), QByteArray("old"));
     QCOMPARE(TempDir::read(dir.file("old.nrq")), QByteArray("old"));
     QCOMPARE(namesIn(dir), (QStringList{"old.nrq", "out.nrq"}));
+}
+
+void TestSafeFile::killedWritersLeftoversGoAtTheNextCommit()
+{
+    TempDir dir;
+    const QString path = dir.write("out.nrq", "old");
+    // Named as a writer names its file just before the rename; the first is held by a
+    // writer at work (its lock), the second was left by one killed there.
+    const QString working = dir.write(".out.nrq.Ab12Cd.saving", "NRQ\xA8");
+    const QString left = dir.write(".out.nrq.Zz9Yx8.saving", "NRQ\xA8");
+    // Not such names: another list's, and names a user may give.
+    dir.write(".other.nrq.Ab12Cd.saving", "x");
+    dir.write("out.nrq.saving", "x");
+    dir.write(".out.nrq.AB.saving", "x");
+    const int held = ::open(QFile::encodeName(working).constData(), O_RDONLY);
+    QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+    QCOMPARE(SafeFile::leftovers(path), QStringList{left});
+
+    SafeFile::writeWhole(path, "new");
+    QCOMPARE(TempDir::read(path), QByteArray("new"));
+    QCOMPARE(namesIn(dir), (QStringList{".other.nrq.Ab12Cd.saving", ".out.nrq.AB.saving",
+                                        ".out.nrq.Ab12Cd.saving", "out.nrq", "out.nrq.saving"}));
+    ::close(held);
+    QCOMPARE(SafeFile::leftovers(path), QStringList{working});
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)
