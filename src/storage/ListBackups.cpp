@@ -125,6 +125,38 @@ bool linkToList(const QString& source, const QString& staging)
     return ::link(sourceName.constData(), QFile::encodeName(staging).constData()) == 0;
 }
 
+// Whether a version holds the list as it is now: the list's own file under a second name
+// (linked, see linkToList), or a copy alike on another file system (where versions are
+// copies; read only when readIfCopy). On the list's own file system a file of its own is a
+// version of the past, as a save replaced the list after keeping it. Unreadable counts as
+// different.
+bool sameContent(const QString& a, const QString& b, bool readIfCopy)
+{
+    struct stat first = {};
+    struct stat second = {};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &second) != 0 || first.st_size != second.st_size)
+        return false;
+    if (first.st_dev == second.st_dev || !readIfCopy)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    QFile one(a);
+    QFile other(b);
+    if (!one.open(QIODevice::ReadOnly) || !other.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray left(CountBlockBytes, Qt::Uninitialized);
+    QByteArray right(CountBlockBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = one.read(left.data(), left.size());
+        const qint64 m = other.read(right.data(), right.size());
+        if (n != m || n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (std::memcmp(left.constData(), right.constData(), std::size_t(n)) != 0)
+            return false;
+    }
+}
+
 // The copy at target: complete and on the disk before it has its name; owner-only when
 // copied, a second name of the list (see linkToList) when linked.
 void writeCopy(const QString& source, const QString& target)
@@ -178,7 +210,52 @@ QString folderFor(const QString& listPath, const BackupSettings& settings)
 
 namespace {
 QString keepVersion(const QString& listPath, const BackupSettings& settings);
+
+// A free name for a version made at `when`, its folder made; throws FileError when the
+// folder cannot be made.
+QString newVersionPath(const QString& listPath, const BackupSettings& settings,
+                       const QDateTime& when)
+{
+    const QString folder = folderFor(listPath, settings);
+    makeFolder(folder);
+    const auto [stem, extension] = stemAndExtension(listPath);
+    const QString date = when.toString(DateFormat);
+    // After the last one made within this second, so that the newest sorts first even
+    // when an older one of the same second was trimmed.
+    int n = 1;
+    for (const Named& earlier : named(listPath, settings))
+        if (earlier.date.toString(DateFormat) == date)
+            n = std::max(n, earlier.sequence + 1);
+    for (;; ++n) {
+        const QString target = QDir(folder).filePath(
+            stem + QLatin1Char('.') + date +
+            (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + extension);
+        if (!RegularFile::exists(target) && !RegularFile::exists(target + QStringLiteral(".part")))
+            return target;
+    }
 }
+
+// The oldest beyond the count go; one that cannot be removed now is removed by a later save.
+void trim(const QString& listPath, const BackupSettings& settings)
+{
+    const std::vector<Named> all = named(listPath, settings);
+    for (std::size_t i = std::size_t(std::max(settings.count, 0)); i < all.size(); ++i)
+        QFile::remove(all[i].path);
+}
+
+// Begins with the identifier and ends with the end byte, as every list a save writes.
+bool wholeList(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < ListFormat::Identifier.size() + 1)
+        return false;
+    if (file.read(ListFormat::Identifier.size()) != ListFormat::Identifier ||
+        !file.seek(file.size() - 1))
+        return false;
+    const QByteArray last = file.read(1);
+    return last.size() == 1 && last[0] == ListFormat::EndByte;
+}
+} // namespace
 
 QString keep(const QString& listPath, const BackupSettings& settings)
 {
@@ -197,30 +274,15 @@ QString keepVersion(const QString& listPath, const BackupSettings& settings)
 {
     if (settings.count <= 0 || !RegularFile::exists(listPath))
         return {};
-    const QString folder = folderFor(listPath, settings);
-    makeFolder(folder);
-    const auto [stem, extension] = stemAndExtension(listPath);
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString date = now.toString(DateFormat);
-    // After the last one made within this second, so that the newest sorts first even
-    // when an older one of the same second was trimmed.
-    int n = 1;
-    for (const Named& earlier : named(listPath, settings))
-        if (earlier.date.toString(DateFormat) == date)
-            n = std::max(n, earlier.sequence + 1);
-    QString target;
-    for (;; ++n) {
-        target = QDir(folder).filePath(
-            stem + QLatin1Char('.') + date +
-            (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + extension);
-        if (!RegularFile::exists(target) && !RegularFile::exists(target + QStringLiteral(".part")))
-            break;
-    }
+    // A save killed after keeping its version left that version as the list still is: it
+    // serves again rather than a second one alike.
+    const std::vector<Named> earlier = named(listPath, settings);
+    for (std::size_t i = 0; i < earlier.size(); ++i)
+        if (sameContent(earlier[i].path, listPath, i == 0))
+            return earlier[i].path;
+    const QString target = newVersionPath(listPath, settings, QDateTime::currentDateTime());
     writeCopy(listPath, target);
-    // The oldest go; one that cannot be removed now is removed by a later save.
-    const std::vector<Named> all = named(listPath, settings);
-    for (std::size_t i = std::size_t(settings.count); i < all.size(); ++i)
-        QFile::remove(all[i].path);
+    trim(listPath, settings);
     return target;
 }
 } // namespace
@@ -242,6 +304,26 @@ void seal(const QString& backupPath)
         // As open as the list it kept, which is what it stays.
     }
     QFile::remove(staging);
+}
+
+void takeLeftovers(const QString& listPath, const BackupSettings& settings)
+{
+    const QFileInfo list(listPath);
+    for (const QString& leftover : SafeFile::leftovers(listPath)) {
+        const QFileInfo info(leftover);
+        if (settings.count > 0 && wholeList(leftover) &&
+            (!list.exists() || info.lastModified() > list.lastModified())) {
+            try {
+                const QString target = newVersionPath(listPath, settings, info.lastModified());
+                writeCopy(leftover, target);
+                seal(target);
+                trim(listPath, settings);
+            } catch (const FileError&) {
+                continue; // stays for the next open, or the next save removes it
+            }
+        }
+        QFile::remove(leftover);
+    }
 }
 
 std::vector<Backup> list(const QString& listPath, const BackupSettings& settings)

@@ -57,6 +57,12 @@ QString keep(const QString& listPath, const BackupSettings& settings);
 // cannot be narrowed stays as open as the list it kept.
 void seal(const QString& backupPath);
 
+// What saves of the list killed while putting their file in its place left beside it
+// (SafeFile::leftovers): a complete list newer than the list becomes its newest backup, so
+// that restoring a backup offers it; the others are removed. Never throws: what cannot be
+// moved or removed stays for the next time (the next save removes it).
+void takeLeftovers(const QString& listPath, const BackupSettings& settings);
+
 // The backups of the list at listPath, newest first.
 std::vector<Backup> list(const QString& listPath, const BackupSettings& settings);
 

@@ -179,6 +179,9 @@ bool ListDocument::listChangedOnDisk() const
 
 bool ListDocument::OpenList(const QString& path, const CopyProgress& goOn)
 {
+    // What a save killed while replacing the list left beside it: a newer complete list is
+    // offered among the versions, anything else removed.
+    ListBackups::takeLeftovers(path, backupSettings_);
     if (!openCopy(path, path, goOn))
         return false;
     startJournal();
