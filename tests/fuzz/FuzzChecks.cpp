@@ -2,10 +2,12 @@
 
 #include "entries/EntryHandOver.h"
 #include "entries/NameOrder.h"
+#include "exchange/ColumnMap.h"
 #include "exchange/DocumentExchange.h"
 #include "format/FileError.h"
 #include "settings/SettingsFile.h"
 #include "storage/EntryAppender.h"
+#include "storage/ListBackups.h"
 #include "storage/ListDocument.h"
 #include "storage/ListImporter.h"
 #include "storage/ListSaver.h"
@@ -14,6 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+// The settings' own INI reader, as SettingsFile builds it, for an independent look at the keys.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
 
 #include <algorithm>
 #include <vector>
@@ -342,6 +349,84 @@ QString FuzzChecks::importXlsx(QByteArrayView bytes)
     });
 }
 
+namespace {
+// What an INI line carries back as it was: no line break or NUL, no blank at either end.
+bool fitsOnOneLine(const QString& value)
+{
+    for (QChar c : value)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0))
+            return false;
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    return value.isEmpty() || (!blank(value.front()) && !blank(value.back()));
+}
+
+// The keys of a section and their values, as an INI reading of its own finds them.
+QList<std::pair<QString, QString>> keysOf(const QString& path, const char* section)
+{
+    CSimpleIniA ini;
+    ini.SetUnicode(true);
+    const QByteArray bytes = readAll(path);
+    QList<std::pair<QString, QString>> out;
+    if (ini.LoadData(bytes.constData(), size_t(bytes.size())) < 0)
+        return out;
+    CSimpleIniA::TNamesDepend keys;
+    ini.GetAllKeys(section, keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    for (const auto& key : keys)
+        out.append({QString::fromUtf8(key.pItem),
+                    QString::fromUtf8(ini.GetValue(section, key.pItem, ""))});
+    return out;
+}
+
+// The settings the window reads besides the recent paths: in range as read, kept by every
+// write, and the column maps and list columns read and written back as they stand.
+QString otherSettings(SettingsFile& file, const StoredSettings& first, const StoredSettings& now)
+{
+    if (first.clearClipboardSeconds < 0 || first.clearClipboardSeconds > 24 * 60 * 60)
+        return QStringLiteral("the clipboard's seconds were taken out of range");
+    if (first.backupCount < -1)
+        return QStringLiteral("a negative backup count was taken");
+    if (now.clearClipboardSeconds != first.clearClipboardSeconds ||
+        now.backupFolder != first.backupFolder || now.backupCount != first.backupCount)
+        return QStringLiteral("writing the recent paths changed another setting");
+    BackupSettings backups;
+    backups.folder = first.backupFolder;
+    if (ListBackups::folderFor(scratch() + QStringLiteral("list.nrq"), backups).isEmpty())
+        return QStringLiteral("the backup folder gave no folder for a list");
+
+    for (const auto& [key, value] : keysOf(file.path(), "ColumnMaps")) {
+        // A stored map is taken whole or not at all, and what is taken reads back alike.
+        if (const auto map = ColumnMap::fromWords(value)) {
+            const auto again = ColumnMap::fromWords(map->toWords());
+            if (!again || *again != *map)
+                return QStringLiteral("a stored column map did not read back alike");
+        }
+    }
+    const auto listColumns = keysOf(file.path(), "ListColumns");
+    for (const auto& [key, value] : listColumns)
+        if (file.listColumns(key) != value)
+            return QStringLiteral("a list column setting read otherwise: %1").arg(key);
+
+    // Written through the settings: each comes back, and nothing else changes.
+    const QStringList headings{QStringLiteral("Program"), QStringLiteral("Key")};
+    const QString words =
+        listColumns.isEmpty() ? QStringLiteral("program,serial") : listColumns.front().second;
+    file.setColumnMapWords(headings, words);
+    if (file.columnMapWords(headings) != words && fitsOnOneLine(words))
+        return QStringLiteral("a column map written did not come back");
+    file.setListColumns(listColumns);
+    for (const auto& [key, value] : listColumns)
+        if (file.listColumns(key) != value && fitsOnOneLine(value))
+            return QStringLiteral("a list column setting written did not come back: %1").arg(key);
+    const StoredSettings last = file.load();
+    if (last.lastFile != now.lastFile || last.history != now.history ||
+        last.clearClipboardSeconds != now.clearClipboardSeconds ||
+        last.backupFolder != now.backupFolder || last.backupCount != now.backupCount)
+        return QStringLiteral("writing the columns changed another setting");
+    return {};
+}
+} // namespace
+
 QString FuzzChecks::settingsFile(QByteArrayView bytes)
 {
     return guarded([&]() -> QString {
@@ -370,6 +455,6 @@ QString FuzzChecks::settingsFile(QByteArrayView bytes)
         if (third.lastFile != second.lastFile || third.history != second.history ||
             third.reggedFileTypes != second.reggedFileTypes)
             return QStringLiteral("writing the settings again changed them");
-        return {};
+        return otherSettings(file, first, third);
     });
 }

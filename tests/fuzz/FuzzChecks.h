@@ -22,6 +22,8 @@ QString importExchange(QByteArrayView bytes);
 // refused as a whole, the list left as it was, or taken; then exported as XLSX, imported
 // into a new list, exported and imported again, the two imports holding the same entries.
 QString importXlsx(QByteArrayView bytes);
-// The bytes as the settings file: read, written back and read again.
+// The bytes as the settings file: read, written back and read again; every key the
+// program reads (recent paths, clipboard, versions, column maps, list columns) in range,
+// kept by the writes of the others and read back as it was written.
 QString settingsFile(QByteArrayView bytes);
 } // namespace FuzzChecks
