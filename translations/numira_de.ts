@@ -543,6 +543,14 @@
         <source>An XLSX workbook can only be written to a file</source>
         <translation>Eine XLSX-Arbeitsmappe kann nur in eine Datei geschrieben werden</translation>
     </message>
+    <message>
+        <source>An ODS spreadsheet can only be written to a file</source>
+        <translation>Eine ODS-Tabelle kann nur in eine Datei geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Unknown format</source>
+        <translation>Unbekanntes Format</translation>
+    </message>
 </context>
 <context>
     <name>ExchangeError</name>
@@ -836,14 +844,6 @@ Save changes?</source>
         </translation>
     </message>
     <message>
-        <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;Excel Workbooks (*.xlsx);;All Files (*)</source>
-        <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappen (*.xlsx);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>CSV Files (*.csv);;JSON Files (*.json);;Excel Workbook (*.xlsx)</source>
-        <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappe (*.xlsx)</translation>
-    </message>
-    <message>
         <source>%1 holds text that looks garbled (UTF-8 read as Windows-1252) at %2: %3
 
 Import it anyway?</source>
@@ -906,6 +906,12 @@ Trotzdem importieren?</translation>
     <message>
         <source>%1 is locked, but the export is not: whoever can read %2 reads every serial. Export anyway?</source>
         <translation>%1 ist gesperrt, der Export aber nicht: Wer %2 lesen kann, liest jede Seriennummer. Trotzdem exportieren?</translation>
+        <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;Excel Workbooks (*.xlsx);;OpenDocument Spreadsheets (*.ods);;All Files (*)</source>
+        <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappen (*.xlsx);;OpenDocument-Tabellen (*.ods);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;JSON Files (*.json);;Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods)</source>
+        <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappe (*.xlsx);;OpenDocument-Tabelle (*.ods)</translation>
     </message>
 </context>
 <context>
@@ -1500,6 +1506,42 @@ Trotzdem importieren?</translation>
     <message>
         <source>The two passphrases differ.</source>
         <translation>Die beiden Passphrasen stimmen nicht überein.</translation>
+    <name>OdsRowSource::State</name>
+    <message>
+        <source>an ODS spreadsheet</source>
+        <translation>eine ODS-Tabelle</translation>
+    </message>
+    <message>
+        <source>the file is an OpenDocument file of another kind (%1), not a spreadsheet</source>
+        <translation>die Datei ist eine OpenDocument-Datei anderer Art (%1), keine Tabelle</translation>
+    </message>
+    <message>
+        <source>the file is not an ODS spreadsheet: it holds no content.xml</source>
+        <translation>die Datei ist keine ODS-Tabelle: sie enthält keine content.xml</translation>
+    </message>
+    <message>
+        <source>content.xml declares a document type (DTD), which no spreadsheet does</source>
+        <translation>content.xml erklärt einen Dokumenttyp (DTD), was keine Tabelle tut</translation>
+    </message>
+    <message>
+        <source>the spreadsheet has no sheet</source>
+        <translation>die Tabelle hat kein Tabellenblatt</translation>
+    </message>
+    <message>
+        <source>the cell asks for %1 spaces, more than a cell holds</source>
+        <translation>die Zelle verlangt %1 Leerzeichen, mehr als eine Zelle fasst</translation>
+    </message>
+    <message>
+        <source>the row holds more than %1 MB of text</source>
+        <translation>die Zeile enthält mehr als %1 MB Text</translation>
+    </message>
+    <message>
+        <source>the cell lies past a sheet&apos;s last column (XFD)</source>
+        <translation>die Zelle liegt nach der letzten Spalte eines Tabellenblatts (XFD)</translation>
+    </message>
+    <message>
+        <source>the row lies past a sheet&apos;s last row (%1)</source>
+        <translation>die Zeile liegt nach der letzten Zeile eines Tabellenblatts (%1)</translation>
     </message>
 </context>
 <context>
@@ -1884,10 +1926,6 @@ Datei: %2</translation>
         <translation>Die Datei kann nicht gelesen werden (%1)</translation>
     </message>
     <message>
-        <source>the file is not an XLSX workbook: no sound zip archive (%1)</source>
-        <translation>die Datei ist keine XLSX-Arbeitsmappe: kein intaktes ZIP-Archiv (%1)</translation>
-    </message>
-    <message>
         <source>the part %1 of the workbook does not say its size</source>
         <translation>der Teil %1 der Arbeitsmappe nennt seine Größe nicht</translation>
     </message>
@@ -1954,6 +1992,14 @@ Datei: %2</translation>
     <message>
         <source>the cell comes after column %1, out of order</source>
         <translation>die Zelle folgt auf Spalte %1, außer der Reihe</translation>
+    </message>
+    <message>
+        <source>an XLSX workbook</source>
+        <translation>eine XLSX-Arbeitsmappe</translation>
+    </message>
+    <message>
+        <source>the file is not %1: no sound zip archive (%2)</source>
+        <translation>die Datei ist nicht %1: kein intaktes ZIP-Archiv (%2)</translation>
     </message>
 </context>
 <context>

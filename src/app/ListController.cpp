@@ -46,13 +46,14 @@ bool isLocked(const QString& path)
 QString importFilter()
 {
     return ListController::tr("Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;"
-                              "JSON Files (*.json);;Excel Workbooks (*.xlsx);;All Files (*)");
+                              "JSON Files (*.json);;Excel Workbooks (*.xlsx);;"
+                              "OpenDocument Spreadsheets (*.ods);;All Files (*)");
 }
 
 QString exportFilter()
 {
     return ListController::tr("CSV Files (*.csv);;JSON Files (*.json);;"
-                              "Excel Workbook (*.xlsx)");
+                              "Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods)");
 }
 
 QString saveFilter()
@@ -70,6 +71,8 @@ std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
         return EntryWriter::Format::Json;
     if (filter.contains(QLatin1String("*.xlsx")))
         return EntryWriter::Format::Xlsx;
+    if (filter.contains(QLatin1String("*.ods")))
+        return EntryWriter::Format::Ods;
     return std::nullopt;
 }
 } // namespace

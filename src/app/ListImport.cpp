@@ -20,9 +20,7 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
         bool chosen = true;
         const bool read = run(
             [&] {
-                CsvPreview preview(path, format == EntryWriter::Format::Xlsx
-                                             ? CsvPreview::Kind::Sheet
-                                             : CsvPreview::Kind::Csv);
+                CsvPreview preview(path, format);
                 request = ImportRequest::of(preview);
                 // An empty file has nothing to choose from: the reader says why it refuses it.
                 if (!request.choosesColumns() || preview.columnCount() == 0)
@@ -72,11 +70,7 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
     // A dropped file: its number of entries is asked about first, so it is read once
     // before anything is written, and garbled text is known then too.
     DocumentExchange::Inspection found;
-    if (!run(
-            [&] {
-                found = DocumentExchange::inspect(path, request);
-            },
-            tr("Error"), nothing))
+    if (!run([&] { found = DocumentExchange::inspect(path, request); }, tr("Error"), nothing))
         return;
     Garbled garbled = Garbled::Refuse;
     if (found.garbled) {
@@ -84,7 +78,8 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
             return;
         garbled = Garbled::Accept;
     }
-    if (!prompts_.askYesNo(tr("Import %n entries into the open list?", nullptr, int(found.entries))))
+    if (!prompts_.askYesNo(
+            tr("Import %n entries into the open list?", nullptr, int(found.entries))))
         return;
     importWith(garbled);
 }

@@ -157,10 +157,7 @@ CsvDialect ColumnMapDialog::dialect() const
 
 ImportRequest ColumnMapDialog::request() const
 {
-    return ImportRequest::chosen(preview_.kind() == CsvPreview::Kind::Sheet
-                                     ? EntryWriter::Format::Xlsx
-                                     : EntryWriter::Format::Csv,
-                                 dialect(), map());
+    return ImportRequest::chosen(preview_.format(), dialect(), map());
 }
 
 QComboBox* ColumnMapDialog::columnBox(qsizetype column) const

@@ -1,7 +1,7 @@
 #include "exchange/CsvPreview.h"
 
 #include "exchange/CsvRowSource.h"
-#include "exchange/XlsxRowSource.h"
+#include "exchange/SheetSource.h"
 #include "format/RegularFile.h"
 
 #include <QCoreApplication>
@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <memory>
 
-CsvPreview::CsvPreview(QString path, Kind kind) : path_(std::move(path)), kind_(kind)
+CsvPreview::CsvPreview(QString path, EntryWriter::Format format)
+    : path_(std::move(path)), format_(format),
+      kind_(SheetSource::isSheet(format) ? Kind::Sheet : Kind::Csv)
 {
     QFile file(path_);
     RegularFile::openForReading(file);
@@ -32,10 +34,10 @@ void CsvPreview::load()
     problem_.reset();
     QFile file(path_);
     RegularFile::openForReading(file);
-    // A workbook that is no XLSX file is refused at once; damage further in is shown.
+    // A file that is no spreadsheet is refused at once; damage further in is shown.
     std::unique_ptr<RowSource> source;
     if (kind_ == Kind::Sheet)
-        source = std::make_unique<XlsxRowSource>(file, path_);
+        source = SheetSource::open(format_, file, path_);
     else
         source = std::make_unique<CsvRowSource>(file, path_, dialect_);
     QStringList cells;

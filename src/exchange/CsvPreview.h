@@ -2,6 +2,7 @@
 
 #include "exchange/ColumnMap.h"
 #include "exchange/CsvDialect.h"
+#include "exchange/EntryWriter.h"
 #include "exchange/ExchangeError.h"
 
 #include <QList>
@@ -10,7 +11,7 @@
 
 #include <optional>
 
-// The start of a table file (a CSV file, or an XLSX workbook's first sheet) as a table, for
+// The start of a table file (a CSV file, or the first sheet of an XLSX or ODS file) as a table, for
 // choosing how it is read before it is imported: the detected dialect, the headings, the
 // first rows as cells and the guessed column map. Reading again with another dialect
 // (`reread`) follows a changed separator, encoding or header flag; a sheet has cells of
@@ -24,15 +25,16 @@ public:
 
     // Detects the dialect and reads the first rows. Throws FileError naming the file when
     // it cannot be opened, is no regular file or cannot be read, and ExchangeError when a
-    // sheet's workbook is no XLSX file; damage in the rows read is no error here but
-    // `problem()`.
-    explicit CsvPreview(QString path, Kind kind = Kind::Csv);
+    // sheet's file is no spreadsheet of its format; damage in the rows read is no error
+    // here but `problem()`. `format` is Csv or a spreadsheet's (Xlsx, Ods).
+    explicit CsvPreview(QString path, EntryWriter::Format format = EntryWriter::Format::Csv);
 
     // Reads the first rows again in another dialect. Throws as the constructor does.
     void reread(const CsvDialect& dialect);
 
     const QString& path() const { return path_; }
     Kind kind() const { return kind_; }
+    EntryWriter::Format format() const { return format_; }
     const CsvDialect& dialect() const { return dialect_; }
     // The first line's cells when the dialect has a header, else empty.
     const QStringList& headings() const { return headings_; }
@@ -55,6 +57,7 @@ private:
     void load();
 
     QString path_;
+    EntryWriter::Format format_ = EntryWriter::Format::Csv;
     Kind kind_ = Kind::Csv;
     CsvDialect dialect_;
     QStringList headings_;

@@ -2,6 +2,7 @@
 
 #include "exchange/ExchangeEntry.h"
 
+#include "exchange/OdsWriter.h"
 #include "exchange/Utf8Text.h"
 #include "exchange/XlsxWriter.h"
 #include "format/FileError.h"
@@ -38,10 +39,17 @@ std::unique_ptr<EntrySink> EntryWriter::create(Format format, QIODevice& out, QS
     case Format::Xlsx:
         if (!out.isSequential())
             return std::make_unique<XlsxWriter>(out, std::move(fileName));
-        break;
+        throw FileError(fileName,
+                        QCoreApplication::translate(
+                            "EntryWriter", "An XLSX workbook can only be written to a file"));
+    case Format::Ods:
+        if (!out.isSequential())
+            return std::make_unique<OdsWriter>(out, std::move(fileName));
+        throw FileError(fileName,
+                        QCoreApplication::translate(
+                            "EntryWriter", "An ODS spreadsheet can only be written to a file"));
     }
-    throw FileError(fileName, QCoreApplication::translate(
-                                  "EntryWriter", "An XLSX workbook can only be written to a file"));
+    throw FileError(fileName, QCoreApplication::translate("EntryWriter", "Unknown format"));
 }
 
 EntryWriter::EntryWriter(QIODevice& out, QString fileName)

@@ -32,11 +32,12 @@ public:
 class EntryWriter : public EntrySink
 {
 public:
-    enum class Format { Csv, Json, Xlsx };
+    enum class Format { Csv, Json, Xlsx, Ods };
 
     // A writer of CSV (with a UTF-8 byte-order mark first unless byteOrderMark is false),
-    // JSON or an XLSX workbook (XlsxWriter). A workbook's parts are completed in place:
-    // for Xlsx on a device that cannot seek (a pipe) it throws FileError naming fileName.
+    // JSON, an XLSX workbook (XlsxWriter) or an ODS spreadsheet (OdsWriter). A spreadsheet's
+    // parts are completed in place: on a device that cannot seek (a pipe) it throws
+    // FileError naming fileName.
     static std::unique_ptr<EntrySink> create(Format format, QIODevice& out, QString fileName,
                                              bool byteOrderMark = true);
 

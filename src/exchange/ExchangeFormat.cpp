@@ -12,7 +12,8 @@ struct Named
 };
 constexpr Named Formats[] = {{EntryWriter::Format::Csv, "csv"},
                              {EntryWriter::Format::Json, "json"},
-                             {EntryWriter::Format::Xlsx, "xlsx"}};
+                             {EntryWriter::Format::Xlsx, "xlsx"},
+                             {EntryWriter::Format::Ods, "ods"}};
 } // namespace
 
 std::optional<EntryWriter::Format> named(const QString& name)

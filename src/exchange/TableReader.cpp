@@ -6,8 +6,8 @@
 #include "exchange/CsvPreview.h"
 #include "exchange/CsvRows.h"
 #include "exchange/ImportRequest.h"
+#include "exchange/SheetSource.h"
 #include "exchange/TableEntries.h"
-#include "exchange/XlsxRowSource.h"
 
 #include <QCoreApplication>
 #include <QStringEncoder>
@@ -20,8 +20,7 @@ using Kind = TableEntries::Kind;
 ImportRequest ImportRequest::of(const CsvPreview& preview)
 {
     ImportRequest request;
-    request.format = preview.kind() == CsvPreview::Kind::Sheet ? EntryWriter::Format::Xlsx
-                                                               : EntryWriter::Format::Csv;
+    request.format = preview.format();
     request.dialect = preview.dialect();
     if (preview.isOwnExport()) {
         request.columns = Columns::OwnExport;
@@ -219,7 +218,8 @@ void readCsvRequest(QIODevice& in, const QString& fileName, ImportRequest reques
 void readSheetRequest(QFile& in, const QString& fileName, const ImportRequest& request,
                       const EntryReader::Sink& sink, const EntryReader::Progress& progress)
 {
-    XlsxRowSource rows(in, fileName);
+    const std::unique_ptr<RowSource> source = SheetSource::open(request.format, in, fileName);
+    RowSource& rows = *source;
     QStringList texts;
     QByteArray utf8;
     std::vector<qsizetype> ends;
@@ -274,6 +274,7 @@ void read(QFile& in, const QString& fileName, const ImportRequest& request, cons
         readJson(in, fileName, sink, progress);
         return;
     case EntryWriter::Format::Xlsx:
+    case EntryWriter::Format::Ods:
         readSheetRequest(in, fileName, request, sink, progress);
         return;
     }

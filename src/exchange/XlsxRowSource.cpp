@@ -62,7 +62,10 @@ int columnOf(QStringView reference)
 
 struct XlsxRowSource::State
 {
-    explicit State(QFile& file, const QString& fileName) : archive(file, fileName) {}
+    explicit State(QFile& file, const QString& fileName)
+        : archive(file, fileName, QCoreApplication::translate("XlsxRowSource", "an XLSX workbook"))
+    {
+    }
 
     ZipArchive archive;
     QByteArray sharedText; // UTF-8, one after the other

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "exchange/BatchQueue.h"
 #include "exchange/EntryWriter.h"
+#include "exchange/ZipWriter.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-
-#include <atomic>
-#include <thread>
 
 // A workbook of one sheet: the header row Program, Serial, Company, OS, Version, Extra in
 // bold and frozen, then one row per entry. Every cell is a text cell, so a spreadsheet
@@ -17,11 +14,9 @@
 // wrapped; a control character or a text that looks like the sheet's own escape
 // ("_x0041_") is escaped so that it comes back as it was.
 //
-// The workbook is a zip archive (minizip) written into `out` as the entries come: the
-// sheet's rows are made here and compressed on a thread of its own, a few blocks behind,
-// so a list of any size takes little memory and the caller reads the next entries while
-// the last ones are compressed. `out` must allow seeking (a file or a buffer): each part's
-// header is completed once the part is written. finish() writes the archive's directory.
+// The workbook is a zip archive (ZipWriter) written into `out` as the entries come: the
+// sheet's rows are made here and compressed on a thread of its own, a few blocks behind.
+// `out` must allow seeking (a file or a buffer). finish() writes the archive's directory.
 //
 // Throws FileError naming `fileName` when `out` takes no more bytes (with the device's
 // reason), when there are more entries than a sheet has rows (1,048,575 below the header),
@@ -39,35 +34,14 @@ public:
     // Ends the sheet and writes the archive's directory; once only, later calls do nothing.
     void finish() override;
 
-    // The device and its last failure, for the archive's file functions.
-    struct Output
-    {
-        QIODevice& device;
-        QString failure; // why the device took no more bytes; empty while it does
-    };
-
 private:
-    // Writes the parts before the sheet and opens the sheet with its header row.
-    void begin();
-    void part(const char* name, QByteArrayView content);
     void cell(int column, QByteArrayView listText, bool lines);
-    // Hands the sheet's filled block to the compressing thread, waiting while two wait.
-    void handOver();
-    void compressBlocks(); // the compressing thread
-    // Throws FileError naming the file, with the device's reason if it failed, else the
-    // archive's error code.
-    [[noreturn]] void fail(int error) const;
 
     QString fileName_;
-    Output output_;
-    void* zip_ = nullptr; // minizip's zipFile
+    ZipWriter zip_;
+    bool finished_ = false;
     quint32 row_ = 0;
-    qint64 sheetBytes_ = 0;
     QByteArray utf8_;
     QByteArray extra_;
-
-    QByteArray filling_;
-    BatchQueue<QByteArray> queue_{2};
-    std::atomic<int> error_ = 0; // the archive's first error on the compressing thread
-    std::thread compressor_;
+    QByteArray& filling_ = zip_.stream(); // the sheet's block being filled
 };

@@ -50,7 +50,8 @@ qint64 ZipArchive::PartDevice::readData(char* data, qint64 max)
     return n;
 }
 
-ZipArchive::ZipArchive(QFile& file, const QString& fileName) : fileName_(fileName)
+ZipArchive::ZipArchive(QFile& file, const QString& fileName, const QString& kind)
+    : fileName_(fileName)
 {
     const int fd = ::dup(file.handle());
     if (fd < 0)
@@ -69,9 +70,9 @@ ZipArchive::ZipArchive(QFile& file, const QString& fileName) : fileName_(fileNam
             throw FileError(
                 fileName_,
                 QCoreApplication::translate("XlsxRowSource", "Cannot read the file (%1)").arg(why));
-        refuse(QCoreApplication::translate(
-                   "XlsxRowSource", "the file is not an XLSX workbook: no sound zip archive (%1)")
-                   .arg(why));
+        refuse(QCoreApplication::translate("XlsxRowSource",
+                                           "the file is not %1: no sound zip archive (%2)")
+                   .arg(kind, why));
     }
 }
 

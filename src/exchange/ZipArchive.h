@@ -64,8 +64,8 @@ public:
     };
 
     // file is open for reading; the archive reads a duplicate of its handle. Refused when
-    // the file is no sound zip archive.
-    ZipArchive(QFile& file, const QString& fileName);
+    // the file is no sound zip archive, saying it is not `kind` ("an XLSX workbook").
+    ZipArchive(QFile& file, const QString& fileName, const QString& kind);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;

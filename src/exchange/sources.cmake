@@ -1,6 +1,6 @@
-# CSV, JSON and XLSX: the open formats entries go out in and come in from. Qt Core, libcsv
+# CSV, JSON, XLSX, ODS and KeePass 2 XML: the open formats entries go out in and come in from. Qt Core, libcsv
 # for reading CSV, nlohmann-json's event parser for reading JSON as a stream,
-# minizip for writing XLSX and libzip (with Qt's XML stream reader) for reading it.
+# minizip for writing XLSX and ODS and libzip (with Qt's XML stream reader) for reading them.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 # minizip's own include folder would hide libzip's zip.h: its headers are named as
@@ -21,6 +21,10 @@ target_sources(numira_exchange PRIVATE
   exchange/ImportRequest.h exchange/TableReader.cpp
   exchange/XlsxRowSource.h exchange/XlsxRowSource.cpp
   exchange/ZipArchive.h exchange/ZipArchive.cpp
+  exchange/OdsRowSource.h exchange/OdsRowSource.cpp
+  exchange/SheetSource.h exchange/SheetSource.cpp
+  exchange/ZipWriter.h exchange/ZipWriter.cpp
+  exchange/OdsWriter.h exchange/OdsWriter.cpp exchange/XmlControls.h
   exchange/NumberFormat.h exchange/NumberFormat.cpp
   exchange/XlsxWriter.h exchange/XlsxWriter.cpp exchange/WorkbookParts.h
   exchange/ExchangeEntry.cpp

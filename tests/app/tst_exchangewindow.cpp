@@ -17,6 +17,7 @@ const QByteArray List("NRQ^b~2~c~o~v^a~1\r\nx~~~\xA8");
 const QString CsvFilter = QStringLiteral("CSV Files (*.csv)");
 const QString JsonFilter = QStringLiteral("JSON Files (*.json)");
 const QString XlsxFilter = QStringLiteral("Excel Workbook (*.xlsx)");
+const QString OdsFilter = QStringLiteral("OpenDocument Spreadsheet (*.ods)");
 
 // Drops one file on the window, the way a file manager does; returns whether the window
 // took the drag.
@@ -88,8 +89,8 @@ private slots:
     void columnDialogGuesses();
     void columnDialogRereadsAndCancels();
     void columnDialogRemembersTheMap();
-    void xlsxExportImportsBack_data();
-    void xlsxExportImportsBack();
+    void spreadsheetExportImportsBack_data();
+    void spreadsheetExportImportsBack();
     void garbledTextIsAsked_data();
     void garbledTextIsAsked();
 };
@@ -199,7 +200,8 @@ void TestExchangeWindow::exportWritesShownRowsAsChosen()
     f.prompts.saveFiles.enqueue(f.dir.file(typed));
     f.prompts.selectedFilters.enqueue(filter);
     w.btnExportClick();
-    QCOMPARE(f.prompts.fileFilters.last(), CsvFilter + ";;" + JsonFilter + ";;" + XlsxFilter);
+    QCOMPARE(f.prompts.fileFilters.last(),
+             CsvFilter + ";;" + JsonFilter + ";;" + XlsxFilter + ";;" + OdsFilter);
     QCOMPARE(TempDir::read(f.dir.file(written)), expected);
     QCOMPARE(w.statusText(), "Exported 2 entries to " + f.dir.file(written));
     QVERIFY(f.prompts.messages.isEmpty());
@@ -387,23 +389,29 @@ void TestExchangeWindow::columnDialogRemembersTheMap()
         TempDir::read(w.document().WorkPath()).endsWith("^p~c~~~~Key: k^q~d~~~~Key: l^r~m~~~\xA8"));
 }
 
-void TestExchangeWindow::xlsxExportImportsBack_data()
+void TestExchangeWindow::spreadsheetExportImportsBack_data()
 {
     QTest::addColumn<bool>("dropped");
-    QTest::newRow("through Import") << false;
-    QTest::newRow("dropped") << true;
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("XLSX through Import") << false << XlsxFilter << ".xlsx";
+    QTest::newRow("XLSX dropped") << true << XlsxFilter << ".xlsx";
+    QTest::newRow("ODS through Import") << false << OdsFilter << ".ods";
+    QTest::newRow("ODS dropped") << true << OdsFilter << ".ods";
 }
 
-void TestExchangeWindow::xlsxExportImportsBack()
+void TestExchangeWindow::spreadsheetExportImportsBack()
 {
     QFETCH(bool, dropped);
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
     const QByteArray list("NRQ^b~00123~=1+2~TRUE~1.10~e1~e2^a~1\r\nx~~~2024-03-01\xA8");
     WindowFixture f;
     TForm1& w = f.start({f.listFile("l.nrq", list)});
     f.prompts.saveFiles << f.dir.file("out");
-    f.prompts.selectedFilters << XlsxFilter;
+    f.prompts.selectedFilters << filter;
     w.btnExportClick();
-    const QString out = f.dir.file("out.xlsx");
+    const QString out = f.dir.file("out" + suffix);
     QVERIFY(TempDir::read(out).startsWith("PK"));
 
     Shown shown;

@@ -495,6 +495,7 @@ void TestNumiraCli::roundTrips_data()
     QTest::newRow("csv") << "csv";
     QTest::newRow("json") << "json";
     QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("ods") << "ods";
 }
 
 void TestNumiraCli::roundTrips()
@@ -507,10 +508,13 @@ void TestNumiraCli::roundTrips()
     QCOMPARE(cli(dir, {"export", "{dir}/l.nrq", "-o", first}).status, 0);
     QCOMPARE(cli(dir, {"import", "{dir}/new.nrq", first}).status, 0);
     QCOMPARE(cli(dir, {"export", "{dir}/new.nrq", "-o", "{dir}/second." + format}).status, 0);
-    // A workbook's bytes hold the time it was made: its entries are compared instead.
-    if (format == "xlsx") {
-        QCOMPARE(cli(dir, {"import", "{dir}/again.nrq", "{dir}/second.xlsx"}).status, 0);
+    // A spreadsheet's bytes hold the time it was made: its entries are compared instead.
+    if (format == "xlsx" || format == "ods") {
+        QCOMPARE(cli(dir, {"import", "{dir}/again.nrq", "{dir}/second." + format}).status, 0);
         QCOMPARE(TempDir::read(dir.file("again.nrq")), TempDir::read(dir.file("new.nrq")));
+        // ODS keeps every further field apart, so the list comes back byte for byte.
+        if (format == "ods")
+            QCOMPARE(TempDir::read(dir.file("new.nrq")), list);
         return;
     }
     QCOMPARE(TempDir::read(dir.file("second." + format)),

@@ -1,6 +1,7 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/NumiraCli.h"
+#include "exchange/SheetSource.h"
 #include "format/FileError.h"
 #include "format/LockedFile.h"
 #include "format/MemoryFile.h"
@@ -12,7 +13,7 @@ namespace NumiraCli::Commands {
 void exportOptions(QCommandLineParser& p)
 {
     p.addOption(formatOptionFor(
-        QStringLiteral("csv, json or xlsx (by default the output file's extension)")));
+        QStringLiteral("csv, json, xlsx or ods (by default the output file's extension)")));
     p.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                  QStringLiteral("Write to this file, replacing it when complete."),
                  QStringLiteral("file")});
@@ -28,12 +29,14 @@ int exportList(Context& c)
     const bool lockedOut = toFile && LockedFile::hasLockedName(outPath);
     const auto format = formatOption(c, toFile ? LockedFile::plainName(outPath) : QString());
     if (!format) {
-        c.err << QStringLiteral("numira-cli export: say --format csv, json or xlsx\n");
+        c.err << QStringLiteral("numira-cli export: say --format csv, json, xlsx or ods\n");
         return Failed;
     }
-    if (*format == EntryWriter::Format::Xlsx && !toFile) {
+    if (SheetSource::isSheet(*format) && !toFile) {
         c.err << QStringLiteral(
-            "numira-cli export: an XLSX workbook goes to a file: say -o FILE\n");
+                     "numira-cli export: an %1 spreadsheet goes to a file: say -o FILE\n")
+                     .arg(*format == EntryWriter::Format::Ods ? QStringLiteral("ODS")
+                                                              : QStringLiteral("XLSX"));
         return Failed;
     }
     std::optional<ListFileReader> reader;

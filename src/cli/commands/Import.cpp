@@ -9,6 +9,7 @@
 #include "exchange/GarbledText.h"
 #include "exchange/ImportRequest.h"
 #include "exchange/ReadAhead.h"
+#include "exchange/SheetSource.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 #include "format/RegularFile.h"
@@ -55,9 +56,9 @@ qsizetype columnNamed(const CsvPreview& preview, const QString& name, const QStr
 // it (ImportRequest::of), changed as the options say (of the dialect, only the header is a
 // sheet's to say). Throws FileError naming the file when the options or the guesses name
 // no program column.
-ImportRequest requestOf(Context& c, const QString& source, CsvPreview::Kind kind)
+ImportRequest requestOf(Context& c, const QString& source, EntryWriter::Format format)
 {
-    CsvPreview preview(source, kind);
+    CsvPreview preview(source, format);
     CsvDialect d = preview.dialect();
     if (c.parser.isSet(QStringLiteral("delimiter"))) {
         const auto separator =
@@ -144,7 +145,7 @@ void openToImport(QFile& file)
 void importOptions(QCommandLineParser& p)
 {
     p.addOption(formatOptionFor(QStringLiteral(
-        "csv, json, xlsx or list (by default the file's extension, or its first bytes)")));
+        "csv, json, xlsx, ods or list (by default the file's extension, or its first bytes)")));
     p.addOption({QStringLiteral("accept-garbled"),
                  QStringLiteral("Import text that looks garbled as it is.")});
     p.addOption({QStringLiteral("map"),
@@ -187,14 +188,14 @@ int import(Context& c)
             listFile = head.startsWith(ListFormat::Identifier) || LockedFile::looksLocked(head);
             if (!listFile) {
                 c.err << QStringLiteral("numira-cli import: cannot tell the format of %1: name it "
-                                        "*.csv, *.json or *.xlsx, or say --format\n")
+                                        "*.csv, *.json, *.xlsx or *.ods, or say --format\n")
                              .arg(source);
                 return Failed;
             }
         }
     }
     const bool csv = !listFile && *format == EntryWriter::Format::Csv;
-    const bool sheet = !listFile && *format == EntryWriter::Format::Xlsx;
+    const bool sheet = !listFile && SheetSource::isSheet(*format);
     const bool tableOptions = std::any_of(TableOptions.begin(), TableOptions.end(),
                                           [&](const char* o) { return c.parser.isSet(o); });
     const bool textOptions =
@@ -202,7 +203,7 @@ int import(Context& c)
     if ((tableOptions && !csv && !sheet) || (textOptions && sheet)) {
         c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding and "
                                 "--no-header are for CSV files (--map and --no-header for "
-                                "XLSX workbooks too)\n");
+                                "spreadsheets too)\n");
         return Failed;
     }
     // A named pipe can be read only once: its CSV is read as our own export's, without a
@@ -218,7 +219,7 @@ int import(Context& c)
     if (!listFile)
         request.format = *format;
     if ((csv || sheet) && !pipe)
-        request = requestOf(c, source, sheet ? CsvPreview::Kind::Sheet : CsvPreview::Kind::Csv);
+        request = requestOf(c, source, *format);
     else
         request.columns = ImportRequest::Columns::OwnExport;
     if (c.parser.isSet(QStringLiteral("accept-garbled")))

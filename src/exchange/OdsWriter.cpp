@@ -1,0 +1,245 @@
+#include "exchange/OdsWriter.h"
+
+#include "exchange/ExchangeEntry.h"
+#include "exchange/Utf8Text.h"
+#include "exchange/XmlControls.h"
+#include "format/FileError.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+namespace {
+constexpr std::size_t NamedFields = ExchangeEntry::NamedFields;
+// The rows of a sheet, the header's included.
+constexpr quint32 SheetRows = 1048576;
+constexpr auto& Headings = ExchangeEntry::Headings;
+
+constexpr char MimeType[] = "application/vnd.oasis.opendocument.spreadsheet";
+
+constexpr char Manifest[] =
+    R"(<?xml version="1.0" encoding="UTF-8"?>)"
+    "\n"
+    R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">)"
+    R"(<manifest:file-entry manifest:full-path="/" manifest:version="1.3" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>)"
+    R"(<manifest:file-entry manifest:full-path="meta.xml" manifest:media-type="text/xml"/>)"
+    R"(<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>)"
+    R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+    R"(</manifest:manifest>)";
+
+// %1: when the spreadsheet was made.
+constexpr char Meta[] =
+    R"(<?xml version="1.0" encoding="UTF-8"?>)"
+    "\n"
+    R"(<office:document-meta xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+    R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" office:version="1.3">)"
+    R"(<office:meta><meta:generator>Numira</meta:generator>)"
+    R"(<meta:creation-date>%1</meta:creation-date></office:meta></office:document-meta>)";
+
+constexpr char Styles[] =
+    R"(<?xml version="1.0" encoding="UTF-8"?>)"
+    "\n"
+    R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+    R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" office:version="1.3">)"
+    R"(<office:styles><style:style style:name="Default" style:family="table-cell"/></office:styles>)"
+    R"(</office:document-styles>)";
+
+// Text-format cells ("@"): what is typed into the sheet later stays text as well. ce1 a
+// text, ce2 the header (bold), ce3 a text of several lines, wrapped at the top. The columns
+// wide enough for the usual name, serial and so on.
+constexpr char ContentHead[] =
+    R"(<?xml version="1.0" encoding="UTF-8"?>)"
+    "\n"
+    R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+    R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+    R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+    R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+    R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
+    R"(xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3">)"
+    R"(<office:automatic-styles>)"
+    R"(<style:style style:name="co1" style:family="table-column"><style:table-column-properties style:column-width="2.3in"/></style:style>)"
+    R"(<style:style style:name="co2" style:family="table-column"><style:table-column-properties style:column-width="2.9in"/></style:style>)"
+    R"(<style:style style:name="co3" style:family="table-column"><style:table-column-properties style:column-width="1.75in"/></style:style>)"
+    R"(<style:style style:name="co4" style:family="table-column"><style:table-column-properties style:column-width="1.2in"/></style:style>)"
+    R"(<style:style style:name="co5" style:family="table-column"><style:table-column-properties style:column-width="0.9in"/></style:style>)"
+    R"(<number:text-style style:name="N100"><number:text-content/></number:text-style>)"
+    R"(<style:style style:name="ce1" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N100"/>)"
+    R"(<style:style style:name="ce2" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N100">)"
+    R"(<style:text-properties fo:font-weight="bold"/></style:style>)"
+    R"(<style:style style:name="ce3" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N100">)"
+    R"(<style:table-cell-properties style:vertical-align="top" fo:wrap-option="wrap"/></style:style>)"
+    R"(</office:automatic-styles><office:body><office:spreadsheet><table:table table:name="Entries">)"
+    R"(<table:table-column table:style-name="co1" table:default-cell-style-name="ce1"/>)"
+    R"(<table:table-column table:style-name="co2" table:default-cell-style-name="ce1"/>)"
+    R"(<table:table-column table:style-name="co3" table:default-cell-style-name="ce1"/>)"
+    R"(<table:table-column table:style-name="co4" table:default-cell-style-name="ce1"/>)"
+    R"(<table:table-column table:style-name="co5" table:default-cell-style-name="ce1"/>)"
+    R"(<table:table-column table:style-name="co2" table:default-cell-style-name="ce1"/>)";
+
+constexpr char ContentTail[] =
+    "</table:table></office:spreadsheet></office:body></office:document-content>";
+
+constexpr QByteArrayView CellStart =
+    R"(<table:table-cell office:value-type="string" table:style-name=")";
+
+void appendNumber(QByteArray& out, qint64 n)
+{
+    std::array<char, 24> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    out.append(digits.data(), end - digits.data());
+}
+
+// Whether every line break of the text is CR LF; a reader settles such a text back to CR
+// LF from breaks of any kind.
+bool onlyCrLf(QByteArrayView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            return false;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+OdsWriter::OdsWriter(QIODevice& out, QString fileName)
+    : fileName_(fileName), zip_(out, std::move(fileName))
+{
+    // The type first and stored, so that it can be told from the archive's first bytes.
+    zip_.part("mimetype", QByteArrayView(MimeType), ZipWriter::Packing::Stored);
+    zip_.part("META-INF/manifest.xml", Manifest);
+    zip_.part("meta.xml", QString::fromLatin1(Meta)
+                              .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                              .toLatin1());
+    zip_.part("styles.xml", Styles);
+    zip_.beginStream("content.xml");
+    filling_.append(ContentHead);
+    filling_.append("<table:table-header-rows><table:table-row>");
+    for (const QLatin1StringView heading : Headings) {
+        filling_.append(CellStart).append("ce2\"><text:p>");
+        filling_.append(heading.data(), heading.size()).append("</text:p></table:table-cell>");
+    }
+    filling_.append("</table:table-row></table:table-header-rows>");
+    row_ = 1;
+}
+
+OdsWriter::~OdsWriter() = default;
+
+void OdsWriter::paragraph(QByteArrayView listText, bool settled)
+{
+    utf8_.resize(0);
+    Utf8Text::appendFromList(listText, utf8_);
+    const QByteArrayView t(utf8_);
+    // A settled text whose breaks are of one kind comes back as it is from line breaks
+    // alone; any other is written byte for byte.
+    const bool exact = !settled || (t.contains('\r') && t.contains('\n') && !onlyCrLf(t));
+    bool lineStart = true; // a space here would be dropped by a reader
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        switch (c) {
+        case ' ': {
+            qsizetype n = 1;
+            while (i + n < t.size() && t[i + n] == ' ')
+                ++n;
+            const bool atEnd = i + n == t.size() || t[i + n] == '\r' || t[i + n] == '\n';
+            if (n == 1 && !lineStart && !atEnd) {
+                filling_.append(' ');
+            } else {
+                filling_.append("<text:s text:c=\"");
+                appendNumber(filling_, n);
+                filling_.append("\"/>");
+            }
+            i += n - 1;
+            lineStart = false;
+            continue;
+        }
+        case '\t':
+            filling_.append("<text:tab/>");
+            break;
+        case '\n':
+            filling_.append("<text:line-break/>");
+            lineStart = true;
+            continue;
+        case '\r':
+            if (exact) {
+                filling_.append("&#13;");
+                lineStart = false;
+                continue;
+            }
+            filling_.append("<text:line-break/>");
+            if (i + 1 < t.size() && t[i + 1] == '\n')
+                ++i;
+            lineStart = true;
+            continue;
+        case '&':
+            filling_.append("&amp;");
+            break;
+        case '<':
+            filling_.append("&lt;");
+            break;
+        case '>':
+            filling_.append("&gt;");
+            break;
+        default:
+            if (XmlControls::needsMapping(uchar(c)))
+                XmlControls::appendMapped(filling_, uchar(c));
+            else
+                filling_.append(c);
+            break;
+        }
+        lineStart = false;
+    }
+}
+
+void OdsWriter::cell(bool settled, QByteArrayView listText)
+{
+    if (listText.isEmpty()) {
+        filling_.append("<table:table-cell/>");
+        return;
+    }
+    const bool lines = listText.contains('\n') || listText.contains('\r');
+    filling_.append(CellStart).append(lines ? "ce3\"><text:p>" : "ce1\"><text:p>");
+    paragraph(listText, settled);
+    filling_.append("</text:p></table:table-cell>");
+}
+
+void OdsWriter::extraCell(std::span<const QByteArrayView> fields)
+{
+    filling_.append(CellStart).append(fields.size() > 1 ? "ce3\">" : "ce1\">");
+    for (const QByteArrayView field : fields) {
+        filling_.append("<text:p>");
+        paragraph(field, true);
+        filling_.append("</text:p>");
+    }
+    filling_.append("</table:table-cell>");
+}
+
+void OdsWriter::write(QByteArrayView program, std::span<const QByteArrayView> fields)
+{
+    if (row_ >= SheetRows)
+        throw FileError(fileName_, QCoreApplication::translate(
+                                       "XlsxWriter", "A sheet holds no more than %1 entries")
+                                       .arg(SheetRows - 1));
+    filling_.append("<table:table-row>");
+    cell(false, program);
+    // The serial's line breaks are settled by a reader, the other named fields' are not.
+    for (std::size_t i = 0; i < NamedFields; ++i)
+        cell(i == 0, i < fields.size() ? fields[i] : QByteArrayView());
+    if (fields.size() > NamedFields)
+        extraCell(fields.subspan(NamedFields));
+    filling_.append("</table:table-row>");
+    ++row_;
+    zip_.flushIfFull();
+}
+
+void OdsWriter::finish()
+{
+    if (std::exchange(finished_, true))
+        return;
+    filling_.append(ContentTail);
+    zip_.finish();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "exchange/EntryWriter.h"
+#include "exchange/ZipWriter.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+// An OpenDocument spreadsheet (ODS) of one sheet, "Entries": the header row Program,
+// Serial, Company, OS, Version, Extra in bold, then one row per entry. Every cell is a
+// text cell in the text format, so a spreadsheet turns no version or serial into a number,
+// a date or a formula. A serial of several lines is one cell with line breaks; the fields
+// after the fourth are one cell, a paragraph each, their own line breaks inside their
+// paragraph (OdsRowSource reads paragraphs as CR LF and a break inside one as LF). Spaces,
+// tabs and line breaks are written as the format keeps them. A text whose line breaks mix
+// CR and LF, and the line breaks of the name, company, OS and version, are written as they
+// are, a CR as a character reference, and control characters as XmlControls says, so
+// every byte comes back.
+//
+// The spreadsheet is a zip archive (ZipWriter) whose first part is its type, stored
+// uncompressed as the format asks; the sheet is made here and compressed on a thread of
+// its own. `out` must allow seeking (a file or a buffer). finish() writes the archive's
+// directory.
+//
+// Throws FileError naming `fileName` when `out` takes no more bytes (with the device's
+// reason), when there are more entries than a sheet has rows (1,048,575 below the header)
+// or when the sheet would pass 4 GB. What was written before stays in `out`:
+// the caller drops it (SafeFile does).
+class OdsWriter : public EntrySink
+{
+public:
+    OdsWriter(QIODevice& out, QString fileName);
+    ~OdsWriter() override;
+
+    using EntrySink::write;
+    void write(QByteArrayView program, std::span<const QByteArrayView> fields) override;
+    // Ends the sheet and writes the archive's directory; once only, later calls do nothing.
+    void finish() override;
+
+private:
+    void cell(bool settled, QByteArrayView listText);
+    void extraCell(std::span<const QByteArrayView> fields);
+    // One paragraph's content; `settled` says the reader settles the text's line breaks.
+    void paragraph(QByteArrayView listText, bool settled);
+
+    QString fileName_;
+    ZipWriter zip_;
+    bool finished_ = false;
+    quint32 row_ = 0;
+    QByteArray utf8_;
+    QByteArray& filling_ = zip_.stream(); // the sheet's block being filled
+};

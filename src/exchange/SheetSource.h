@@ -1,0 +1,16 @@
+#pragma once
+
+#include "exchange/EntryWriter.h"
+#include "exchange/RowSource.h"
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+// The first sheet of a spreadsheet file of the format (XLSX or ODS) as rows: the one
+// place that tells which reader a sheet takes. Throws as the readers do.
+namespace SheetSource {
+bool isSheet(EntryWriter::Format format);
+std::unique_ptr<RowSource> open(EntryWriter::Format format, QFile& file, const QString& fileName);
+} // namespace SheetSource
