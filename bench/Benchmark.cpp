@@ -302,12 +302,12 @@ double Benchmark::timeExport(TForm1& form, const QString& target)
     return ms;
 }
 
-double Benchmark::timeExportXlsx(TForm1& form, const QString& target)
+double Benchmark::timeExportFile(TForm1& form, const QString& target, EntryWriter::Format format)
 {
     QFile::remove(target);
     QElapsedTimer clock;
     clock.start();
-    DocumentExchange::exportRows(form.document(), target, EntryWriter::Format::Xlsx);
+    DocumentExchange::exportRows(form.document(), target, format);
     const double ms = elapsedMs(clock);
     return QFileInfo(target).size() > 0 ? ms : -1;
 }
@@ -551,11 +551,27 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
                 1) &&
          ok;
     QFile::remove(json);
+    // The spreadsheets and KeePass XML are written by the core, as Export does, and
+    // imported below.
     const QString xlsx = target + QStringLiteral(".xlsx");
+    const QString ods = target + QStringLiteral(".ods");
+    const QString kdbxml = target + QStringLiteral(".xml");
     ok = figure("export_xlsx_ms",
-                measure("export xlsx", [&] { return timeExportXlsx(form, xlsx); }), 1) &&
+                measure("export xlsx",
+                        [&] { return timeExportFile(form, xlsx, EntryWriter::Format::Xlsx); }),
+                1) &&
          ok;
-    QFile::remove(xlsx);
+    ok = figure("export_ods_ms",
+                measure("export ods",
+                        [&] { return timeExportFile(form, ods, EntryWriter::Format::Ods); }),
+                1) &&
+         ok;
+    ok = figure(
+             "export_kdbxml_ms",
+             measure("export kdbxml",
+                     [&] { return timeExportFile(form, kdbxml, EntryWriter::Format::KeePassXml); }),
+             1) &&
+         ok;
 
     ok =
         figure("sort_column_ms", measure("sort column", [&] { return timeSortColumn(form); }), 1) &&
@@ -585,6 +601,16 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     ok = figure("import_csv_ms", measure("import csv", [&] { return timeImport(form, csv); }), 1) &&
          ok;
     QFile::remove(csv);
+    ok = figure("import_xlsx_ms", measure("import xlsx", [&] { return timeImport(form, xlsx); }),
+                1) &&
+         ok;
+    ok = figure("import_ods_ms", measure("import ods", [&] { return timeImport(form, ods); }), 1) &&
+         ok;
+    ok = figure("import_kdbxml_ms",
+                measure("import kdbxml", [&] { return timeImport(form, kdbxml); }), 1) &&
+         ok;
+    for (const QString& written : {xlsx, ods, kdbxml})
+        QFile::remove(written);
 
     // Last: the Applies leave the list edited.
     ok = figure("apply_record_ms",

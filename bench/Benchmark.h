@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BenchPrompts.h"
+#include "exchange/EntryWriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,8 +48,8 @@ private:
     // Imports source (a list or a CSV file) into the freshly opened list.
     double timeImport(TForm1& form, const QString& source);
     double timeExport(TForm1& form, const QString& target);
-    // The window's list written as a workbook by the core, as Export will write it.
-    double timeExportXlsx(TForm1& form, const QString& target);
+    // The window's list written in the format by the core, as Export writes it.
+    double timeExportFile(TForm1& form, const QString& target, EntryWriter::Format format);
     // A sort of the entry list by Company (ascending and descending in turn), in the core,
     // from name order (put back untimed before each).
     double timeSortColumn(TForm1& form);

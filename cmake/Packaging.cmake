@@ -28,8 +28,9 @@ Numira keeps a register of software licences: for each program its name, its
 serial or licence key (one or more lines), the company, the operating system
 and the version, in a compact list file (.nrq) that opens quickly even with a
 million entries. Entries can be searched, edited and renamed, imported from
-another list or from CSV, JSON, XLSX and ODS files (spreadsheets, password
-managers), and exported as CSV, JSON, XLSX or ODS. Every save keeps the version it
+another list or from CSV, JSON, XLSX, ODS and KeePass 2 XML (xml) files
+(spreadsheets, password managers), and exported as CSV, JSON, XLSX, ODS or
+KeePass 2 XML. Every save keeps the version it
 replaces, and a list left unsaved by a crash is restored at the next start.
 
 The command numira-cli works on lists without a window; its commands are

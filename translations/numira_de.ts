@@ -908,10 +908,12 @@ Trotzdem importieren?</translation>
         <translation>%1 ist gesperrt, der Export aber nicht: Wer %2 lesen kann, liest jede Seriennummer. Trotzdem exportieren?</translation>
         <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;Excel Workbooks (*.xlsx);;OpenDocument Spreadsheets (*.ods);;All Files (*)</source>
         <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappen (*.xlsx);;OpenDocument-Tabellen (*.ods);;Alle Dateien (*)</translation>
+        <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;Excel Workbooks (*.xlsx);;OpenDocument Spreadsheets (*.ods);;KeePass XML Files (*.xml);;All Files (*)</source>
+        <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappen (*.xlsx);;OpenDocument-Tabellen (*.ods);;KeePass-XML-Dateien (*.xml);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>CSV Files (*.csv);;JSON Files (*.json);;Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods)</source>
-        <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappe (*.xlsx);;OpenDocument-Tabelle (*.ods)</translation>
+        <source>CSV Files (*.csv);;JSON Files (*.json);;Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods);;KeePass XML File (*.xml)</source>
+        <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappe (*.xlsx);;OpenDocument-Tabelle (*.ods);;KeePass-XML-Datei (*.xml)</translation>
     </message>
 </context>
 <context>
@@ -1561,6 +1563,25 @@ Trotzdem importieren?</translation>
     <message>
         <source>The list file (.nrq) to open.</source>
         <translation>Die zu öffnende Listendatei (.nrq).</translation>
+    </message>
+</context>
+<context>
+    <name>Reader</name>
+    <message>
+        <source>the file declares a document type (DTD), which KeePass XML does not</source>
+        <translation>die Datei erklärt einen Dokumenttyp (DTD), was KeePass-XML nicht tut</translation>
+    </message>
+    <message>
+        <source>the file is not KeePass XML: its first element is &lt;%1&gt;, not &lt;KeePassFile&gt;</source>
+        <translation>die Datei ist kein KeePass-XML: ihr erstes Element ist &lt;%1&gt;, nicht &lt;KeePassFile&gt;</translation>
+    </message>
+    <message>
+        <source>the file is no well-formed XML (line %1: %2)</source>
+        <translation>die Datei ist kein wohlgeformtes XML (Zeile %1: %2)</translation>
+    </message>
+    <message>
+        <source>the value is encrypted (Protected=&quot;True&quot;), as only the password manager can read it: export the database as plain XML, without protected values</source>
+        <translation>der Wert ist verschlüsselt (Protected="True") und nur für den Passwortmanager lesbar: exportieren Sie die Datenbank als einfaches XML, ohne geschützte Werte</translation>
     </message>
 </context>
 <context>

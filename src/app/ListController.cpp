@@ -47,13 +47,15 @@ QString importFilter()
 {
     return ListController::tr("Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;"
                               "JSON Files (*.json);;Excel Workbooks (*.xlsx);;"
-                              "OpenDocument Spreadsheets (*.ods);;All Files (*)");
+                              "OpenDocument Spreadsheets (*.ods);;KeePass XML Files (*.xml);;"
+                              "All Files (*)");
 }
 
 QString exportFilter()
 {
     return ListController::tr("CSV Files (*.csv);;JSON Files (*.json);;"
-                              "Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods)");
+                              "Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods);;"
+                              "KeePass XML File (*.xml)");
 }
 
 QString saveFilter()
@@ -73,6 +75,8 @@ std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
         return EntryWriter::Format::Xlsx;
     if (filter.contains(QLatin1String("*.ods")))
         return EntryWriter::Format::Ods;
+    if (filter.contains(QLatin1String("*.xml")))
+        return EntryWriter::Format::KeePassXml;
     return std::nullopt;
 }
 } // namespace

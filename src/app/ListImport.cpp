@@ -16,7 +16,7 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
     // our own export, else as the user chooses.
     ImportRequest request;
     request.format = format;
-    if (format != EntryWriter::Format::Json) {
+    if (format != EntryWriter::Format::Json && format != EntryWriter::Format::KeePassXml) {
         bool chosen = true;
         const bool read = run(
             [&] {

@@ -39,7 +39,7 @@ std::optional<EntryWriter::Format> formatOption(Context& c, const QString& fallb
         const QString name = c.parser.value(QStringLiteral("format"));
         const auto format = ExchangeFormat::named(name);
         if (!format)
-            throw FileError(name, QStringLiteral("Unknown format: use csv, json, xlsx or ods"));
+            throw FileError(name, QStringLiteral("Unknown format: use csv, json, xlsx, ods or xml"));
         return format;
     }
     return ExchangeFormat::ofPath(fallbackPath);

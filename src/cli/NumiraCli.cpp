@@ -58,18 +58,21 @@ const std::vector<Command>& commands()
          {QStringLiteral("LIST")},
          Commands::check},
         {"export",
-         "LIST --format csv|json|xlsx|ods [-o OUT] [--no-bom]",
+         "LIST --format csv|json|xlsx|ods|xml [-o OUT] [--no-bom]",
          "Write the entries as CSV or JSON (UTF-8), to standard output or a file, or as an\n"
          "XLSX or ODS spreadsheet (every cell text) to a file. CSV starts with a byte-order\n"
-         "mark and quotes every field, for spreadsheets.",
+         "mark and quotes every field, for spreadsheets. xml is KeePass 2 XML, which a\n"
+         "password manager imports: the name as Title, the serial as Password.",
          Commands::exportOptions,
          {QStringLiteral("LIST")},
          Commands::exportList},
         {"import",
-         "LIST FILE [--format csv|json|xlsx|ods|list] [--map HEADING=FIELD,...] [--delimiter C]\n"
+         "LIST FILE [--format csv|json|xlsx|ods|xml|list] [--map HEADING=FIELD,...] [--delimiter "
+         "C]\n"
          "       [--encoding utf-8|utf-16|cp1252] [--no-header] [--accept-garbled] [--no-backup]",
-         "Append the entries of a CSV, JSON, XLSX, ODS or list file to LIST (created when\n"
-         "missing); LIST as it was is kept as a version first, as the window's saves keep\n"
+         "Append the entries of a CSV, JSON, XLSX, ODS, KeePass XML or list file to LIST\n"
+         "(created when missing); LIST as it was is kept as a version first, as the window's saves "
+         "keep\n"
          "them.\n"
          "Text a list cannot hold is refused, with its place, and nothing is written; so is\n"
          "garbled text (UTF-8 once read as Windows-1252, such as \"BÃ¼cher\") unless\n"
@@ -133,7 +136,7 @@ QString positionalHelp(const QString& name)
         return QStringLiteral("The text to look for.");
     if (name == QLatin1String("BACKUP"))
         return QStringLiteral("A kept version: its file, or its name as backups prints it.");
-    return QStringLiteral("A CSV, JSON, XLSX, ODS or list file.");
+    return QStringLiteral("A CSV, JSON, XLSX, ODS, KeePass XML or list file.");
 }
 
 QString generalHelp()

@@ -34,8 +34,8 @@ void read(QFile& in, const QString& fileName, const ImportRequest& request, cons
           const Progress& progress = {});
 
 // The same for a CSV file on any device.
-void readCsv(QIODevice& in, const QString& fileName, const ImportRequest& request,
-             const Sink& sink, const Progress& progress = {});
+void readCsv(QIODevice& in, const QString& fileName, const ImportRequest& request, const Sink& sink,
+             const Progress& progress = {});
 
 // Our own export: RFC 4180 with a header line (an optional UTF-8 byte-order mark before it).
 // Columns are found by their heading (Program, Serial, Company, OS, Version, Extra; letter
@@ -61,6 +61,13 @@ void readCsvAsGuessed(QIODevice& in, const QString& fileName, const Sink& sink,
 // texts); a missing key reads as empty, an unknown one is skipped.
 void readJson(QIODevice& in, const QString& fileName, const Sink& sink,
               const Progress& progress = {});
+
+// KeePass 2 XML as a password manager exports it without encryption (see KeePassXml.h for
+// how its strings and groups become fields). Refused: a document type (DTD), a root other
+// than KeePassFile, an encrypted value (Protected="True"), XML that is not well formed.
+// Places are entries and the string's key.
+void readKeePassXml(QIODevice& in, const QString& fileName, const Sink& sink,
+                    const Progress& progress = {});
 
 // The first sheet of an XLSX workbook (see XlsxRowSource) with our own export's headings
 // in its first row that is not empty. Empty rows are skipped; a text in a column without a

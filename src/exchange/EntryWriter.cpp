@@ -1,6 +1,7 @@
 #include "exchange/EntryWriter.h"
 
 #include "exchange/ExchangeEntry.h"
+#include "exchange/KeePassXml.h"
 
 #include "exchange/OdsWriter.h"
 #include "exchange/Utf8Text.h"
@@ -42,6 +43,8 @@ std::unique_ptr<EntrySink> EntryWriter::create(Format format, QIODevice& out, QS
         throw FileError(fileName,
                         QCoreApplication::translate(
                             "EntryWriter", "An XLSX workbook can only be written to a file"));
+    case Format::KeePassXml:
+        return std::make_unique<KeePassXmlWriter>(out, std::move(fileName));
     case Format::Ods:
         if (!out.isSequential())
             return std::make_unique<OdsWriter>(out, std::move(fileName));

@@ -32,10 +32,11 @@ public:
 class EntryWriter : public EntrySink
 {
 public:
-    enum class Format { Csv, Json, Xlsx, Ods };
+    enum class Format { Csv, Json, Xlsx, Ods, KeePassXml };
 
     // A writer of CSV (with a UTF-8 byte-order mark first unless byteOrderMark is false),
-    // JSON, an XLSX workbook (XlsxWriter) or an ODS spreadsheet (OdsWriter). A spreadsheet's
+    // JSON, an XLSX workbook (XlsxWriter), an ODS spreadsheet (OdsWriter) or KeePass 2 XML
+    // (KeePassXmlWriter). A spreadsheet's
     // parts are completed in place: on a device that cannot seek (a pipe) it throws
     // FileError naming fileName.
     static std::unique_ptr<EntrySink> create(Format format, QIODevice& out, QString fileName,

@@ -13,7 +13,8 @@ struct Named
 constexpr Named Formats[] = {{EntryWriter::Format::Csv, "csv"},
                              {EntryWriter::Format::Json, "json"},
                              {EntryWriter::Format::Xlsx, "xlsx"},
-                             {EntryWriter::Format::Ods, "ods"}};
+                             {EntryWriter::Format::Ods, "ods"},
+                             {EntryWriter::Format::KeePassXml, "xml"}};
 } // namespace
 
 std::optional<EntryWriter::Format> named(const QString& name)

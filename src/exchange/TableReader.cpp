@@ -273,6 +273,9 @@ void read(QFile& in, const QString& fileName, const ImportRequest& request, cons
     case EntryWriter::Format::Json:
         readJson(in, fileName, sink, progress);
         return;
+    case EntryWriter::Format::KeePassXml:
+        readKeePassXml(in, fileName, sink, progress);
+        return;
     case EntryWriter::Format::Xlsx:
     case EntryWriter::Format::Ods:
         readSheetRequest(in, fileName, request, sink, progress);

@@ -24,6 +24,7 @@ target_sources(numira_exchange PRIVATE
   exchange/OdsRowSource.h exchange/OdsRowSource.cpp
   exchange/SheetSource.h exchange/SheetSource.cpp
   exchange/ZipWriter.h exchange/ZipWriter.cpp
+  exchange/KeePassXml.h exchange/KeePassXmlReader.cpp exchange/KeePassXmlWriter.cpp
   exchange/OdsWriter.h exchange/OdsWriter.cpp exchange/XmlControls.h
   exchange/NumberFormat.h exchange/NumberFormat.cpp
   exchange/XlsxWriter.h exchange/XlsxWriter.cpp exchange/WorkbookParts.h

@@ -18,6 +18,7 @@ const QString CsvFilter = QStringLiteral("CSV Files (*.csv)");
 const QString JsonFilter = QStringLiteral("JSON Files (*.json)");
 const QString XlsxFilter = QStringLiteral("Excel Workbook (*.xlsx)");
 const QString OdsFilter = QStringLiteral("OpenDocument Spreadsheet (*.ods)");
+const QString KeePassFilter = QStringLiteral("KeePass XML File (*.xml)");
 
 // Drops one file on the window, the way a file manager does; returns whether the window
 // took the drag.
@@ -89,8 +90,8 @@ private slots:
     void columnDialogGuesses();
     void columnDialogRereadsAndCancels();
     void columnDialogRemembersTheMap();
-    void spreadsheetExportImportsBack_data();
-    void spreadsheetExportImportsBack();
+    void ownExportImportsBack_data();
+    void ownExportImportsBack();
     void garbledTextIsAsked_data();
     void garbledTextIsAsked();
 };
@@ -200,8 +201,8 @@ void TestExchangeWindow::exportWritesShownRowsAsChosen()
     f.prompts.saveFiles.enqueue(f.dir.file(typed));
     f.prompts.selectedFilters.enqueue(filter);
     w.btnExportClick();
-    QCOMPARE(f.prompts.fileFilters.last(),
-             CsvFilter + ";;" + JsonFilter + ";;" + XlsxFilter + ";;" + OdsFilter);
+    QCOMPARE(f.prompts.fileFilters.last(), CsvFilter + ";;" + JsonFilter + ";;" + XlsxFilter +
+                                               ";;" + OdsFilter + ";;" + KeePassFilter);
     QCOMPARE(TempDir::read(f.dir.file(written)), expected);
     QCOMPARE(w.statusText(), "Exported 2 entries to " + f.dir.file(written));
     QVERIFY(f.prompts.messages.isEmpty());
@@ -389,7 +390,7 @@ void TestExchangeWindow::columnDialogRemembersTheMap()
         TempDir::read(w.document().WorkPath()).endsWith("^p~c~~~~Key: k^q~d~~~~Key: l^r~m~~~\xA8"));
 }
 
-void TestExchangeWindow::spreadsheetExportImportsBack_data()
+void TestExchangeWindow::ownExportImportsBack_data()
 {
     QTest::addColumn<bool>("dropped");
     QTest::addColumn<QString>("filter");
@@ -398,9 +399,11 @@ void TestExchangeWindow::spreadsheetExportImportsBack_data()
     QTest::newRow("XLSX dropped") << true << XlsxFilter << ".xlsx";
     QTest::newRow("ODS through Import") << false << OdsFilter << ".ods";
     QTest::newRow("ODS dropped") << true << OdsFilter << ".ods";
+    QTest::newRow("KeePass XML through Import") << false << KeePassFilter << ".xml";
+    QTest::newRow("KeePass XML dropped") << true << KeePassFilter << ".xml";
 }
 
-void TestExchangeWindow::spreadsheetExportImportsBack()
+void TestExchangeWindow::ownExportImportsBack()
 {
     QFETCH(bool, dropped);
     QFETCH(QString, filter);
@@ -412,7 +415,7 @@ void TestExchangeWindow::spreadsheetExportImportsBack()
     f.prompts.selectedFilters << filter;
     w.btnExportClick();
     const QString out = f.dir.file("out" + suffix);
-    QVERIFY(TempDir::read(out).startsWith("PK"));
+    QVERIFY(TempDir::read(out).startsWith(suffix == ".xml" ? "<?xml" : "PK"));
 
     Shown shown;
     f.prompts.dialogHandler = columnDialog(shown);

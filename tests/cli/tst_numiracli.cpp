@@ -123,7 +123,7 @@ void TestNumiraCli::commands_data()
     QTest::newRow("export without a format")
         << QStringList{"export", list} << 2 << QByteArray() << "--format csv";
     QTest::newRow("export with an unknown format")
-        << QStringList{"export", list, "-f", "xml"} << 2 << QByteArray() << "Unknown format";
+        << QStringList{"export", list, "-f", "yaml"} << 2 << QByteArray() << "Unknown format";
     QTest::newRow("a file that is no list")
         << QStringList{"list", "{dir}/other.txt"} << 2 << QByteArray()
         << "numira-cli list: {dir}/other.txt: Not a list";
@@ -496,6 +496,7 @@ void TestNumiraCli::roundTrips_data()
     QTest::newRow("json") << "json";
     QTest::newRow("xlsx") << "xlsx";
     QTest::newRow("ods") << "ods";
+    QTest::newRow("KeePass XML") << "xml";
 }
 
 void TestNumiraCli::roundTrips()
@@ -508,12 +509,14 @@ void TestNumiraCli::roundTrips()
     QCOMPARE(cli(dir, {"export", "{dir}/l.nrq", "-o", first}).status, 0);
     QCOMPARE(cli(dir, {"import", "{dir}/new.nrq", first}).status, 0);
     QCOMPARE(cli(dir, {"export", "{dir}/new.nrq", "-o", "{dir}/second." + format}).status, 0);
-    // A spreadsheet's bytes hold the time it was made: its entries are compared instead.
-    if (format == "xlsx" || format == "ods") {
+    // A spreadsheet's bytes hold the time it was made, KeePass XML's identifiers of its
+    // own: their entries are compared instead.
+    if (format == "xlsx" || format == "ods" || format == "xml") {
         QCOMPARE(cli(dir, {"import", "{dir}/again.nrq", "{dir}/second." + format}).status, 0);
         QCOMPARE(TempDir::read(dir.file("again.nrq")), TempDir::read(dir.file("new.nrq")));
-        // ODS keeps every further field apart, so the list comes back byte for byte.
-        if (format == "ods")
+        // ODS and KeePass XML keep every further field apart, so the list comes back byte
+        // for byte.
+        if (format != "xlsx")
             QCOMPARE(TempDir::read(dir.file("new.nrq")), list);
         return;
     }

@@ -302,6 +302,46 @@ QString FuzzChecks::importExchange(QByteArrayView bytes)
     });
 }
 
+namespace {
+// The file imported into an open list: refused as a whole, the list left as it was, or
+// taken; then exported in the format, imported into a new list, exported and imported
+// again, the two imports holding the same entries.
+QString importAndRoundTrip(EntryWriter::Format format, const QString& word, const QByteArray& file)
+{
+    const QByteArray base = "NRQ^Base~serial\r\nline~Co~OS~1\xA8";
+    ListDocument doc(scratch());
+    if (!doc.OpenList(write(QStringLiteral("base.nrq"), base)))
+        return QStringLiteral("the base list was refused");
+    doc.Scan();
+    const QString input = write(QStringLiteral("import.") + word, file);
+    try {
+        DocumentExchange::importEntries(doc, input, format, {}, DocumentExchange::Garbled::Accept);
+    } catch (const FileError&) {
+        if (doc.work().bytes() != base)
+            return word + QStringLiteral(": a refused import changed the working copy");
+        return compareRows(doc, readPlainly(base).entries, "refused import");
+    }
+    const auto roundTrip = [&](ListDocument& from, const QString& name) {
+        const QString path = scratch() + name;
+        DocumentExchange::exportRows(from, path, format);
+        auto to = std::make_unique<ListDocument>(scratch());
+        to->NewList();
+        DocumentExchange::importEntries(*to, path, format, {}, DocumentExchange::Garbled::Accept);
+        return to;
+    };
+    const auto first = roundTrip(doc, QStringLiteral("first.") + word);
+    if (first->entryList().rows().size() != doc.entryList().rows().size())
+        return word + QStringLiteral(": the export gave %1 entries back, expected %2")
+                          .arg(first->entryList().rows().size())
+                          .arg(doc.entryList().rows().size());
+    const auto second = roundTrip(*first, QStringLiteral("second.") + word);
+    if (asJson(*second, QStringLiteral("second.json")) !=
+        asJson(*first, QStringLiteral("first.json")))
+        return word + QStringLiteral(": exporting the imported export gave other entries");
+    return {};
+}
+} // namespace
+
 QString FuzzChecks::importXlsx(QByteArrayView bytes)
 {
     return guarded([&]() -> QString {
@@ -313,39 +353,27 @@ QString FuzzChecks::importXlsx(QByteArrayView bytes)
         if (nul >= 0)
             parts.append(
                 {QStringLiteral("xl/sharedStrings.xml"), bytes.sliced(nul + 1).toByteArray()});
-        const QByteArray base = "NRQ^Base~serial\r\nline~Co~OS~1\xA8";
-        ListDocument doc(scratch());
-        if (!doc.OpenList(write(QStringLiteral("base.nrq"), base)))
-            return QStringLiteral("the base list was refused");
-        doc.Scan();
-        const QString input = write(QStringLiteral("import.xlsx"), XlsxParts::zipOf(parts));
-        try {
-            DocumentExchange::importEntries(doc, input, EntryWriter::Format::Xlsx, {},
-                                            DocumentExchange::Garbled::Accept);
-        } catch (const FileError&) {
-            if (doc.work().bytes() != base)
-                return QStringLiteral("xlsx: a refused import changed the working copy");
-            return compareRows(doc, readPlainly(base).entries, "refused import");
-        }
-        const auto roundTrip = [&](ListDocument& from, const QString& name) {
-            const QString path = scratch() + name;
-            DocumentExchange::exportRows(from, path, EntryWriter::Format::Xlsx);
-            auto to = std::make_unique<ListDocument>(scratch());
-            to->NewList();
-            DocumentExchange::importEntries(*to, path, EntryWriter::Format::Xlsx, {},
-                                            DocumentExchange::Garbled::Accept);
-            return to;
-        };
-        const auto first = roundTrip(doc, QStringLiteral("first.xlsx"));
-        if (first->entryList().rows().size() != doc.entryList().rows().size())
-            return QStringLiteral("xlsx: the export gave %1 entries back, expected %2")
-                .arg(first->entryList().rows().size())
-                .arg(doc.entryList().rows().size());
-        const auto second = roundTrip(*first, QStringLiteral("second.xlsx"));
-        if (asJson(*second, QStringLiteral("second.json")) !=
-            asJson(*first, QStringLiteral("first.json")))
-            return QStringLiteral("xlsx: exporting the imported export gave other entries");
-        return {};
+        return importAndRoundTrip(EntryWriter::Format::Xlsx, QStringLiteral("xlsx"),
+                                  XlsxParts::zipOf(parts));
+    });
+}
+
+QString FuzzChecks::importOds(QByteArrayView bytes)
+{
+    return guarded([&]() -> QString {
+        const XlsxParts::Parts parts{
+            {QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+            {QStringLiteral("content.xml"), bytes.toByteArray()}};
+        return importAndRoundTrip(EntryWriter::Format::Ods, QStringLiteral("ods"),
+                                  XlsxParts::zipOf(parts));
+    });
+}
+
+QString FuzzChecks::importKeePassXml(QByteArrayView bytes)
+{
+    return guarded([&]() -> QString {
+        return importAndRoundTrip(EntryWriter::Format::KeePassXml, QStringLiteral("xml"),
+                                  bytes.toByteArray());
     });
 }
 

@@ -22,6 +22,10 @@ QString importExchange(QByteArrayView bytes);
 // refused as a whole, the list left as it was, or taken; then exported as XLSX, imported
 // into a new list, exported and imported again, the two imports holding the same entries.
 QString importXlsx(QByteArrayView bytes);
+// The bytes as the content.xml of an ODS spreadsheet, checked as importXlsx checks a sheet.
+QString importOds(QByteArrayView bytes);
+// The bytes as a KeePass 2 XML file, checked as importXlsx checks a sheet.
+QString importKeePassXml(QByteArrayView bytes);
 // The bytes as the settings file: read, written back and read again; every key the
 // program reads (recent paths, clipboard, versions, column maps, list columns) in range,
 // kept by the writes of the others and read back as it was written.

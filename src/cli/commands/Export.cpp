@@ -12,8 +12,8 @@
 namespace NumiraCli::Commands {
 void exportOptions(QCommandLineParser& p)
 {
-    p.addOption(formatOptionFor(
-        QStringLiteral("csv, json, xlsx or ods (by default the output file's extension)")));
+    p.addOption(formatOptionFor(QStringLiteral(
+        "csv, json, xlsx, ods or xml (KeePass XML; by default the output file's extension)")));
     p.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                  QStringLiteral("Write to this file, replacing it when complete."),
                  QStringLiteral("file")});
@@ -29,7 +29,7 @@ int exportList(Context& c)
     const bool lockedOut = toFile && LockedFile::hasLockedName(outPath);
     const auto format = formatOption(c, toFile ? LockedFile::plainName(outPath) : QString());
     if (!format) {
-        c.err << QStringLiteral("numira-cli export: say --format csv, json, xlsx or ods\n");
+        c.err << QStringLiteral("numira-cli export: say --format csv, json, xlsx, ods or xml\n");
         return Failed;
     }
     if (SheetSource::isSheet(*format) && !toFile) {

@@ -1,7 +1,6 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/NumiraCli.h"
-#include "format/LockedFile.h"
 #include "exchange/ColumnMap.h"
 #include "exchange/CsvPreview.h"
 #include "exchange/EntryReader.h"
@@ -12,6 +11,7 @@
 #include "exchange/SheetSource.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
+#include "format/LockedFile.h"
 #include "format/RegularFile.h"
 
 #include <QFile>
@@ -144,8 +144,9 @@ void openToImport(QFile& file)
 
 void importOptions(QCommandLineParser& p)
 {
-    p.addOption(formatOptionFor(QStringLiteral(
-        "csv, json, xlsx, ods or list (by default the file's extension, or its first bytes)")));
+    p.addOption(
+        formatOptionFor(QStringLiteral("csv, json, xlsx, ods, xml (KeePass) or list (by default "
+                                       "the file's extension, or its first bytes)")));
     p.addOption({QStringLiteral("accept-garbled"),
                  QStringLiteral("Import text that looks garbled as it is.")});
     p.addOption({QStringLiteral("map"),
@@ -188,7 +189,7 @@ int import(Context& c)
             listFile = head.startsWith(ListFormat::Identifier) || LockedFile::looksLocked(head);
             if (!listFile) {
                 c.err << QStringLiteral("numira-cli import: cannot tell the format of %1: name it "
-                                        "*.csv, *.json, *.xlsx or *.ods, or say --format\n")
+                                        "*.csv, *.json, *.xlsx, *.ods or *.xml, or say --format\n")
                              .arg(source);
                 return Failed;
             }
