@@ -904,16 +904,16 @@ Trotzdem importieren?</translation>
         <translation>Liste ohne Sperre als %1 gespeichert; %2 ist weiterhin vorhanden</translation>
     </message>
     <message>
-        <source>%1 is locked, but the export is not: whoever can read %2 reads every serial. Export anyway?</source>
-        <translation>%1 ist gesperrt, der Export aber nicht: Wer %2 lesen kann, liest jede Seriennummer. Trotzdem exportieren?</translation>
-        <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;Excel Workbooks (*.xlsx);;OpenDocument Spreadsheets (*.ods);;All Files (*)</source>
-        <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappen (*.xlsx);;OpenDocument-Tabellen (*.ods);;Alle Dateien (*)</translation>
         <source>Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;JSON Files (*.json);;Excel Workbooks (*.xlsx);;OpenDocument Spreadsheets (*.ods);;KeePass XML Files (*.xml);;All Files (*)</source>
         <translation>Numira-Dateien (*.NRQ *.nrq);;CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappen (*.xlsx);;OpenDocument-Tabellen (*.ods);;KeePass-XML-Dateien (*.xml);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>CSV Files (*.csv);;JSON Files (*.json);;Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods);;KeePass XML File (*.xml)</source>
         <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappe (*.xlsx);;OpenDocument-Tabelle (*.ods);;KeePass-XML-Datei (*.xml)</translation>
+    </message>
+    <message>
+        <source>%1 is locked, but the export is not: whoever can read %2 reads every serial. Export anyway?</source>
+        <translation>%1 ist gesperrt, der Export aber nicht: Wer %2 lesen kann, liest jede Seriennummer. Trotzdem exportieren?</translation>
     </message>
 </context>
 <context>
@@ -1452,6 +1452,45 @@ Trotzdem importieren?</translation>
     </message>
 </context>
 <context>
+    <name>OdsRowSource::State</name>
+    <message>
+        <source>an ODS spreadsheet</source>
+        <translation>eine ODS-Tabelle</translation>
+    </message>
+    <message>
+        <source>the file is an OpenDocument file of another kind (%1), not a spreadsheet</source>
+        <translation>die Datei ist eine OpenDocument-Datei anderer Art (%1), keine Tabelle</translation>
+    </message>
+    <message>
+        <source>the file is not an ODS spreadsheet: it holds no content.xml</source>
+        <translation>die Datei ist keine ODS-Tabelle: sie enthält keine content.xml</translation>
+    </message>
+    <message>
+        <source>content.xml declares a document type (DTD), which no spreadsheet does</source>
+        <translation>content.xml erklärt einen Dokumenttyp (DTD), was keine Tabelle tut</translation>
+    </message>
+    <message>
+        <source>the spreadsheet has no sheet</source>
+        <translation>die Tabelle hat kein Tabellenblatt</translation>
+    </message>
+    <message>
+        <source>the cell asks for %1 spaces, more than a cell holds</source>
+        <translation>die Zelle verlangt %1 Leerzeichen, mehr als eine Zelle fasst</translation>
+    </message>
+    <message>
+        <source>the row holds more than %1 MB of text</source>
+        <translation>die Zeile enthält mehr als %1 MB Text</translation>
+    </message>
+    <message>
+        <source>the cell lies past a sheet&apos;s last column (XFD)</source>
+        <translation>die Zelle liegt nach der letzten Spalte eines Tabellenblatts (XFD)</translation>
+    </message>
+    <message>
+        <source>the row lies past a sheet&apos;s last row (%1)</source>
+        <translation>die Zeile liegt nach der letzten Zeile eines Tabellenblatts (%1)</translation>
+    </message>
+</context>
+<context>
     <name>PassphraseDialog</name>
     <message>
         <source>Lock with a passphrase</source>
@@ -1508,42 +1547,6 @@ Trotzdem importieren?</translation>
     <message>
         <source>The two passphrases differ.</source>
         <translation>Die beiden Passphrasen stimmen nicht überein.</translation>
-    <name>OdsRowSource::State</name>
-    <message>
-        <source>an ODS spreadsheet</source>
-        <translation>eine ODS-Tabelle</translation>
-    </message>
-    <message>
-        <source>the file is an OpenDocument file of another kind (%1), not a spreadsheet</source>
-        <translation>die Datei ist eine OpenDocument-Datei anderer Art (%1), keine Tabelle</translation>
-    </message>
-    <message>
-        <source>the file is not an ODS spreadsheet: it holds no content.xml</source>
-        <translation>die Datei ist keine ODS-Tabelle: sie enthält keine content.xml</translation>
-    </message>
-    <message>
-        <source>content.xml declares a document type (DTD), which no spreadsheet does</source>
-        <translation>content.xml erklärt einen Dokumenttyp (DTD), was keine Tabelle tut</translation>
-    </message>
-    <message>
-        <source>the spreadsheet has no sheet</source>
-        <translation>die Tabelle hat kein Tabellenblatt</translation>
-    </message>
-    <message>
-        <source>the cell asks for %1 spaces, more than a cell holds</source>
-        <translation>die Zelle verlangt %1 Leerzeichen, mehr als eine Zelle fasst</translation>
-    </message>
-    <message>
-        <source>the row holds more than %1 MB of text</source>
-        <translation>die Zeile enthält mehr als %1 MB Text</translation>
-    </message>
-    <message>
-        <source>the cell lies past a sheet&apos;s last column (XFD)</source>
-        <translation>die Zelle liegt nach der letzten Spalte eines Tabellenblatts (XFD)</translation>
-    </message>
-    <message>
-        <source>the row lies past a sheet&apos;s last row (%1)</source>
-        <translation>die Zeile liegt nach der letzten Zeile eines Tabellenblatts (%1)</translation>
     </message>
 </context>
 <context>
@@ -1581,7 +1584,7 @@ Trotzdem importieren?</translation>
     </message>
     <message>
         <source>the value is encrypted (Protected=&quot;True&quot;), as only the password manager can read it: export the database as plain XML, without protected values</source>
-        <translation>der Wert ist verschlüsselt (Protected="True") und nur für den Passwortmanager lesbar: exportieren Sie die Datenbank als einfaches XML, ohne geschützte Werte</translation>
+        <translation>der Wert ist verschlüsselt (Protected=&quot;True&quot;) und nur für den Passwortmanager lesbar: exportieren Sie die Datenbank als einfaches XML, ohne geschützte Werte</translation>
     </message>
 </context>
 <context>
