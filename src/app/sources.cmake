@@ -3,7 +3,7 @@ target_sources(numira_app PRIVATE
   app/ProgramOptions.h app/ProgramOptions.cpp
   app/AppIcon.h app/AppIcon.cpp
   app/AppTranslation.h app/AppTranslation.cpp
-  app/EntryListView.h app/EntryListView.cpp
+  app/EntryListView.h app/EntryListView.cpp app/EntryListSections.cpp
   app/EntryListAccessible.h app/EntryListAccessible.cpp
   app/SerialClipboard.h app/SerialClipboard.cpp
   app/EntryEdits.h app/EntryEdits.cpp
@@ -24,6 +24,6 @@ target_sources(numira_app PRIVATE
   app/ListSearch.h app/ListSearch.cpp
   app/ListHistory.h app/ListHistory.cpp
   app/ListVersions.h app/ListVersions.cpp
-  app/TForm1.h app/TForm1.cpp app/TForm1Versions.cpp
+  app/TForm1.h app/TForm1.cpp app/TForm1Wiring.cpp app/TForm1Versions.cpp
   app/icons/icons.qrc
 )
