@@ -428,6 +428,22 @@ void ListController::lockToOwnKeys()
     lockAs(lock);
 }
 
+// Saves the list, locked as the document now says, under target; on failure the list keeps
+// its former lock and path.
+bool ListController::saveLockedAs(const QString& target, const ListDocument::Locking& before,
+                                  const QString& oldPath)
+{
+    document_->setCurrentPath(target);
+    if (!saveList(false)) {
+        document_->setLocking(before);
+        document_->setCurrentPath(oldPath);
+        return false;
+    }
+    addRecentPath(target);
+    showPath(target);
+    return true;
+}
+
 void ListController::lockAs(const Lock& lock)
 {
     if (!document_->FileOpen() || isBusy() || !askToApply())
@@ -448,14 +464,8 @@ void ListController::lockAs(const Lock& lock)
     if (!run([&] { document_->setLocking({lock, &passphrases_}); }, tr("Error")))
         return;
     passphrases_.forget(); // a new passphrase is asked for
-    document_->setCurrentPath(target);
-    if (!saveList(false)) {
-        document_->setLocking(before);
-        document_->setCurrentPath(oldPath);
+    if (!saveLockedAs(target, before, oldPath))
         return;
-    }
-    addRecentPath(target);
-    showPath(target);
     document_->setUntitled(false);
     setStatus(tr("Locked the list as %1").arg(target));
     // The plain file would still give every serial away.
@@ -490,14 +500,8 @@ void ListController::removeLock()
     BusyScope busy(*this);
     const ListDocument::Locking before = document_->locking();
     document_->setLocking({});
-    document_->setCurrentPath(target);
-    if (!saveList(false)) {
-        document_->setLocking(before);
-        document_->setCurrentPath(oldPath);
+    if (!saveLockedAs(target, before, oldPath))
         return;
-    }
-    addRecentPath(target);
-    showPath(target);
     setStatus(tr("Saved the list without its lock as %1; %2 is still there").arg(target, oldPath));
 }
 

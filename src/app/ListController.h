@@ -147,6 +147,8 @@ signals:
                 const QString& statusLead, const QString& messageLead);
 
 private:
+    bool saveLockedAs(const QString& target, const ListDocument::Locking& before,
+                      const QString& oldPath);
     // Busy for as long as it lives: the toolbar rests, and whatever ends the work ends it.
     class BusyScope
     {
