@@ -136,7 +136,7 @@ bool ListController::run(const std::function<void()>& operation, const QString& 
     return false;
 }
 
-ListDocument::Progress ListController::progressWithEvents()
+Progress ListController::progressWithEvents()
 {
     return [this](int percent) {
         emit progressChanged(percent);

@@ -119,7 +119,7 @@ public:
     void sweepOrphans() noexcept;
     // The path box shows text; progress that keeps the window responsive.
     void showPath(const QString& text);
-    ListDocument::Progress progressWithEvents();
+    Progress progressWithEvents();
     // Writes the settings and removes the working copies; runs once.
     void finish();
 
@@ -183,7 +183,7 @@ private:
     // The import itself, with the busy state and the status, once nothing is left to ask.
     // Garbled text that the step refuses is not shown as an error but returned, for the
     // question; the step wrote nothing then.
-    using ImportStep = std::function<DocumentExchange::ImportResult(const ListDocument::Progress&)>;
+    using ImportStep = std::function<DocumentExchange::ImportResult(const Progress&)>;
     std::optional<GarbledText::Finding> importChecked(const QString& path, const ImportStep& step);
     void importDone(qint64 added, const QString& from, qint64 total);
 

@@ -48,7 +48,7 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
 
     const auto importWith = [&](Garbled garbled) {
         request.garbled = garbled;
-        return importChecked(path, [&](const ListDocument::Progress& progress) {
+        return importChecked(path, [&](const Progress& progress) {
             return DocumentExchange::importTable(*document_, path, request, progress);
         });
     };

@@ -6,7 +6,6 @@
 #include "exchange/ExchangeError.h"
 #include "exchange/ReadAhead.h"
 #include "format/FileError.h"
-#include "format/ProgressPace.h"
 #include "format/RegularFile.h"
 #include "format/SafeFile.h"
 #include "storage/EntryAppender.h"
@@ -21,14 +20,13 @@
 
 namespace {
 // Writes the rows of the entry list to sink, in their shown order.
-void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progress& progress)
+void writeRows(ListDocument& doc, EntrySink& writer, const Progress& progress)
 {
     const WorkingCopy& workingCopy = doc.work();
     const EntryTable& entries = doc.entries();
     const EditOverlay& overlay = doc.overlay();
     const std::vector<EntryId>& rows = doc.entryList().rows();
     std::vector<QByteArrayView> fields;
-    ProgressPace pace;
     const auto applied = [&overlay](EntryId id) {
         return overlay.isEmpty() ? nullptr : overlay.find(id);
     };
@@ -41,8 +39,9 @@ void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progres
         else
             fields.clear();
         writer.write(name, fields);
-        if (progress && (i & 0xFFF) == 0 && pace.due())
-            progress(int(double(i + 1) / double(rows.size()) * 100.0));
+        // The clock is read every 4096 rows, not for each.
+        if ((i & 0xFFF) == 0)
+            progress.step(qint64(i + 1), qint64(rows.size()));
     });
     writer.finish();
 }
@@ -52,7 +51,7 @@ void writeRows(ListDocument& doc, EntrySink& writer, const ListDocument::Progres
 namespace DocumentExchange {
 
 void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
-                const ListDocument::Progress& progress)
+                const Progress& progress)
 {
     const WorkingCopy& workingCopy = doc.work();
     // A new file is no more open than the list its serials come from.
@@ -63,24 +62,21 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
         file.commit();
     }
     workingCopy.releaseMap();
-    if (progress)
-        progress(100);
+    progress.tell(100);
 }
 
 ImportResult importTable(ListDocument& doc, const QString& path, const ImportRequest& request,
-                         const ListDocument::Progress& progress)
+                         const Progress& progress)
 {
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
     RegularFile::openForReading(file);
-    const qint64 size = file.size();
     // Numbers and rows wait until every entry is in the working copy, so that a refused
     // file leaves nothing of them behind.
-    ProgressPace pace;
     const std::size_t added = EntryAppender(doc).Append([&](EntryAppender::Pieces& pieces) {
         // Read and packed on a second thread; checked, written and named here.
         ReadAhead::read(
-            [&](const EntryReader::Sink& sink, const EntryReader::Progress& read) {
+            [&](const EntryReader::Sink& sink, const Progress& read) {
                 EntryReader::read(file, path, request, sink, read);
             },
             [&](const ReadAhead::Batch& batch) {
@@ -91,17 +87,15 @@ ImportResult importTable(ListDocument& doc, const QString& path, const ImportReq
                 pieces.write(batch.bytes);
                 for (const ReadAhead::Batch::Entry& e : batch.entries)
                     pieces.names.add(batch.name(e), at + e.tag);
-                if (progress && size > 0 && pace.due())
-                    progress(int(double(batch.bytesRead) / double(size) * 100.0));
+                progress.step(batch.percentRead);
             });
     });
-    if (progress)
-        progress(100);
+    progress.tell(100);
     return {qint64(added), doc.EntryCount()};
 }
 
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
-                           const ListDocument::Progress& progress, Garbled garbled)
+                           const Progress& progress, Garbled garbled)
 {
     ImportRequest request;
     request.format = format;
@@ -110,8 +104,7 @@ ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::
 }
 
 ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect& dialect,
-                       const ColumnMap& map, const ListDocument::Progress& progress,
-                       Garbled garbled)
+                       const ColumnMap& map, const Progress& progress, Garbled garbled)
 {
     ImportRequest request = ImportRequest::chosen(EntryWriter::Format::Csv, dialect, map);
     request.garbled = garbled;

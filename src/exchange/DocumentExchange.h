@@ -23,7 +23,7 @@ namespace DocumentExchange {
 // starts with a UTF-8 byte-order mark. Throws FileError naming the file and the reason;
 // `path` is then as it was.
 void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
-                const ListDocument::Progress& progress = {});
+                const Progress& progress = {});
 
 struct ImportResult
 {
@@ -41,18 +41,17 @@ using Garbled = ImportRequest::Garbled;
 // place), and FileError when a file operation fails; the working copy, the numbering and
 // the rows are then as they were.
 ImportResult importTable(ListDocument& doc, const QString& path, const ImportRequest& request,
-                         const ListDocument::Progress& progress = {});
+                         const Progress& progress = {});
 
 // The same for a CSV, JSON or XLSX file whose columns are told from its start
 // (ImportRequest::Columns::Told).
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
-                           const ListDocument::Progress& progress = {},
-                           Garbled garbled = Garbled::Refuse);
+                           const Progress& progress = {}, Garbled garbled = Garbled::Refuse);
 
 // The same for a CSV file read in `dialect` through `map`; refused when the map has no
 // Program column.
 ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect& dialect,
-                       const ColumnMap& map, const ListDocument::Progress& progress = {},
+                       const ColumnMap& map, const Progress& progress = {},
                        Garbled garbled = Garbled::Refuse);
 
 // What an import of the file would take, found without writing anything: its number of

@@ -2,6 +2,7 @@
 
 #include "exchange/EntryWriter.h"
 #include "exchange/ExchangeEntry.h"
+#include "format/Progress.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -24,8 +25,6 @@ struct ImportRequest;
 // fields after the fourth are CR LF, as a list has them, whatever the file had.
 namespace EntryReader {
 using Sink = std::function<void(const ExchangeEntry& entry)>;
-// Called after each block with the bytes read so far.
-using Progress = std::function<void(qint64 bytesRead)>;
 
 // Reads the file as the request says (see ImportRequest and TableEntries): the one place
 // that tells how each format is read. A CSV file read with Columns::Told must be able to go

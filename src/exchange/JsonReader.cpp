@@ -21,8 +21,9 @@ constexpr std::array<std::string_view, 5> Keys = {"program", "serial", "company"
 class DeviceBytes
 {
 public:
-    DeviceBytes(QIODevice& in, const QString& fileName, const EntryReader::Progress& progress)
-        : in_(in), fileName_(fileName), progress_(progress), block_(BlockBytes, Qt::Uninitialized)
+    DeviceBytes(QIODevice& in, const QString& fileName, const Progress& progress)
+        : in_(in), fileName_(fileName), progress_(progress), fileSize_(in.size()),
+          block_(BlockBytes, Qt::Uninitialized)
     {
         fill();
     }
@@ -76,13 +77,14 @@ private:
         pos_ = 0;
         size_ = qsizetype(n);
         total_ += n;
-        if (progress_ && n > 0)
-            progress_(total_);
+        if (n > 0)
+            progress_.step(total_, fileSize_);
     }
 
     QIODevice& in_;
     const QString& fileName_;
-    const EntryReader::Progress& progress_;
+    const Progress& progress_;
+    const qint64 fileSize_;
     QByteArray block_;
     qsizetype pos_ = 0;
     qsizetype size_ = 0;

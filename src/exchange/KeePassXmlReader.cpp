@@ -19,8 +19,9 @@ class Reader
 {
 public:
     Reader(QIODevice& in, const QString& fileName, const EntryReader::Sink& sink,
-           const EntryReader::Progress& progress)
-        : in_(in), fileName_(fileName), sink_(sink), progress_(progress), xml_(&in)
+           const Progress& progress)
+        : in_(in), fileName_(fileName), sink_(sink), progress_(progress), fileSize_(in.size()),
+          xml_(&in)
     {
     }
 
@@ -56,8 +57,7 @@ public:
         }
         if (xml_.hasError())
             failed();
-        if (progress_)
-            progress_(in_.pos());
+        progress_.step(in_.pos(), fileSize_);
     }
 
 private:
@@ -159,8 +159,8 @@ private:
         }
         entry_.settleLineBreaks();
         sink_(entry_);
-        if (progress_ && (entries_ & 0x3FF) == 0)
-            progress_(in_.pos());
+        if ((entries_ & 0x3FF) == 0)
+            progress_.step(in_.pos(), fileSize_);
     }
 
     void string(const QString& key, QString value, bool (&named)[4])
@@ -195,7 +195,8 @@ private:
     QIODevice& in_;
     const QString& fileName_;
     const EntryReader::Sink& sink_;
-    const EntryReader::Progress& progress_;
+    const Progress& progress_;
+    const qint64 fileSize_;
     QXmlStreamReader xml_;
     QStringList path_;
     qint64 entries_ = 0;

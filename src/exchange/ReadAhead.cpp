@@ -72,13 +72,13 @@ void read(const ReadAll& readAll, const Take& take)
     std::thread reader([&] {
         try {
             Batch filling;
-            qint64 bytesRead = 0;
+            int percentRead = 0;
             const auto start = [&] {
                 filling.bytes.reserve(BatchBytes + BatchBytes / 4);
                 filling.entries.reserve(BatchEntries);
             };
             const auto handOver = [&] {
-                filling.bytesRead = bytesRead;
+                filling.percentRead = percentRead;
                 if (!queue.give(std::move(filling)))
                     throw Stopped{};
                 filling = spare.tryTake().value_or(Batch{});
@@ -97,7 +97,7 @@ void read(const ReadAll& readAll, const Take& take)
                         filling.bytes.size() >= BatchBytes)
                         handOver();
                 },
-                [&](qint64 bytes) { bytesRead = bytes; });
+                Progress([&](int percent) { percentRead = percent; }));
             if (!filling.entries.empty())
                 handOver();
             queue.close();

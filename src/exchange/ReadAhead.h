@@ -30,7 +30,7 @@ struct Batch
     };
     QByteArray bytes;
     std::vector<Entry> entries;
-    qint64 bytesRead = 0; // of the file, when the batch was full
+    int percentRead = 0; // of the file, when the batch was full
 
     QByteArrayView name(const Entry& e) const
     {
@@ -44,8 +44,9 @@ struct Batch
     std::optional<GarbledText::Finding> garbled() const;
 };
 
-// A reader of EntryReader's kind, given the sink and the progress it is to call.
-using ReadAll = std::function<void(const EntryReader::Sink&, const EntryReader::Progress&)>;
+// A reader of EntryReader's kind, given the sink and the progress it is to call (on the
+// reading thread: what it tells goes with the next batch).
+using ReadAll = std::function<void(const EntryReader::Sink&, const Progress&)>;
 // Takes each batch on the calling thread, in the reader's order.
 using Take = std::function<void(const Batch&)>;
 

@@ -186,7 +186,7 @@ void readTable(const QString& fileName, Kind kind, const ImportRequest& request,
 }
 
 void readCsvRequest(QIODevice& in, const QString& fileName, ImportRequest request,
-                    const EntryReader::Sink& sink, const EntryReader::Progress& progress)
+                    const EntryReader::Sink& sink, const Progress& progress)
 {
     if (request.columns == Columns::Told)
         request.dialect = CsvDialect::detect(in, fileName);
@@ -197,12 +197,13 @@ void readCsvRequest(QIODevice& in, const QString& fileName, ImportRequest reques
     // Rows read in a dialect are checked whole, skipped columns too, as the preview shows
     // them; our own export's text is checked where it becomes a field, naming its column.
     CsvRows rows(in, fileName, request.dialect);
+    const qint64 fileSize = in.size();
     qint64 lastBytes = -1;
     const auto nextRow = [&](std::vector<QByteArrayView>& cells, qint64& number, bool check) {
         rows.setCheckUtf8(check);
         if (progress && rows.bytesRead() != lastBytes) {
             lastBytes = rows.bytesRead();
-            progress(lastBytes);
+            progress.step(lastBytes, fileSize);
         }
         if (!rows.next())
             return false;
@@ -211,12 +212,12 @@ void readCsvRequest(QIODevice& in, const QString& fileName, ImportRequest reques
         return true;
     };
     readTable(fileName, Kind::Csv, request, plain, nextRow, sink);
-    if (progress && rows.bytesRead() != lastBytes)
-        progress(rows.bytesRead());
+    if (rows.bytesRead() != lastBytes)
+        progress.step(rows.bytesRead(), fileSize);
 }
 
 void readSheetRequest(QFile& in, const QString& fileName, const ImportRequest& request,
-                      const EntryReader::Sink& sink, const EntryReader::Progress& progress)
+                      const EntryReader::Sink& sink, const Progress& progress)
 {
     const std::unique_ptr<RowSource> source = SheetSource::open(request.format, in, fileName);
     RowSource& rows = *source;
@@ -224,10 +225,11 @@ void readSheetRequest(QFile& in, const QString& fileName, const ImportRequest& r
     QByteArray utf8;
     std::vector<qsizetype> ends;
     QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const qint64 fileSize = in.size();
     bool first = true;
     const auto nextRow = [&](std::vector<QByteArrayView>& cells, qint64& number, bool) {
-        if (!first && progress)
-            progress(rows.bytesRead());
+        if (!first)
+            progress.step(rows.bytesRead(), fileSize);
         for (;;) {
             if (!rows.next(texts))
                 return false;

@@ -240,8 +240,8 @@ void openForReading(QFile& file, Pipes pipes)
     }
 }
 
-bool copyPrivately(const QString& source, const QString& target,
-                   const std::function<bool(int percent)>& goOn, const BlockSeen& sawBlock)
+bool copyPrivately(const QString& source, const QString& target, const Progress& progress,
+                   const BlockSeen& sawBlock)
 {
     Descriptor in{openForReading(source)};
     struct stat info;
@@ -298,7 +298,8 @@ bool copyPrivately(const QString& source, const QString& target,
         if (!writer.hand(n))
             throw writeFailure(writer.error());
         copied += n;
-        if (goOn && !goOn(size > 0 ? int(std::min<qint64>(copied, size) * 100 / size) : 100))
+        const int percent = size > 0 ? int(std::min<qint64>(copied, size) * 100 / size) : 100;
+        if (!(percent < 100 ? progress.step(percent) : progress.tell(percent)))
             return false;
     }
     if (!writer.finish())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/Progress.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -31,15 +33,13 @@ int openForReading(const QString& path, Pipes pipes = Pipes::Refused);
 void openForReading(QFile& file, Pipes pipes = Pipes::Refused);
 
 // Copies the regular file at source to a new file at target that only its owner may read
-// or write, whatever the umask. goOn gets the share copied (0 to 100) after each block and
-// ends the copy when it answers false; the copy then returns false. sawBlock, when given,
-// sees every block as it is read, in order and on the calling thread, while the block
-// before it is written on another: a reading of the file made alongside costs no second
-// pass over it. Something sawBlock throws ends the copy and comes out of it. On failure
-// FileError names the file that failed. Whenever the copy does not complete, nothing is
-// left at target.
+// or write, whatever the umask. progress steps with the share copied after each block, tells
+// the last, and ends the copy when it answers false; the copy then returns false. sawBlock, when
+// given, sees every block as it is read, in order and on the calling thread, while the block before
+// it is written on another: a reading of the file made alongside costs no second pass over it.
+// Something sawBlock throws ends the copy and comes out of it. On failure FileError names the file
+// that failed. Whenever the copy does not complete, nothing is left at target.
 using BlockSeen = std::function<void(QByteArrayView block)>;
-bool copyPrivately(const QString& source, const QString& target,
-                   const std::function<bool(int percent)>& goOn = {},
+bool copyPrivately(const QString& source, const QString& target, const Progress& progress = {},
                    const BlockSeen& sawBlock = {});
 } // namespace RegularFile

@@ -8,7 +8,7 @@ target_sources(numira_format PRIVATE
   format/FileLocations.h format/FileLocations.cpp
   format/WholeFile.h format/WholeFile.cpp
   format/WriteAll.h format/WriteAll.cpp
-  format/ProgressPace.h
+  format/Progress.h format/Progress.cpp
   format/LargeBlocks.h format/LargeBlocks.cpp
   format/SafeFile.h format/SafeFile.cpp
   format/ListPieces.h

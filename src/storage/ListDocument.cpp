@@ -5,7 +5,6 @@
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
-#include "format/ProgressPace.h"
 #include "format/RegularFile.h"
 #include "storage/ChangeApplier.h"
 #include "storage/ListSaver.h"
@@ -177,18 +176,18 @@ bool ListDocument::listChangedOnDisk() const
     return now.exists && now != listStamp_;
 }
 
-bool ListDocument::OpenList(const QString& path, const CopyProgress& goOn)
+bool ListDocument::OpenList(const QString& path, const Progress& progress)
 {
     // What a save killed while replacing the list left beside it: a newer complete list is
     // offered among the versions, anything else removed.
     ListBackups::takeLeftovers(path, backupSettings_);
-    if (!openCopy(path, path, goOn))
+    if (!openCopy(path, path, progress))
         return false;
     startJournal();
     return true;
 }
 
-bool ListDocument::openCopy(const QString& path, const QString& listPath, const CopyProgress& goOn)
+bool ListDocument::openCopy(const QString& path, const QString& listPath, const Progress& progress)
 {
     WorkingCopySlot::Claim claim = slot_.claimFor(QFileInfo(listPath).fileName());
     // The entries are read as the copy is made, into a table of their own until the copy
@@ -206,20 +205,9 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
         if (!scanner.ended())
             scanner.feed(block);
     };
-    // The copy's blocks are small; goOn (which lets the window handle events) is asked
-    // after the first and then every so often.
-    ProgressPace pace;
-    bool asked = false;
-    const auto paced = [&](int percent) {
-        if (asked && percent < 100 && !pace.due())
-            return true;
-        asked = true;
-        return goOn(percent);
-    };
     // A copy that fails or is cancelled leaves the open list as it was (a lock just taken
     // goes with the claim).
-    if (!slot_.stage(claim, path, goOn ? CopyProgress(paced) : CopyProgress(),
-                     readAlong ? scan : RegularFile::BlockSeen()))
+    if (!slot_.stage(claim, path, progress, readAlong ? scan : RegularFile::BlockSeen()))
         return false;
     scanner.finish();
     read->rows = std::move(numbering.added);
@@ -311,8 +299,7 @@ void ListDocument::Scan(const Progress& progress)
 {
     if (readWhileCopied_) {
         entryList_.append(std::exchange(readWhileCopied_, nullptr)->rows);
-        if (progress)
-            progress(100);
+        progress.tell(100);
         return;
     }
     // The working copy is read in blocks rather than through its map, so that a large
@@ -324,11 +311,9 @@ void ListDocument::Scan(const Progress& progress)
     ListScanner scanner(numbering);
 
     QByteArray block(ScanBlockBytes, Qt::Uninitialized);
-    ProgressPace pace;
     qint64 pos = 0;
     while (pos < size && !scanner.ended()) {
-        if (progress && pace.due())
-            progress(int(double(pos) / double(size) * 100.0));
+        progress.step(pos, size);
         const qint64 n =
             work.readBlock(pos, block.data(), std::min<qint64>(block.size(), size - pos));
         if (n <= 0)
@@ -338,8 +323,7 @@ void ListDocument::Scan(const Progress& progress)
     }
     scanner.finish();
     entryList_.append(numbering.added);
-    if (progress)
-        progress(100);
+    progress.tell(100);
 }
 
 void ListDocument::NewList()
@@ -560,7 +544,7 @@ void ListDocument::scanBase(qint64 baseSize, char baseLastByte)
 
 // ---------------------------------------------------------------- backups and copies
 
-bool ListDocument::restoreBackup(const QString& backupPath, const CopyProgress& goOn)
+bool ListDocument::restoreBackup(const QString& backupPath, const Progress& progress)
 {
     const QString listPath = currentPath_;
     const bool untitled = untitled_;
@@ -571,7 +555,7 @@ bool ListDocument::restoreBackup(const QString& backupPath, const CopyProgress& 
         if (probe.read(ListFormat::Identifier.size()) != ListFormat::Identifier)
             return false;
     }
-    if (!openCopy(backupPath, listPath, goOn))
+    if (!openCopy(backupPath, listPath, progress))
         return false;
     untitled_ = untitled;
     startJournal();

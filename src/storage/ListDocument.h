@@ -39,24 +39,17 @@ class ListDocument : public QObject
 {
     Q_OBJECT
 public:
-    // Called now and then by long operations with a percentage; the window uses it
-    // to move the progress bar and to process pending events.
-    using Progress = std::function<void(int percent)>;
-
     explicit ListDocument(QString programDir, WorkingCopy::FileFactory files = {},
                           QObject* parent = nullptr);
     ~ListDocument() override;
-
-    // Asked after each block of a copy with the share done; false cancels it.
-    using CopyProgress = std::function<bool(int percent)>;
 
     // Makes a fresh working copy, readable by its owner only, of the regular file at path
     // and reads its identifier. Returns whether the identifier is right; the rows are still
     // empty then. When no entries are held, the entries are read as the copy is made
     // (EntryCount counts them). A file with another identifier is no list: its working copy
     // goes and no list is open afterwards. A copy that fails (FileError naming the file) or
-    // that goOn cancels (false) leaves the open list as it was.
-    bool OpenList(const QString& path, const CopyProgress& goOn = {});
+    // that progress cancels (false) leaves the open list as it was.
+    bool OpenList(const QString& path, const Progress& progress = {});
     // Opens a locked list (an OpenPGP message, LockedFile): its plain text is decrypted
     // into memory, which is the working copy; nothing of it reaches the disk, and its
     // changes are not journaled there. ask gives the passphrase (PassphraseSource) and is
@@ -185,8 +178,8 @@ public:
     void setBackupSettings(BackupSettings settings) { backupSettings_ = std::move(settings); }
     // Opens the backup (a list file) as the open list in place of the list at CurrentPath,
     // which keeps its path: edited, so that Save puts that version back. Returns false, and
-    // changes nothing, when the file is no list or goOn cancels; FileError as OpenList.
-    bool restoreBackup(const QString& backupPath, const CopyProgress& goOn = {});
+    // changes nothing, when the file is no list or progress cancels; FileError as OpenList.
+    bool restoreBackup(const QString& backupPath, const Progress& progress = {});
     // Writes the list as it stands to path, which does not become the open list's file;
     // flags and path stay. FileError as ListSaver::Save.
     void saveCopy(const QString& path, const Progress& progress = {});
@@ -218,7 +211,7 @@ private:
     void sortRows(EntryListModel& rows, EntryColumn column, bool ascending);
     void resetEntries();
     // The working copy of the list at listPath made from the file source; see OpenList.
-    bool openCopy(const QString& source, const QString& listPath, const CopyProgress& goOn);
+    bool openCopy(const QString& source, const QString& listPath, const Progress& progress);
     struct ReadEntries;
     // The entries read as the working copy was made, until Scan gives them their rows.
     std::unique_ptr<ReadEntries> readWhileCopied_;

@@ -4,7 +4,6 @@
 #include "format/FilePaths.h"
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
-#include "format/ProgressPace.h"
 #include "format/RegularFile.h"
 #include "storage/EntryAppender.h"
 
@@ -74,8 +73,7 @@ private:
 
 ListImporter::ListImporter(ListDocument& doc) : doc_(doc) {}
 
-ListImporter::Result ListImporter::Import(const QString& path,
-                                          const ListDocument::Progress& progress)
+ListImporter::Result ListImporter::Import(const QString& path, const Progress& progress)
 {
     // Only a regular file: a FIFO would hold the window, a folder is no list.
     QFile file(path);
@@ -117,13 +115,8 @@ ListImporter::Result ListImporter::Import(const QString& path,
         // Everything from the first name separator up to the end byte is copied as it
         // stands; the bytes before it, fields included, belong to no entry.
         const qint64 copyStartInWork = pieces.pos();
-        ProgressPace pace;
-        bool started = false; // the share is reported as the copy starts, then now and then
         while (!scanner.ended()) {
-            if (progress && (!started || pace.due())) {
-                started = true;
-                progress(int(double(source.pos()) / double(source.size()) * 100.0));
-            }
+            progress.step(source.pos(), source.size());
             const qint64 blockStart = source.pos();
             const QByteArrayView block = source.next(ReadBlockBytes);
             if (block.isEmpty())
@@ -142,7 +135,6 @@ ListImporter::Result ListImporter::Import(const QString& path,
         pieces.shift = copyStartInWork - scanner.firstNameSeparator();
     }));
     result.total = doc_.EntryCount();
-    if (progress)
-        progress(100);
+    progress.tell(100);
     return result;
 }

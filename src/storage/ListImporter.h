@@ -30,7 +30,7 @@ public:
     // identifier it sets Edited and adds the rows in one insertion, unsorted. progress gets
     // the share of the file read, now and then and 100 at the end. Throws FileError
     // naming the file and the reason.
-    Result Import(const QString& path, const ListDocument::Progress& progress = {});
+    Result Import(const QString& path, const Progress& progress = {});
 
 private:
     ListDocument& doc_;

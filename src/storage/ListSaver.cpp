@@ -6,7 +6,6 @@
 #include "format/ListPieces.h"
 #include "format/LockedFile.h"
 #include "format/MemoryFile.h"
-#include "format/ProgressPace.h"
 #include "format/SafeFile.h"
 #include "storage/RowBatch.h"
 
@@ -30,7 +29,7 @@ constexpr std::size_t PieceRows = std::size_t(1) << 15;
 
 ListSaver::ListSaver(ListDocument& doc) : doc_(doc) {}
 
-void ListSaver::Save(const QString& path, const ListDocument::Progress& progress, Backup backup)
+void ListSaver::Save(const QString& path, const Progress& progress, Backup backup)
 {
     // The version kept is copied and synced while the new one is written (the one waits on
     // the disk, the other on the processor); the new one takes the list's place only once
@@ -75,11 +74,6 @@ void ListSaver::Save(const QString& path, const ListDocument::Progress& progress
 }
 
 namespace {
-int copiedPercent(std::size_t rows, std::size_t of)
-{
-    return int(double(rows) / double(of) * 100.0);
-}
-
 // Appends one row as the list file has it: its name, then its applied record or its stored
 // fields (from the field separator before the first on, byte for byte; empty when the row
 // has none where its tag points). Throws FileError naming path when it cannot be saved.
@@ -142,7 +136,7 @@ std::size_t appendRows(const ListDocument& doc, QByteArrayView work, const QStri
 }
 } // namespace
 
-void ListSaver::write(const QString& path, const ListDocument::Progress& progress,
+void ListSaver::write(const QString& path, const Progress& progress,
                       const std::function<void()>& beforeReplacing, bool& replaced)
 {
     const WorkingCopy& workingCopy = doc_.work();
@@ -182,7 +176,6 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
     QByteArray block;
     block.reserve(pieceBytes);
     ListPieces::appendStart(block);
-    ProgressPace pace;
     // Rows go in pieces, two at a time: this thread makes the first piece's bytes while
     // another makes the second's, then both are written in order. Copying the rows is
     // most of a save's work, and it waits on memory rather than on the disk.
@@ -213,13 +206,13 @@ void ListSaver::write(const QString& path, const ListDocument::Progress& progres
             copiedUpTo = std::max(copiedUpTo, other.get());
             file.write(second);
         }
-        if (progress && copiedUpTo > 0 && end < n && pace.due())
-            progress(copiedPercent(copiedUpTo, n));
+        if (copiedUpTo > 0 && end < n)
+            progress.step(qint64(copiedUpTo), qint64(n));
     }
     ListPieces::appendEnd(block);
     file.write(block);
-    if (progress && copiedUpTo > 0)
-        progress(copiedPercent(copiedUpTo, n));
+    if (copiedUpTo > 0)
+        progress.tell(qint64(copiedUpTo), qint64(n));
 
     beforeReplacing();
     if (plain) {

@@ -27,14 +27,13 @@ public:
     // reason; the file at path is then as it was and no temporary file is left, unless only
     // the sync of its folder failed after it was replaced (the reason says so). Returns once
     // the new file and its name are on the disk.
-    void Save(const QString& path, const ListDocument::Progress& progress = {},
-              Backup backup = Backup::Keep);
+    void Save(const QString& path, const Progress& progress = {}, Backup backup = Backup::Keep);
 
 private:
     // beforeReplacing runs once the new content is complete, before it replaces the file;
     // what it throws stops the save there. replaced tells a failure after the file was
     // replaced (its folder's sync) from one before.
-    void write(const QString& path, const ListDocument::Progress& progress,
+    void write(const QString& path, const Progress& progress,
                const std::function<void()>& beforeReplacing, bool& replaced);
 
     ListDocument& doc_;

@@ -79,13 +79,12 @@ WorkingCopySlot::Claim WorkingCopySlot::claimNew()
     return claim;
 }
 
-bool WorkingCopySlot::stage(const Claim& claim, const QString& source,
-                            const std::function<bool(int percent)>& goOn,
+bool WorkingCopySlot::stage(const Claim& claim, const QString& source, const Progress& progress,
                             const std::function<void(QByteArrayView block)>& sawBlock)
 {
     const QString staging = stagingOf(claim.workPath);
     try {
-        if (!RegularFile::copyPrivately(source, staging, goOn, sawBlock))
+        if (!RegularFile::copyPrivately(source, staging, progress, sawBlock))
             return false;
     } catch (const FileError& e) {
         if (e.file() == staging)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/MemoryFile.h"
+#include "format/Progress.h"
 #include "storage/WorkingCopy.h"
 
 #include <QLockFile>
@@ -43,10 +44,9 @@ public:
     // "<name>.<n>.rev" while live programs hold the ones before it or they hold unsaved work.
     Claim claimFor(const QString& listName);
     // Copies the file at source, readable by its owner only, beside claim's place
-    // (RegularFile::copyPrivately, with goOn and sawBlock). Returns false when goOn
-    // cancelled it. FileError names the working copy; nothing is left behind then.
-    bool stage(const Claim& claim, const QString& source,
-               const std::function<bool(int percent)>& goOn,
+    // (RegularFile::copyPrivately, with progress and sawBlock). Returns false when
+    // progress cancelled it. FileError names the working copy; nothing is left behind then.
+    bool stage(const Claim& claim, const QString& source, const Progress& progress,
                const std::function<void(QByteArrayView block)>& sawBlock);
     // Makes the staged copy of source the slot's working copy, opened, in place of the one
     // held so far (which is closed and deleted unless it is source itself). FileError when

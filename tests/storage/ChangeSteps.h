@@ -68,7 +68,7 @@ inline std::vector<Step> script()
 class Runner
 {
 public:
-    Runner(ListDocument& doc, QString importPath, ListDocument::Progress importProgress = {})
+    Runner(ListDocument& doc, QString importPath, Progress importProgress = {})
         : doc_(doc), importPath_(std::move(importPath)), importProgress_(std::move(importProgress))
     {
     }
@@ -126,7 +126,7 @@ public:
 private:
     ListDocument& doc_;
     QString importPath_;
-    ListDocument::Progress importProgress_;
+    Progress importProgress_;
     std::vector<ListChange> done_;
     std::vector<ListChange> undone_;
 };

@@ -236,7 +236,7 @@ int import(Context& c)
         // Nothing is written before the whole file is read, so a refusal leaves LIST as it
         // was. The file is read on a second thread while what it read is checked and added.
         ReadAhead::read(
-            [&](const EntryReader::Sink& add, const EntryReader::Progress&) {
+            [&](const EntryReader::Sink& add, const Progress&) {
                 EntryReader::read(in, source, request, add);
             },
             [&](const ReadAhead::Batch& batch) {
