@@ -1,5 +1,7 @@
 #include "Benchmark.h"
 
+#include "format/LockedFile.h"
+
 #include "ListGenerator.h"
 
 #include "app/AppEnvironment.h"
@@ -225,6 +227,48 @@ double Benchmark::timeSaveAs(TForm1& form, const QString& target)
     return ms;
 }
 
+double Benchmark::timeSaveLocked(TForm1& form, const QString& target)
+{
+    QFile::remove(target);
+    prompts_.saveFile = target;
+    QElapsedTimer clock;
+    clock.start();
+    if (!form.btnSaveAsClick())
+        return -1;
+    settle();
+    const double ms = elapsedMs(clock);
+    return form.document().locking().isLocked() && QFileInfo(target).size() > savedBytes_ / 2 ? ms
+                                                                                              : -1;
+}
+
+double Benchmark::timeGpg(const QStringList& arguments)
+{
+    QProcess gpg;
+    gpg.setStandardOutputFile(QProcess::nullDevice());
+    gpg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // As the window asks GnuPG: the loopback pinentry, no passphrase cache, no compression.
+    const QStringList common{QStringLiteral("--batch"),
+                             QStringLiteral("--yes"),
+                             QStringLiteral("--quiet"),
+                             QStringLiteral("--pinentry-mode"),
+                             QStringLiteral("loopback"),
+                             QStringLiteral("--passphrase-fd"),
+                             QStringLiteral("0"),
+                             QStringLiteral("--no-symkey-cache"),
+                             QStringLiteral("--compress-algo"),
+                             QStringLiteral("none")};
+    QElapsedTimer clock;
+    clock.start();
+    gpg.start(QStringLiteral("gpg"), common + arguments);
+    if (!gpg.waitForStarted())
+        return -1;
+    gpg.write(prompts_.passphrase + '\n');
+    gpg.closeWriteChannel();
+    if (!gpg.waitForFinished(-1) || gpg.exitStatus() != QProcess::NormalExit || gpg.exitCode() != 0)
+        return -1;
+    return elapsedMs(clock);
+}
+
 double Benchmark::timeSaveWithBackup(TForm1& form)
 {
     ListDocument& doc = form.document();
@@ -417,6 +461,110 @@ QString Benchmark::chooseSearchText(TForm1& form, QTextStream& err) const
     return QString::fromLatin1(best);
 }
 
+bool Benchmark::lockCopy(TForm1& form, const QString& plain, const QString& copy)
+{
+    // File > Lock with a passphrase, which writes "<copy>.gpg" and removes the plain copy.
+    QFile::remove(copy);
+    if (!QFile::copy(plain, copy) || !form.OpenList(copy))
+        return false;
+    settle();
+    form.controller().lockWithPassphrase();
+    settle();
+    return form.document().locking().isLocked() && !QFileInfo::exists(copy) &&
+           QFileInfo::exists(LockedFile::lockedName(copy));
+}
+
+double Benchmark::timeOpenLocked(TForm1& form, const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!form.OpenList(path))
+        return -1;
+    settle();
+    const double ms = elapsedMs(clock);
+    return form.document().locking().isLocked() &&
+                   form.document().entryList().rowCount() == entries_
+               ? ms
+               : -1;
+}
+
+bool Benchmark::runLocked(TForm1& form, const QString& programDir, const QString& target,
+                          const Measure& measure, const Figure& figure)
+{
+    static const QStringList Names{QStringLiteral("open_locked"), QStringLiteral("save_locked"),
+                                   QStringLiteral("unlock"), QStringLiteral("gpg_decrypt"),
+                                   QStringLiteral("gpg_symmetric")};
+    if (!only_.isEmpty() && std::none_of(Names.begin(), Names.end(),
+                                         [&](const QString& f) { return only_.contains(f); }))
+        return true;
+    // GnuPG in a home of the bench's own, whose agent goes with the bench: the user's keys
+    // and agent are never asked.
+    const QString home = QDir(programDir).filePath(QStringLiteral("gnupg"));
+    if (!QDir().mkpath(home) ||
+        !QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner))
+        return false;
+    const QByteArray oldHome = qgetenv("GNUPGHOME");
+    qputenv("GNUPGHOME", QFile::encodeName(home));
+    prompts_.passphrase = "bench passphrase";
+
+    // The list's bytes as the plain save writes them, which the locked file holds and gpg
+    // encrypts; the locked one made as File > Lock with a passphrase makes it.
+    const QString plain = target + QStringLiteral("-plain.nrq");
+    const QString copy = target + QStringLiteral("-copy.nrq");
+    const QString locked = LockedFile::lockedName(copy);
+    const QString savedAgain = target + QStringLiteral("-again.nrq.gpg");
+    const QString gpgOut = target + QStringLiteral("-gpg.nrq.gpg");
+    bool ok =
+        form.OpenList(listPath_) && timeSaveAs(form, plain) >= 0 && lockCopy(form, plain, copy);
+    if (!ok)
+        prompts_.lastMessage.prepend(QStringLiteral("locking failed: "));
+    double openLocked = -1;
+    if (ok) {
+        openLocked = measure("open locked", [&] { return timeOpenLocked(form, locked); });
+        ok = figure("open_locked_ms", openLocked, 1);
+        const double gpgDecrypt = measure("gpg decrypt", [&] {
+            return timeGpg({QStringLiteral("--decrypt"), locked});
+        });
+        ok = figure("gpg_decrypt_ms", gpgDecrypt, 1) && ok;
+        // The goal: the plain open and gpg's decryption, and no more than 30% on top.
+        if (openLocked >= 0 && gpgDecrypt >= 0 && openMs_ >= 0)
+            figure("open_locked_ratio", openLocked / (openMs_ + gpgDecrypt), 2);
+
+        // Save as of the open locked list writes it locked again.
+        const double saveLocked =
+            timeOpenLocked(form, locked) < 0
+                ? -1
+                : measure("save locked", [&] { return timeSaveLocked(form, savedAgain); });
+        ok = figure("save_locked_ms", saveLocked, 1) && ok;
+        const double gpgSymmetric = measure("gpg symmetric", [&] {
+            QFile::remove(gpgOut);
+            return timeGpg(
+                {QStringLiteral("--symmetric"), QStringLiteral("--output"), gpgOut, plain});
+        });
+        ok = figure("gpg_symmetric_ms", gpgSymmetric, 1) && ok;
+        if (saveLocked >= 0 && gpgSymmetric >= 0 && saveMs_ >= 0)
+            figure("save_locked_ratio", saveLocked / (saveMs_ + gpgSymmetric), 2);
+
+        // Unlocking: the open of a list just locked (File > Lock with a passphrase).
+        const double unlock = measure("unlock", [&] {
+            return lockCopy(form, plain, copy) ? timeOpenLocked(form, locked) : -1;
+        });
+        ok = figure("unlock_ms", unlock, 1) && ok;
+        if (unlock >= 0 && openLocked >= 0)
+            figure("unlock_ratio", unlock / openLocked, 2);
+    }
+    for (const QString& file : {plain, copy, locked, savedAgain, gpgOut})
+        QFile::remove(file);
+    QProcess::execute(QStringLiteral("gpgconf"),
+                      {QStringLiteral("--kill"), QStringLiteral("gpg-agent")});
+    if (oldHome.isNull())
+        qunsetenv("GNUPGHOME");
+    else
+        qputenv("GNUPGHOME", oldHome);
+    return ok;
+}
+
 int Benchmark::run(QTextStream& out, QTextStream& err)
 {
     if (!QFileInfo(listPath_).isFile()) {
@@ -504,6 +652,7 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     }
     entries_ = form.document().entryList().rowCount();
     out << "entries=" << entries_ << '\n' << "bytes=" << QFileInfo(listPath_).size() << '\n';
+    openMs_ = open;
     bool ok = figure("open_ms", open, 1);
     ok = figure("first_rows_ms",
                 measure("first rows", [&] { return timeFirstRows(programDir.path()); }), 1) &&
@@ -532,7 +681,8 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
         settle();
     }
 
-    ok = figure("save_ms", measure("save", [&] { return timeSaveAs(form, target); }), 1) && ok;
+    saveMs_ = measure("save", [&] { return timeSaveAs(form, target); });
+    ok = figure("save_ms", saveMs_, 1) && ok;
     // The versions go to a folder of the bench's own, not beside the user's list.
     form.document().setBackupSettings(
         {programDir.filePath(QStringLiteral("backups")), BackupSettings::DefaultCount});
@@ -612,10 +762,12 @@ int Benchmark::run(QTextStream& out, QTextStream& err)
     for (const QString& written : {xlsx, ods, kdbxml})
         QFile::remove(written);
 
-    // Last: the Applies leave the list edited.
+    // Last of the plain figures: the Applies leave the list edited.
     ok = figure("apply_record_ms",
                 measure("apply record", [&] { return timeApplyRecorded(form, randomState); }), 3) &&
          ok;
+
+    ok = runLocked(form, programDir.path(), target, measure, figure) && ok;
 
     figure("peak_rss_mb", peakRssMb(), 1);
     form.close();

@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TForm1;
@@ -41,6 +42,19 @@ private:
     double timeSort(TForm1& form);
     double timeSearch(TForm1& form);
     double timeSaveAs(TForm1& form, const QString& target);
+    // Save as of the open locked list, which writes it locked again (with a passphrase).
+    double timeSaveLocked(TForm1& form, const QString& target);
+    // gpg itself over the same bytes: the passphrase goes through a pipe, never as an
+    // argument; the bench's own GnuPG home, as the window's open and save run in.
+    double timeGpg(const QStringList& arguments);
+    // Copies the plain list and locks the copy as File > Lock with a passphrase does.
+    bool lockCopy(TForm1& form, const QString& plain, const QString& copy);
+    double timeOpenLocked(TForm1& form, const QString& path);
+    // The locked figures: open, save, unlock, each beside gpg's own time.
+    using Measure = std::function<double(const char*, const std::function<double()>&)>;
+    using Figure = std::function<bool(const char*, double, int)>;
+    bool runLocked(TForm1& form, const QString& programDir, const QString& target,
+                   const Measure& measure, const Figure& figure);
     // Save over the list's own file, which keeps the version it replaces first.
     double timeSaveWithBackup(TForm1& form);
     // One Apply, recorded for recovery; the mean of many.
@@ -71,4 +85,7 @@ private:
     qint64 savedBytes_ = -1;
     qint64 exportedBytes_ = -1;
     bool columnAscending_ = true;
+    // The plain figures of this run, which the locked ones are set beside.
+    double openMs_ = -1;
+    double saveMs_ = -1;
 };
