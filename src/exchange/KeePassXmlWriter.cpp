@@ -2,7 +2,7 @@
 
 #include "exchange/ExchangeEntry.h"
 #include "exchange/Utf8Text.h"
-#include "exchange/XmlControls.h"
+#include "exchange/XmlText.h"
 
 #include <QRandomGenerator>
 
@@ -65,27 +65,7 @@ KeePassXmlWriter::KeePassXmlWriter(QIODevice& out, QString fileName)
 
 void KeePassXmlWriter::text(QByteArrayView utf8)
 {
-    for (const char c : utf8) {
-        switch (c) {
-        case '&':
-            block_.append("&amp;");
-            break;
-        case '<':
-            block_.append("&lt;");
-            break;
-        case '>':
-            block_.append("&gt;");
-            break;
-        case '\r':
-            block_.append("&#13;");
-            break;
-        default:
-            if (XmlControls::needsMapping(uchar(c)))
-                XmlControls::appendMapped(block_, uchar(c));
-            else
-                block_.append(c);
-        }
-    }
+    XmlText::append(block_, utf8);
 }
 
 void KeePassXmlWriter::string(QByteArrayView key, QByteArrayView value, bool listText, bool protect)

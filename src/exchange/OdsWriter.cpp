@@ -2,7 +2,7 @@
 
 #include "exchange/ExchangeEntry.h"
 #include "exchange/Utf8Text.h"
-#include "exchange/XmlControls.h"
+#include "exchange/XmlText.h"
 #include "format/FileError.h"
 
 #include <QCoreApplication>
@@ -104,6 +104,11 @@ bool onlyCrLf(QByteArrayView text)
     }
     return true;
 }
+// Spaces, tabs and line breaks, which a paragraph writes as elements of its own.
+bool paragraphByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 } // namespace
 
 OdsWriter::OdsWriter(QIODevice& out, QString fileName)
@@ -166,7 +171,7 @@ void OdsWriter::paragraph(QByteArrayView listText, bool settled)
             continue;
         case '\r':
             if (exact) {
-                filling_.append("&#13;");
+                XmlText::append(filling_, c);
                 lineStart = false;
                 continue;
             }
@@ -175,21 +180,15 @@ void OdsWriter::paragraph(QByteArrayView listText, bool settled)
                 ++i;
             lineStart = true;
             continue;
-        case '&':
-            filling_.append("&amp;");
+        default: {
+            // Up to the next byte that is a paragraph's own concern.
+            qsizetype n = 1;
+            while (i + n < t.size() && !paragraphByte(t[i + n]))
+                ++n;
+            XmlText::append(filling_, t.sliced(i, n));
+            i += n - 1;
             break;
-        case '<':
-            filling_.append("&lt;");
-            break;
-        case '>':
-            filling_.append("&gt;");
-            break;
-        default:
-            if (XmlControls::needsMapping(uchar(c)))
-                XmlControls::appendMapped(filling_, uchar(c));
-            else
-                filling_.append(c);
-            break;
+        }
         }
         lineStart = false;
     }

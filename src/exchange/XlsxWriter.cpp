@@ -4,6 +4,7 @@
 
 #include "exchange/Utf8Text.h"
 #include "exchange/WorkbookParts.h"
+#include "exchange/XmlText.h"
 #include "format/FileError.h"
 
 #include <QCoreApplication>
@@ -135,21 +136,8 @@ void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
     filling_.append(space(utf8_.front()) || space(utf8_.back())
                         ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
                         : "\" t=\"inlineStr\"><is><t>");
-    for (const char c : std::as_const(utf8_)) {
-        switch (c) {
-        case '&':
-            filling_.append("&amp;");
-            break;
-        case '<':
-            filling_.append("&lt;");
-            break;
-        case '>':
-            filling_.append("&gt;");
-            break;
-        default:
-            filling_.append(c);
-        }
-    }
+    // Its CRs and control characters are the sheet's escapes by now.
+    XmlText::append(filling_, utf8_);
     filling_.append("</t></is></c>");
 }
 

@@ -26,6 +26,7 @@ target_sources(numira_exchange PRIVATE
   exchange/ZipWriter.h exchange/ZipWriter.cpp
   exchange/KeePassXml.h exchange/KeePassXmlReader.cpp exchange/KeePassXmlWriter.cpp
   exchange/OdsWriter.h exchange/OdsWriter.cpp exchange/XmlControls.h
+  exchange/XmlText.h exchange/XmlText.cpp
   exchange/NumberFormat.h exchange/NumberFormat.cpp
   exchange/XlsxWriter.h exchange/XlsxWriter.cpp exchange/WorkbookParts.h
   exchange/ExchangeEntry.cpp
