@@ -915,6 +915,13 @@ Trotzdem importieren?</translation>
         <source>%1 is locked, but the export is not: whoever can read %2 reads every serial. Export anyway?</source>
         <translation>%1 ist gesperrt, der Export aber nicht: Wer %2 lesen kann, liest jede Seriennummer. Trotzdem exportieren?</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 program added from %2, now totally %3 entries; text that looks garbled in %n of them, kept as it was in the file (first at %4: %5)</source>
+        <translation>
+            <numerusform>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge; Text, der verstümmelt aussieht, in %n davon, so übernommen, wie er in der Datei stand (zuerst bei %4: %5)</numerusform>
+            <numerusform>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge; Text, der verstümmelt aussieht, in %n davon, so übernommen, wie er in der Datei stand (zuerst bei %4: %5)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ListDocument</name>

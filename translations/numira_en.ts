@@ -37,6 +37,13 @@
             <numerusform>Import %n entries into the open list?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 program added from %2, now totally %3 entries; text that looks garbled in %n of them, kept as it was in the file (first at %4: %5)</source>
+        <translation>
+            <numerusform>%1 program added from %2, now totally %3 entries; text that looks garbled in %n of them, kept as it was in the file (first at %4: %5)</numerusform>
+            <numerusform>%1 program added from %2, now totally %3 entries; text that looks garbled in %n of them, kept as it was in the file (first at %4: %5)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ListDocument</name>

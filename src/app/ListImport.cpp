@@ -109,6 +109,17 @@ std::optional<GarbledText::Finding> ListController::importChecked(const QString&
             try {
                 const auto result = step(progressWithEvents());
                 importDone(result.added, path, result.total);
+                // Taken, since the file could not have misread it, but not without a word.
+                if (result.garbled > 0 && result.firstGarbled)
+                    setStatus(
+                        tr("%1 program added from %2, now totally %3 entries; text that "
+                           "looks garbled in %n of them, kept as it was in the file "
+                           "(first at %4: %5)",
+                           nullptr, int(result.garbled))
+                            .arg(result.added)
+                            .arg(path)
+                            .arg(result.total)
+                            .arg(result.firstGarbled->place.text(), result.firstGarbled->sample));
             } catch (const GarbledText::Refused& refused) {
                 garbled = refused.finding();
                 setStatus(QString());

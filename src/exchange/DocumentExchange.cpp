@@ -71,6 +71,9 @@ ImportResult importTable(ListDocument& doc, const QString& path, const ImportReq
     // Only a regular file: a FIFO would hold the window, a folder is nothing to import.
     QFile file(path);
     RegularFile::openForReading(file);
+    const bool refuseGarbled =
+        request.garbled == Garbled::Refuse && EntryReader::mayMisread(file, path, request);
+    ImportResult result;
     // Numbers and rows wait until every entry is in the working copy, so that a refused
     // file leaves nothing of them behind.
     const std::size_t added = EntryAppender(doc).Append([&](EntryAppender::Pieces& pieces) {
@@ -80,9 +83,10 @@ ImportResult importTable(ListDocument& doc, const QString& path, const ImportReq
                 EntryReader::read(file, path, request, sink, read);
             },
             [&](const ReadAhead::Batch& batch) {
-                if (request.garbled == Garbled::Refuse)
-                    if (const auto found = batch.garbled())
-                        throw GarbledText::Refused(path, *found);
+                if (!refuseGarbled)
+                    result.garbled += batch.countGarbled(result.firstGarbled);
+                else if (const auto found = batch.garbled())
+                    throw GarbledText::Refused(path, *found);
                 const qint64 at = pieces.pos();
                 pieces.write(batch.bytes);
                 for (const ReadAhead::Batch::Entry& e : batch.entries)
@@ -91,7 +95,9 @@ ImportResult importTable(ListDocument& doc, const QString& path, const ImportReq
             });
     });
     progress.tell(100);
-    return {qint64(added), doc.EntryCount()};
+    result.added = qint64(added);
+    result.total = doc.EntryCount();
+    return result;
 }
 
 ImportResult importEntries(ListDocument& doc, const QString& path, EntryWriter::Format format,
@@ -117,9 +123,10 @@ Inspection inspect(const QString& path, const ImportRequest& request)
     QFile file(path);
     RegularFile::openForReading(file);
     Inspection found;
+    const bool misread = EntryReader::mayMisread(file, path, request);
     EntryReader::read(file, path, request, [&](const ExchangeEntry& e) {
         ++found.entries;
-        if (!found.garbled)
+        if (misread && !found.garbled)
             found.garbled = GarbledText::inEntry(e);
     });
     return found;

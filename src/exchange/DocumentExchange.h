@@ -29,6 +29,10 @@ struct ImportResult
 {
     qint64 added = 0; // entries appended
     qint64 total = 0; // EntryCount afterwards
+    // Entries taken with text that looks garbled, and the first of them: text garbled before
+    // it reached a file that could not have misread it, or taken with Garbled::Accept.
+    qint64 garbled = 0;
+    std::optional<GarbledText::Finding> firstGarbled;
 };
 
 using Garbled = ImportRequest::Garbled;
@@ -37,9 +41,10 @@ using Garbled = ImportRequest::Garbled;
 // copy with its four fields and any further ones, numbers it like an imported list's
 // entries and adds its row at the end of the entry list (unsorted); sets Edited. The file
 // is read once, as a stream. Throws ExchangeError for text a list cannot hold and, unless
-// the request's garbled is Accept, for garbled text (GarbledText::Refused, each with its
-// place), and FileError when a file operation fails; the working copy, the numbering and
-// the rows are then as they were.
+// the request's garbled is Accept, for garbled text in a file that may have misread it
+// (EntryReader::mayMisread; GarbledText::Refused, with its place); garbled text of any
+// other file is taken and counted. Throws FileError when a file operation fails; the
+// working copy, the numbering and the rows are then as they were.
 ImportResult importTable(ListDocument& doc, const QString& path, const ImportRequest& request,
                          const Progress& progress = {});
 
@@ -55,8 +60,9 @@ ImportResult importCsv(ListDocument& doc, const QString& path, const CsvDialect&
                        Garbled garbled = Garbled::Refuse);
 
 // What an import of the file would take, found without writing anything: its number of
-// entries and the first garbled text, if any, with its place. A caller asks the user
-// about the garbled text and then imports with Garbled::Accept or not at all.
+// entries and the first garbled text that the import would refuse, if any, with its
+// place. A caller asks the user about the garbled text and then imports with
+// Garbled::Accept or not at all.
 struct Inspection
 {
     qint64 entries = 0;

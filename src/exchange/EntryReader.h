@@ -32,6 +32,14 @@ using Sink = std::function<void(const ExchangeEntry& entry)>;
 void read(QFile& in, const QString& fileName, const ImportRequest& request, const Sink& sink,
           const Progress& progress = {});
 
+// Whether reading the file as the request says could turn text into what looks garbled
+// (GarbledText): only a CSV file read as Windows-1252 could, its UTF-8 bytes taken for
+// Windows-1252 characters. The text of every other file is Unicode by its format (XLSX,
+// ODS, JSON, KeePass XML, a CSV file with a byte-order mark or in UTF-8), so garbled text
+// there was garbled before it reached the file. Leaves `in` where it was; throws FileError
+// when its start cannot be read.
+bool mayMisread(QIODevice& in, const QString& fileName, const ImportRequest& request);
+
 // The same for a CSV file on any device.
 void readCsv(QIODevice& in, const QString& fileName, const ImportRequest& request, const Sink& sink,
              const Progress& progress = {});

@@ -61,6 +61,23 @@ std::optional<GarbledText::Finding> Batch::garbled() const
     return GarbledText::inEntry(entry(entryAt(at)));
 }
 
+qint64 Batch::countGarbled(std::optional<GarbledText::Finding>& first) const
+{
+    qint64 count = 0;
+    for (qsizetype from = 0; from < bytes.size();) {
+        const qsizetype at = GarbledText::find(QByteArrayView(bytes).sliced(from));
+        if (at < 0)
+            break;
+        const std::size_t index = entryAt(from + at);
+        ++count;
+        if (!first)
+            first = GarbledText::inEntry(entry(index));
+        // On past the entry: it counts once, however much of it is garbled.
+        from = index + 1 < entries.size() ? entries[index + 1].name - 1 : bytes.size();
+    }
+    return count;
+}
+
 void read(const ReadAll& readAll, const Take& take)
 {
     BatchQueue<Batch> queue(Waiting);

@@ -42,6 +42,9 @@ struct Batch
     ExchangeEntry entry(std::size_t index) const;
     // The first garbled text (GarbledText::inEntry) of the batch's entries, or nothing.
     std::optional<GarbledText::Finding> garbled() const;
+    // How many of the batch's entries hold garbled text; `first` gets the first of them
+    // unless it holds one already.
+    qint64 countGarbled(std::optional<GarbledText::Finding>& first) const;
 };
 
 // A reader of EntryReader's kind, given the sink and the progress it is to call (on the

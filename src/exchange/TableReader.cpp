@@ -285,6 +285,21 @@ void read(QFile& in, const QString& fileName, const ImportRequest& request, cons
     }
 }
 
+bool mayMisread(QIODevice& in, const QString& fileName, const ImportRequest& request)
+{
+    if (request.format != EntryWriter::Format::Csv)
+        return false;
+    switch (request.columns) {
+    case Columns::OwnExport:
+        return false;
+    case Columns::Told:
+        return CsvDialect::detect(in, fileName).encoding == CsvDialect::Encoding::Cp1252;
+    case Columns::Chosen:
+        break;
+    }
+    return request.dialect.encoding == CsvDialect::Encoding::Cp1252;
+}
+
 void readCsv(QIODevice& in, const QString& fileName, const ImportRequest& request, const Sink& sink,
              const Progress& progress)
 {

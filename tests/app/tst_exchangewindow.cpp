@@ -435,31 +435,57 @@ void TestExchangeWindow::ownExportImportsBack()
 
 void TestExchangeWindow::garbledTextIsAsked_data()
 {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("yes");
-    QTest::newRow("Yes imports") << true;
-    QTest::newRow("No imports nothing") << false;
+    QTest::addColumn<QByteArray>("appended"); // empty: nothing
+    // Windows-1252 by its "é": the UTF-8 after it may have been misread, so it is asked.
+    const QByteArray misread("Program,Serial\r\nCaf\xE9,1\r\nB\xC3\xBC"
+                             "cherwurm,2\r\n");
+    QTest::newRow("Yes imports") << misread << true << true
+                                 << QByteArray("^Caf\xE9~1~~~^B\xC3\xBC"
+                                               "cherwurm~2~~~");
+    QTest::newRow("No imports nothing") << misread << true << false << QByteArray();
+    // UTF-8 cannot have been misread on the way in: taken as it is, and said.
+    QTest::newRow("utf-8 taken, and noted")
+        << QByteArray("Program,Serial\r\nok,1\r\nB\xC3\x83\xC2\xBC"
+                      "cherwurm,2\r\n")
+        << false << false
+        << QByteArray("^ok~1~~~^B\xC3\xBC"
+                      "cherwurm~2~~~");
 }
 
 void TestExchangeWindow::garbledTextIsAsked()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, asked);
     QFETCH(bool, yes);
+    QFETCH(QByteArray, appended);
     WindowFixture f;
     TForm1& w = f.start({f.listFile("l.nrq", List)});
-    const QString in = f.dir.write("in.csv", "Program,Serial\r\nok,1\r\nB\xC3\x83\xC2\xBC"
-                                             "cherwurm,2\r\n");
+    const QString in = f.dir.write("in.csv", content);
     f.prompts.openFiles << in;
     f.prompts.yesNoAnswers << yes;
+    f.prompts.columnsHandler = [](CsvPreview& preview, const UserPrompts::StartMap&) {
+        return std::optional(ImportRequest::of(preview));
+    };
     w.btnImportClick();
     const QStringList questions = f.prompts.texts(Kind::Question);
-    QCOMPARE(questions.size(), 1);
-    QVERIFY2(questions[0].startsWith(in + " holds text that looks garbled"),
-             qPrintable(questions[0]));
-    QVERIFY2(questions[0].contains("line 3") && questions[0].contains("B\u00C3\u00BC"),
-             qPrintable(questions[0]));
-    QCOMPARE(TempDir::read(w.document().WorkPath()), yes ? List.chopped(1) + "^ok~1~~~^B\xC3\xBC"
-                                                                             "cherwurm~2~~~\xA8"
-                                                         : List);
-    QCOMPARE(w.document().Edited(), yes);
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    if (asked) {
+        QVERIFY2(questions[0].startsWith(in + " holds text that looks garbled"),
+                 qPrintable(questions[0]));
+        QVERIFY2(questions[0].contains("line 3") && questions[0].contains("B\u00C3\u00BC"),
+                 qPrintable(questions[0]));
+    } else {
+        QVERIFY2(w.statusText().contains("text that looks garbled in 1 of them, kept as it was "
+                                         "in the file (first at line 3 (Program): "
+                                         "B\u00C3\u00BCcherwurm)"),
+                 qPrintable(w.statusText()));
+    }
+    QCOMPARE(TempDir::read(w.document().WorkPath()),
+             appended.isEmpty() ? List : List.chopped(1) + appended + '\xA8');
+    QCOMPARE(w.document().Edited(), !appended.isEmpty());
 }
 
 QTEST_MAIN(TestExchangeWindow)

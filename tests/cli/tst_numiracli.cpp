@@ -275,21 +275,29 @@ void TestNumiraCli::changes_data()
         << QByteArray() << "in.json" << QByteArray("[{\"program\":\"a^b\"}]")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.json"} << 2 << QByteArray()
         << "Entry 1, \"program\": \"^\" separates names and fields";
+    // Windows-1252 by its "é", so the UTF-8 "ü" after it reads garbled.
+    const QByteArray misread("Program,Serial\r\nCaf\xE9,0\r\nB\xC3\xBC"
+                             "cher,1\r\n");
     QTest::newRow("import refused: garbled text, with its place")
-        << list << "in.csv"
-        << QByteArray("Program,Serial\r\nB\xC3\x83\xC2\xBC"
-                      "cher,1\r\n")
-        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
-        << "Line 2 (Program): the text looks garbled, as UTF-8 read as Windows-1252: "
+        << list << "in.csv" << misread << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2
+        << QByteArray()
+        << "Line 3 (Program): the text looks garbled, as UTF-8 read as Windows-1252: "
            "\"B\u00C3\u00BCcher\" (--accept-garbled imports it as it is); nothing was written";
     QTest::newRow("import: garbled text taken when accepted")
+        << list << "in.csv" << misread
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--accept-garbled"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^Caf\xE9~0~~~^B\xC3\xBC"
+                      "cher~1~~~\xA8")
+        << "2 entries added";
+    QTest::newRow("import: garbled text of a UTF-8 file taken and counted")
         << list << "in.csv"
         << QByteArray("Program,Serial\r\nB\xC3\x83\xC2\xBC"
                       "cher,1\r\n")
-        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--accept-garbled"} << 0
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 0
         << QByteArray("NRQ^a~1~2~3~4^B\xC3\xBC"
                       "cher~1~~~\xA8")
-        << "1 entry added";
+        << "1 entry added to {dir}/l.nrq\n1 entry holds text that looks garbled, kept as it was "
+           "in the file (first at line 2 (Program): B\u00C3\u00BCcher)";
     QTest::newRow("import refused: a workbook that is no zip archive")
         << list << "in.xlsx" << QByteArray("Program\r\nx\r\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 2 << QByteArray()
@@ -715,7 +723,7 @@ void TestNumiraCli::addImportAndRestoreKeepVersions()
     const QStringList still = kept;
     QCOMPARE(cli(dir, {"add", "{dir}/keys.nrq", "--program", "Fifth", "--no-backup"}).status, 0);
     QCOMPARE(cli(dir, {"import", "{dir}/keys.nrq", "{dir}/more.csv", "--no-backup"}).status, 0);
-    dir.write("bad.csv", "Program,Serial\r\nB\xC3\x83\xC2\xBC"
+    dir.write("bad.csv", "Program,Serial\r\nCaf\xE9,0\r\nB\xC3\xBC"
                          "cher,1\r\n");
     before = TempDir::read(list);
     QCOMPARE(cli(dir, {"import", "{dir}/keys.nrq", "{dir}/bad.csv"}).status, 2);

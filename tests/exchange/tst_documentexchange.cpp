@@ -184,11 +184,13 @@ void TestDocumentExchange::refusedImportLeavesEverything_data()
     QTest::newRow("csv: a ragged row after many") << "in.csv" << many + "x,1,2\r\n"
                                                   << "line 20002, column 3"
                                                   << "";
-    QTest::newRow("csv: garbled text after many") << "in.csv"
-                                                  << many + "x,B\xC3\x83\xC2\xBC"
-                                                            "cher\r\n"
-                                                  << "line 20002 (Serial)"
-                                                  << "";
+    // Windows-1252 by its first entry, so its UTF-8 reads garbled.
+    QTest::newRow("csv: garbled text after many")
+        << "in.csv"
+        << many.replace("Program 0,", "Caf\xE9,") + "x,B\xC3\x83\xC2\xBC"
+                                                    "cher\r\n"
+        << "line 20002 (Serial)"
+        << "";
 }
 
 void TestDocumentExchange::refusedImportLeavesEverything()

@@ -446,20 +446,47 @@ void TestXlsx::garbledImportWaitsForTheCaller_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("place");
-    QTest::newRow("csv") << "in.csv"
-                         << QByteArray(
-                                "Program,Serial\r\nfine,1\r\nok,\"a\nB\xC3\x83\xC2\xBC\"\r\n")
-                         << "line 3 (Serial)";
+    // Refused unless accepted: only a CSV file read as Windows-1252 could have misread its
+    // UTF-8; in any other file the text was garbled before, and it is taken and counted.
+    QTest::addColumn<bool>("refused");
+    const QByteArray garbled("B\xC3\x83\xC2\xBC");
+    QTest::newRow("csv in utf-8")
+        << "in.csv" << QByteArray("Program,Serial\r\nfine,1\r\nok,\"a\nB\xC3\x83\xC2\xBC\"\r\n")
+        << "line 3 (Serial)" << false;
+    QTest::newRow("csv with a byte-order mark")
+        << "in.csv"
+        << "\xEF\xBB\xBFProgram,Serial\r\n" + garbled + ",1\r\n"
+        << "line 2 (Program)" << false;
+    QTest::newRow("csv in utf-16") << "in.csv" << QByteArray("\xFF\xFE") + [] {
+        const QString text = QStringLiteral("Program,Serial\r\nB\u00C3\u00BC,1\r\n");
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), 2 * text.size());
+    }() << "line 2 (Program)" << false;
+    // A byte that is no UTF-8 makes it Windows-1252; the UTF-8 in it then reads garbled.
+    QTest::newRow("csv read as windows-1252")
+        << "in.csv"
+        << "Program,Serial\r\nCaf\xE9,1\r\nB\xC3\xBC" + QByteArray(",2\r\n") << "line 3 (Program)"
+        << true;
     QTest::newRow("json")
         << "in.json"
         << QByteArray("[{\"program\":\"fine\"},{\"extra\":[\"x\",\"\xC3\x83\xC2\xA9\"]}]")
-        << "entry 2, \"extra\"";
+        << "entry 2, \"extra\"" << false;
     QTest::newRow("xlsx") << "in.xlsx"
                           << XlsxParts::zipOf(XlsxParts::workbook(
                                  Header +
                                  "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>B\xC3\x83"
                                  "\xC2\xBC</t></is></c></row>"))
-                          << "row 4 (Program)";
+                          << "row 4 (Program)" << false;
+    QTest::newRow("ods") << "in.ods"
+                         << XlsxParts::odsOf(
+                                {{QStringLiteral("S"),
+                                  {{QStringLiteral("Program")}, {QString::fromUtf8(garbled)}}}})
+                         << "row 2 (Program)" << false;
+    QTest::newRow("keepass xml")
+        << "in.xml"
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KeePassFile><Root><Group><Name>R</Name>"
+           "<Entry><String><Key>Title</Key><Value>" +
+               garbled + "</Value></String></Entry></Group></Root></KeePassFile>"
+        << "entry 1, \"program\"" << false;
 }
 
 void TestXlsx::garbledImportWaitsForTheCaller()
@@ -467,6 +494,7 @@ void TestXlsx::garbledImportWaitsForTheCaller()
     QFETCH(QString, name);
     QFETCH(QByteArray, file);
     QFETCH(QString, place);
+    QFETCH(bool, refused);
     TempDir dir;
     const QByteArray list("NRQ^a~1\xA8");
     auto doc = opened(dir, list);
@@ -475,19 +503,25 @@ void TestXlsx::garbledImportWaitsForTheCaller()
 
     // Found first, without writing; then refused as a whole, or taken when accepted.
     const DocumentExchange::Inspection inspection = DocumentExchange::inspect(path, format);
-    QVERIFY(inspection.garbled);
-    QCOMPARE(inspection.garbled->place.text(), place);
-    QVERIFY(inspection.garbled->problem().contains(QStringLiteral("Ã")));
-    try {
-        DocumentExchange::importEntries(*doc, path, format);
-        QFAIL("the garbled file was imported");
-    } catch (const ExchangeError& e) {
-        QCOMPARE(e.place().text(), place);
+    QCOMPARE(bool(inspection.garbled), refused);
+    if (refused) {
+        QCOMPARE(inspection.garbled->place.text(), place);
+        QVERIFY(inspection.garbled->problem().contains(QStringLiteral("Ã")));
+        try {
+            DocumentExchange::importEntries(*doc, path, format);
+            QFAIL("the garbled file was imported");
+        } catch (const ExchangeError& e) {
+            QCOMPARE(e.place().text(), place);
+        }
+        QCOMPARE(doc->work().bytes(), QByteArrayView(list));
     }
-    QCOMPARE(doc->work().bytes(), QByteArrayView(list));
-    const auto result =
-        DocumentExchange::importEntries(*doc, path, format, {}, DocumentExchange::Garbled::Accept);
+    const auto result = DocumentExchange::importEntries(
+        *doc, path, format, {},
+        refused ? DocumentExchange::Garbled::Accept : DocumentExchange::Garbled::Refuse);
     QCOMPARE(result.added, inspection.entries);
+    QCOMPARE(result.garbled, 1);
+    QVERIFY(result.firstGarbled);
+    QCOMPARE(result.firstGarbled->place.text(), place);
     QVERIFY(doc->work().bytes().contains(QByteArrayView("\xC3\xBC")) ||
             doc->work().bytes().contains(QByteArrayView("\xC3\xA9")));
 }

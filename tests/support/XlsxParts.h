@@ -127,4 +127,32 @@ inline QByteArray textSheet(const QList<QStringList>& rows)
     return zipOf(workbook(xml));
 }
 
+// An ODS spreadsheet whose content.xml holds the sheets given: each a name and its rows of
+// text cells (empty texts as empty cells).
+inline QByteArray odsOf(const QList<QPair<QString, QList<QStringList>>>& sheets)
+{
+    QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
+                         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">"
+                         "<office:body><office:spreadsheet>";
+    for (const auto& [name, rows] : sheets) {
+        content += "<table:table table:name=\"" + name.toHtmlEscaped().toUtf8() + "\">";
+        for (const QStringList& row : rows) {
+            content += "<table:table-row>";
+            for (const QString& cell : row)
+                content += cell.isEmpty()
+                               ? QByteArray("<table:table-cell/>")
+                               : "<table:table-cell office:value-type=\"string\">"
+                                 "<text:p>" +
+                                     cell.toHtmlEscaped().toUtf8() + "</text:p></table:table-cell>";
+            content += "</table:table-row>";
+        }
+        content += "</table:table>";
+    }
+    content += "</office:spreadsheet></office:body></office:document-content>";
+    return zipOf({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                  {QStringLiteral("content.xml"), content}});
+}
+
 } // namespace XlsxParts

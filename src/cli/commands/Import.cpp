@@ -227,12 +227,17 @@ int import(Context& c)
         request.garbled = ImportRequest::Garbled::Accept;
 
     ListFileAppender appender(target, SafeFile::anyPermissions(), &c.unlock);
+    qint64 garbled = 0;
+    std::optional<GarbledText::Finding> firstGarbled;
     if (listFile) {
         std::optional<ListFileReader> other;
         appender.addList(openList(c, other, source));
     } else {
         QFile in(source);
         openToImport(in);
+        // A pipe is read once, as our own export, which cannot misread its text.
+        const bool refuseGarbled = request.garbled == ImportRequest::Garbled::Refuse && !pipe &&
+                                   EntryReader::mayMisread(in, source, request);
         // Nothing is written before the whole file is read, so a refusal leaves LIST as it
         // was. The file is read on a second thread while what it read is checked and added.
         ReadAhead::read(
@@ -240,18 +245,24 @@ int import(Context& c)
                 EntryReader::read(in, source, request, add);
             },
             [&](const ReadAhead::Batch& batch) {
-                if (request.garbled == ImportRequest::Garbled::Refuse)
-                    if (const auto found = batch.garbled())
-                        throw ExchangeError(
-                            source, found->place,
-                            found->problem() +
-                                QStringLiteral(" (--accept-garbled imports it as it is)"));
+                if (!refuseGarbled)
+                    garbled += batch.countGarbled(firstGarbled);
+                else if (const auto found = batch.garbled())
+                    throw ExchangeError(
+                        source, found->place,
+                        found->problem() +
+                            QStringLiteral(" (--accept-garbled imports it as it is)"));
                 appender.addEntries(batch.bytes, qint64(batch.entries.size()));
             });
     }
     qint64 added = 0;
     replaceKeepingVersion(c, target, [&] { added = appender.commit(); });
     c.out << QStringLiteral("%1 added to %2\n").arg(counted(added, "entry", "entries"), target);
+    if (garbled > 0 && firstGarbled)
+        c.out << QStringLiteral("%1 text that looks garbled, kept as it was in the file (first "
+                                "at %2: %3)\n")
+                     .arg(counted(garbled, "entry holds", "entries hold"),
+                          firstGarbled->place.text(), firstGarbled->sample);
     c.out.flush();
     return Done;
 }
