@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -382,6 +383,87 @@ QString LockedFile::plainName(const QString& lockedPath)
     return hasLockedName(lockedPath) ? lockedPath.chopped(4) : lockedPath;
 }
 
+namespace {
+// Runs a decryption of a message that starts as `start` says, asking for a passphrase up
+// to Tries times: `once` decrypts (its data made anew each time), `undo` drops what a
+// failed one wrote. Returns how the message was locked.
+Lock decryptAsking(const QString& path, const MessageStart& start, PassphraseSource& ask,
+                   const std::function<GpgME::DecryptionResult(GpgME::Context&)>& once,
+                   const std::function<void()>& undo)
+{
+    std::unique_ptr<GpgME::Context> context = contextFor(path);
+    Loopback loopback(ask, path, PassphraseSource::Purpose::Open);
+    // A passphrase comes from us; a key's secret half is the agent's business, asked by
+    // the user's own pinentry (or a smartcard).
+    if (start.passphrase && ask.answers()) {
+        context->setPinentryMode(GpgME::Context::PinentryLoopback);
+        context->setPassphraseProvider(&loopback);
+    }
+    for (int attempt = 0;; ++attempt) {
+        loopback.setRetry(attempt > 0);
+        const GpgME::DecryptionResult result = once(*context);
+        GpgME::Error error = result.error();
+        if (!error.code() && result.isLegacyCipherNoMDC())
+            error = GpgME::Error::fromCode(GPG_ERR_BAD_DATA);
+        if (!error.code()) {
+            LockedFile::keepOutOfCoreDumps();
+            Lock lock;
+            lock.passphrase = start.passphrase;
+            for (const GpgME::DecryptionResult::Recipient& r : result.recipients())
+                if (r.keyID())
+                    lock.keys << QString::fromLatin1(r.keyID());
+            return lock;
+        }
+        undo();
+        // A source that has nothing more to give after a wrong one (a descriptor read
+        // once) ends the tries.
+        if (loopback.cancelled())
+            throw LockError(path, attempt > 0 ? LockError::Reason::WrongPassphrase
+                                              : LockError::Reason::Cancelled);
+        LockError::Reason why = reasonOf(error);
+        // A wrong passphrase shows as a session key that does not fit.
+        if (start.passphrase && !start.keys && why == LockError::Reason::Damaged &&
+            result.recipients().empty() && error.code() == GPG_ERR_BAD_KEY)
+            why = LockError::Reason::WrongPassphrase;
+        if (why == LockError::Reason::WrongPassphrase && attempt + 1 < LockedFile::Tries)
+            continue;
+        throw LockError(path, why, why == LockError::Reason::Failed ? gnupgText(error) : QString());
+    }
+}
+
+// A small secret as GnuPG writes it out, straight into wiped memory of a fixed size.
+class SecretSink : public GpgME::DataProvider
+{
+public:
+    explicit SecretSink(std::size_t room) : buffer_(QByteArray(qsizetype(room), '\0')) {}
+    bool isSupported(Operation op) const override { return op == Write || op == Release; }
+    ssize_t read(void*, size_t) override { return -1; }
+    ssize_t write(const void* buffer, size_t size) override
+    {
+        if (size > buffer_.size() - used_) {
+            errno = EFBIG;
+            return -1;
+        }
+        std::memcpy(const_cast<char*>(buffer_.data()) + used_, buffer, size);
+        used_ += size;
+        return ssize_t(size);
+    }
+    off_t seek(off_t, int) override { return -1; }
+    void release() override {}
+
+    void clear()
+    {
+        SecretText::wipe(const_cast<char*>(buffer_.data()), used_);
+        used_ = 0;
+    }
+    SecretText taken() const { return SecretText(buffer_.view().first(qsizetype(used_))); }
+
+private:
+    SecretText buffer_;
+    std::size_t used_ = 0;
+};
+} // namespace
+
 Lock LockedFile::open(const QString& path, int into, PassphraseSource& ask)
 {
     const int fd = RegularFile::openForReading(path);
@@ -393,57 +475,49 @@ Lock LockedFile::open(const QString& path, int into, PassphraseSource& ask)
     const MessageStart start = readStart(headOf(fd));
     if (!start.isMessage)
         throw LockError(path, LockError::Reason::NotLocked);
+    const Lock lock = decryptAsking(
+        path, start, ask,
+        [&](GpgME::Context& context) {
+            if (::lseek(fd, 0, SEEK_SET) < 0)
+                throw LockError(path, LockError::Reason::Failed,
+                                QString::fromLocal8Bit(std::strerror(errno)));
+            empty(into);
+            GpgME::Data cipher(fd);
+            GpgME::Data plain(into);
+            return context.decrypt(cipher, plain);
+        },
+        [into] { empty(into); });
+    (void)::lseek(into, 0, SEEK_SET);
+    return lock;
+}
 
-    std::unique_ptr<GpgME::Context> context = contextFor(path);
-    Loopback loopback(ask, path, PassphraseSource::Purpose::Open);
-    // A passphrase comes from us; a key's secret half is the agent's business, asked by
-    // the user's own pinentry (or a smartcard).
-    if (start.passphrase && ask.answers()) {
-        context->setPinentryMode(GpgME::Context::PinentryLoopback);
-        context->setPassphraseProvider(&loopback);
-    }
-    for (int attempt = 0;; ++attempt) {
-        if (::lseek(fd, 0, SEEK_SET) < 0)
-            throw LockError(path, LockError::Reason::Failed,
-                            QString::fromLocal8Bit(std::strerror(errno)));
-        empty(into);
-        GpgME::Data cipher(fd);
-        GpgME::Data plain(into);
-        loopback.setRetry(attempt > 0);
-        const GpgME::DecryptionResult result = context->decrypt(cipher, plain);
-        GpgME::Error error = result.error();
-        if (!error.code() && result.isLegacyCipherNoMDC())
-            error = GpgME::Error::fromCode(GPG_ERR_BAD_DATA);
-        if (!error.code()) {
-            keepOutOfCoreDumps();
-            Lock lock;
-            lock.passphrase = start.passphrase;
-            for (const GpgME::DecryptionResult::Recipient& r : result.recipients())
-                if (r.keyID())
-                    lock.keys << QString::fromLatin1(r.keyID());
-            (void)::lseek(into, 0, SEEK_SET);
-            return lock;
-        }
-        empty(into);
-        // A source that has nothing more to give after a wrong one (a descriptor read
-        // once) ends the tries.
-        if (loopback.cancelled())
-            throw LockError(path, attempt > 0 ? LockError::Reason::WrongPassphrase
-                                              : LockError::Reason::Cancelled);
-        LockError::Reason why = reasonOf(error);
-        // A wrong passphrase shows as a session key that does not fit.
-        if (start.passphrase && !start.keys && why == LockError::Reason::Damaged &&
-            result.recipients().empty() && error.code() == GPG_ERR_BAD_KEY)
-            why = LockError::Reason::WrongPassphrase;
-        if (why == LockError::Reason::WrongPassphrase && attempt + 1 < Tries)
-            continue;
-        throw LockError(path, why, why == LockError::Reason::Failed ? gnupgText(error) : QString());
-    }
+SecretText LockedFile::openSecret(const QString& forFile, QByteArrayView message,
+                                  PassphraseSource& ask, Lock* how)
+{
+    const MessageStart start = readStart(message);
+    if (!start.isMessage)
+        throw LockError(forFile, LockError::Reason::NotLocked);
+    if (setUp())
+        throw LockError(forFile, LockError::Reason::NoGnuPG);
+    SecretSink sink(MostSecretBytes);
+    const Lock lock = decryptAsking(
+        forFile, start, ask,
+        [&](GpgME::Context& context) {
+            sink.clear();
+            GpgME::Data cipher(message.data(), std::size_t(message.size()), false);
+            GpgME::Data plain(&sink);
+            return context.decrypt(cipher, plain);
+        },
+        [&sink] { sink.clear(); });
+    if (how)
+        *how = lock;
+    return sink.taken();
 }
 
 namespace {
-void writeLocked(const QString& path, GpgME::Data& plain, const Lock& lock, PassphraseSource& ask,
-                 QFileDevice::Permissions newFileLimit)
+// Encrypts plain into cipher as lock says, asking `ask` for a passphrase lock's passphrase.
+void encryptAs(const QString& path, GpgME::Data& plain, GpgME::Data& cipher, const Lock& lock,
+               PassphraseSource& ask)
 {
     if (!lock.isLocked())
         throw LockError(path, LockError::Reason::NoKey);
@@ -456,10 +530,6 @@ void writeLocked(const QString& path, GpgME::Data& plain, const Lock& lock, Pass
     std::vector<GpgME::Key> keys;
     if (!lock.keys.isEmpty())
         keys = keysFor(*context, path, lock.keys);
-
-    SafeFile file(path, newFileLimit, SafeFile::Kind::List);
-    DeviceSink sink(file.device());
-    GpgME::Data cipher(&sink);
     // The list compresses well, but compressing costs more time than the smaller file
     // saves; the keys named were chosen by the user, so their trust is not asked.
     auto flags =
@@ -471,9 +541,31 @@ void writeLocked(const QString& path, GpgME::Data& plain, const Lock& lock, Pass
         throw LockError(path, LockError::Reason::Cancelled);
     if (result.error().code())
         fail(path, result.error());
+}
+
+void writeLocked(const QString& path, GpgME::Data& plain, const Lock& lock, PassphraseSource& ask,
+                 QFileDevice::Permissions newFileLimit)
+{
+    if (!lock.isLocked())
+        throw LockError(path, LockError::Reason::NoKey);
+    SafeFile file(path, newFileLimit, SafeFile::Kind::List);
+    DeviceSink sink(file.device());
+    GpgME::Data cipher(&sink);
+    encryptAs(path, plain, cipher, lock, ask);
     file.commit();
 }
 } // namespace
+
+QByteArray LockedFile::lockSecret(const QString& forFile, const SecretText& secret,
+                                  const Lock& lock, PassphraseSource& ask)
+{
+    if (setUp())
+        throw LockError(forFile, LockError::Reason::NoGnuPG);
+    GpgME::Data plain(secret.data(), secret.size(), false);
+    GpgME::Data cipher;
+    encryptAs(forFile, plain, cipher, lock, ask);
+    return QByteArray::fromStdString(cipher.toString());
+}
 
 void LockedFile::write(const QString& path, int plain, const Lock& lock, PassphraseSource& ask,
                        QFileDevice::Permissions newFileLimit)

@@ -53,6 +53,30 @@ public:
     SecretText passphrase(const QString&, Purpose, bool) override { return {}; }
 };
 
+// Gives the passphrase given last once more, so that one question serves an open and
+// what follows it at once: a second message locked alike (a journal's key, then its list),
+// a new lock made to the same passphrase. The first question of an open, or one after a
+// wrong answer, goes to `asks`. The passphrase is held in wiped memory for as long as this
+// lives.
+class HeldPassphrase : public PassphraseSource
+{
+public:
+    explicit HeldPassphrase(PassphraseSource& asks) : asks_(asks) {}
+    bool answers() const override { return asks_.answers(); }
+    SecretText passphrase(const QString& file, Purpose purpose, bool retry) override
+    {
+        if (!held_.isEmpty() && !retry)
+            return SecretText(held_.view());
+        SecretText given = asks_.passphrase(file, purpose, retry);
+        held_ = SecretText(given.view());
+        return given;
+    }
+
+private:
+    PassphraseSource& asks_;
+    SecretText held_;
+};
+
 // Why a locked file could not be opened or written. The message names the file and the
 // reason; never a passphrase, never a word of the list.
 class LockError : public FileError
@@ -106,6 +130,17 @@ void write(const QString& path, int plain, const Lock& lock, PassphraseSource& a
            QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions());
 void write(const QString& path, QByteArrayView plain, const Lock& lock, PassphraseSource& ask,
            QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions());
+
+// The longest secret lockSecret takes.
+constexpr std::size_t MostSecretBytes = 256;
+// A small secret (a journal's key) locked as a file of `lock` is: an OpenPGP message of its
+// own, made in memory. Raises LockError naming forFile, the list it belongs to.
+QByteArray lockSecret(const QString& forFile, const SecretText& secret, const Lock& lock,
+                      PassphraseSource& ask);
+// The secret such a message holds, asked for as open() asks; `how` gets how it was locked.
+// Raises LockError naming forFile.
+SecretText openSecret(const QString& forFile, QByteArrayView message, PassphraseSource& ask,
+                      Lock* how = nullptr);
 
 // Keeps the process from leaving a core dump, which would carry a locked list's plain
 // text to the disk (PR_SET_DUMPABLE); for as long as the process runs.

@@ -16,6 +16,7 @@ target_sources(numira_format PRIVATE
   format/SecretText.h format/SecretText.cpp
   format/MemoryFile.h format/MemoryFile.cpp
   format/LockedFile.h format/LockedFile.cpp
+  format/SealingKey.h format/SealingKey.cpp
 )
 # An installed program is told by its documentation folder, at this path from its own.
 target_compile_definitions(numira_format PRIVATE

@@ -2,6 +2,7 @@
 
 #include "format/ListFormat.h"
 #include "format/RegularFile.h"
+#include "format/SealingKey.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -15,8 +16,8 @@
 
 namespace {
 const QByteArray Magic = QByteArrayLiteral("NRQJ");
-constexpr qint64 StartBytes = 6;      // magic and version
-constexpr qint64 FrameBytes = 4 + 4;  // first format: length before, checksum after
+constexpr qint64 StartBytes = 6;     // magic and version
+constexpr qint64 FrameBytes = 4 + 4; // first format: length before, checksum after
 // Before each record of the current format, so that a reader finds the next one after
 // damage; the checksum after the record covers its length too.
 const QByteArray Mark = QByteArrayLiteral("\xC5\x9E\x4E\x72");
@@ -37,15 +38,38 @@ quint32 getU32(const char* p)
     return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | quint32(u[3]);
 }
 
-QByteArray frame(ChangeJournal::Kind kind, const QByteArray& payload, quint16 version)
+// A save's record names the file, as the header does: it stays clear, so that a sealed
+// journal is summed up without its key.
+bool sealedKind(ChangeJournal::Kind kind)
+{
+    return kind != ChangeJournal::Kind::Saved && kind != ChangeJournal::Kind::SealedHeader;
+}
+
+// What a sealed record seals: its payload's length, the payload, and what rides with it.
+QByteArray sealedPart(const QByteArray& payload, QByteArrayView extra)
+{
+    QByteArray plain;
+    plain.reserve(4 + payload.size() + extra.size());
+    putU32(plain, quint32(payload.size()));
+    plain.append(payload);
+    plain.append(extra);
+    return plain;
+}
+
+QByteArray frame(ChangeJournal::Kind kind, const QByteArray& payload, quint16 version,
+                 const SealingKey* key = nullptr, QByteArrayView extra = {})
 {
     QByteArray body;
-    body.reserve(RecordHeadBytes + payload.size());
+    body.reserve(RecordHeadBytes + payload.size() + extra.size() + SealingKey::Overhead + 4);
     body.append(char(kind));
     const quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
     putU32(body, quint32(now >> 32));
     putU32(body, quint32(now));
-    body.append(payload);
+    // Bound to its kind and time, so that neither can be changed unseen.
+    if (key && sealedKind(kind))
+        body.append(key->seal(sealedPart(payload, extra), QByteArrayView(body)));
+    else
+        body.append(payload);
     QByteArray out;
     out.reserve(body.size() + MarkedFrameBytes);
     if (version == 1) {
@@ -70,9 +94,8 @@ QByteArray headerPayload(const ChangeJournal::Header& header)
     return payload;
 }
 
-bool readHeader(const QByteArray& payload, ChangeJournal::Header& header)
+bool readHeader(QDataStream& s, ChangeJournal::Header& header)
 {
-    QDataStream s(payload);
     quint8 untitled = 0;
     qint64 baseSize = 0;
     quint8 lastByte = 0;
@@ -87,6 +110,66 @@ bool readHeader(const QByteArray& payload, ChangeJournal::Header& header)
     return true;
 }
 
+bool readHeader(const QByteArray& payload, ChangeJournal::Header& header)
+{
+    QDataStream s(payload);
+    return readHeader(s, header);
+}
+
+// What the sealed part of a sealed header is bound to.
+const QByteArray SealedHeaderBound = QByteArrayLiteral("NRQJ sealed header");
+
+// A sealed header: the list's path and the locked key in clear, the rest sealed.
+QByteArray sealedHeaderPayload(const ChangeJournal::Header& header, const SealingKey& key)
+{
+    QByteArray inner = headerPayload(header);
+    {
+        QDataStream s(&inner, QIODevice::WriteOnly | QIODevice::Append);
+        s << header.baseFile.toUtf8() << header.baseHash;
+    }
+    QByteArray payload;
+    QDataStream s(&payload, QIODevice::WriteOnly);
+    s << header.listPath.toUtf8() << header.keyMessage << key.seal(inner, SealedHeaderBound);
+    return payload;
+}
+
+bool readSealedHeader(const QByteArray& payload, ChangeJournal::Contents& contents)
+{
+    QDataStream s(payload);
+    QByteArray path;
+    QByteArray keyMessage;
+    QByteArray sealed;
+    s >> path >> keyMessage >> sealed;
+    if (s.status() != QDataStream::Ok || keyMessage.isEmpty())
+        return false;
+    if (!contents.readable) {
+        contents.header.listPath = QString::fromUtf8(path);
+        contents.header.keyMessage = keyMessage;
+    }
+    contents.sealedHeaders.push_back(sealed);
+    return true;
+}
+
+bool openSealedHeader(const QByteArray& sealed, const SealingKey& key,
+                      ChangeJournal::Header& header)
+{
+    const std::optional<QByteArray> inner = key.open(sealed, SealedHeaderBound);
+    if (!inner)
+        return false;
+    QDataStream s(*inner);
+    ChangeJournal::Header opened = header;
+    QByteArray baseFile;
+    if (!readHeader(s, opened))
+        return false;
+    s >> baseFile >> opened.baseHash;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    opened.baseFile = QString::fromUtf8(baseFile);
+    // The clear path is the one shown before the key was known; the sealed one is the same.
+    opened.listPath = header.listPath;
+    header = opened;
+    return true;
+}
 
 // The length of the record of the first format at pos, or -1 when none whole stands there.
 qint64 v1FrameAt(const QByteArray& bytes, qint64 pos)
@@ -114,7 +197,8 @@ qint64 markedFrameAt(const QByteArray& bytes, qint64 pos)
     if (length < RecordHeadBytes || length > MostRecordBytes ||
         qint64(length) > bytes.size() - pos - MarkedFrameBytes)
         return -1;
-    if (getU32(lengthAt + 4 + length) != ChangeJournal::checksumOf(QByteArrayView(lengthAt, 4 + length)))
+    if (getU32(lengthAt + 4 + length) !=
+        ChangeJournal::checksumOf(QByteArrayView(lengthAt, 4 + length)))
         return -1;
     return length;
 }
@@ -130,7 +214,7 @@ ChangeJournal::Record recordOf(const char* body, qint64 length)
 
 bool knownChange(ChangeJournal::Kind kind)
 {
-    return kind >= ChangeJournal::Kind::Append && kind <= ChangeJournal::Kind::ColumnSort;
+    return kind >= ChangeJournal::Kind::Append && kind <= ChangeJournal::Kind::Base;
 }
 
 // No copy of the header could be read: the list is taken as untitled, named after its
@@ -256,12 +340,17 @@ void readMarked(const QByteArray& bytes, qint64 from, ChangeJournal::Contents& c
         endDamage(pos);
         ChangeJournal::Record record = recordOf(bytes.constData() + pos + 8, length);
         const qint64 end = pos + MarkedFrameBytes + length;
-        if (record.kind == Kind::Header) {
+        if (record.kind == Kind::Header || record.kind == Kind::SealedHeader) {
             // The header comes twice, so that one damaged copy costs nothing.
             secondHeaderDue = !contents.readable && contents.records.empty();
-            if (!contents.readable && readHeader(record.payload, contents.header)) {
+            const bool sealed = record.kind == Kind::SealedHeader;
+            if ((!contents.readable || sealed) &&
+                (sealed ? readSealedHeader(record.payload, contents)
+                        : readHeader(record.payload, contents.header))) {
+                if (!contents.readable)
+                    contents.headerEnd = end;
                 contents.readable = true;
-                contents.headerEnd = end;
+                contents.sealed = sealed;
             }
         } else if (!knownChange(record.kind)) {
             ++lost;
@@ -308,7 +397,7 @@ quint32 ChangeJournal::checksumOf(QByteArrayView bytes)
 bool ChangeJournal::isChange(Kind kind)
 {
     return kind != Kind::Header && kind != Kind::Sort && kind != Kind::ColumnSort &&
-           kind != Kind::Saved;
+           kind != Kind::Saved && kind != Kind::Base && kind != Kind::SealedHeader;
 }
 
 void ChangeJournal::fail(const QString& reason) noexcept
@@ -334,10 +423,11 @@ bool ChangeJournal::writeAll(const QByteArray& bytes) noexcept
     return true;
 }
 
-void ChangeJournal::start(const QString& path, const Header& header) noexcept
+void ChangeJournal::start(const QString& path, const Header& header, const SealingKey* key) noexcept
 {
     close();
     path_ = path;
+    key_ = key;
     failed_ = false;
     error_.clear();
     try {
@@ -361,7 +451,9 @@ void ChangeJournal::start(const QString& path, const Header& header) noexcept
         start.append(char(FormatVersion >> 8));
         start.append(char(FormatVersion & 0xFF));
         // Twice, so that damage to one copy costs nothing.
-        const QByteArray headerRecord = frame(Kind::Header, headerPayload(header), version_);
+        const QByteArray headerRecord =
+            key ? frame(Kind::SealedHeader, sealedHeaderPayload(header, *key), version_)
+                : frame(Kind::Header, headerPayload(header), version_);
         start.append(headerRecord);
         start.append(headerRecord);
         if (writeAll(start)) {
@@ -373,11 +465,13 @@ void ChangeJournal::start(const QString& path, const Header& header) noexcept
     }
 }
 
-void ChangeJournal::resume(const QString& path, qint64 soundBytes, quint16 version) noexcept
+void ChangeJournal::resume(const QString& path, qint64 soundBytes, quint16 version,
+                           const SealingKey* key) noexcept
 {
     close();
     path_ = path;
     version_ = version;
+    key_ = key;
     failed_ = false;
     error_.clear();
     try {
@@ -405,12 +499,12 @@ void ChangeJournal::resume(const QString& path, qint64 soundBytes, quint16 versi
     }
 }
 
-void ChangeJournal::add(Kind kind, const QByteArray& payload) noexcept
+void ChangeJournal::add(Kind kind, const QByteArray& payload, QByteArrayView extra) noexcept
 {
     if (!file_ || failed_)
         return;
     try {
-        if (writeAll(frame(kind, payload, version_)))
+        if (writeAll(frame(kind, payload, version_, key_, extra)))
             syncPending_ = true;
     } catch (const std::exception&) {
         fail(QCoreApplication::translate("ChangeJournal", "Cannot record the change"));
@@ -479,7 +573,8 @@ ChangeJournal::Contents ChangeJournal::read(const QString& path)
         contents.problem =
             QCoreApplication::translate("ChangeJournal", "The record of changes is damaged");
     }
-    if (!contents.readable && !contents.records.empty())
+    // A sealed journal's key is in its header only: without one, nothing of it opens.
+    if (!contents.readable && !contents.records.empty() && !path.endsWith(SealedSuffix))
         recoverHeader(path.chopped(int(QStringLiteral(".journal").size())), contents);
     if (!contents.readable) {
         contents.damaged = true;
@@ -489,12 +584,58 @@ ChangeJournal::Contents ChangeJournal::read(const QString& path)
     return contents;
 }
 
+bool ChangeJournal::unseal(Contents& contents, const SealingKey& key)
+{
+    if (!contents.sealed)
+        return true;
+    bool opened = false;
+    for (const QByteArray& sealed : contents.sealedHeaders)
+        if (!opened)
+            opened = openSealedHeader(sealed, key, contents.header);
+    if (!opened)
+        return false;
+    std::vector<Record> kept;
+    kept.reserve(contents.records.size());
+    int lost = 0; // records that did not open since the last one kept
+    for (Record& record : contents.records) {
+        if (!sealedKind(record.kind)) {
+            record.lostBefore += lost;
+            lost = 0;
+            kept.push_back(std::move(record));
+            continue;
+        }
+        QByteArray bound(1, char(record.kind));
+        const quint64 time = quint64(record.msecsSinceEpoch);
+        putU32(bound, quint32(time >> 32));
+        putU32(bound, quint32(time));
+        const std::optional<QByteArray> plain = key.open(record.payload, bound);
+        const quint32 length = plain && plain->size() >= 4 ? getU32(plain->constData()) : 0;
+        if (!plain || plain->size() < 4 || qint64(length) > plain->size() - 4) {
+            lost += record.lostBefore + 1;
+            contents.damaged = true;
+            continue;
+        }
+        record.payload = plain->sliced(4, length);
+        record.extra = plain->sliced(4 + length);
+        record.lostBefore += lost;
+        lost = 0;
+        kept.push_back(std::move(record));
+    }
+    contents.lostAtEnd += lost;
+    contents.records = std::move(kept);
+    if (contents.damaged && contents.problem.isEmpty())
+        contents.problem =
+            QCoreApplication::translate("ChangeJournal", "The record of changes is damaged");
+    return true;
+}
+
 ChangeJournal::Summary ChangeJournal::summarize(const QString& path)
 {
     const Contents contents = read(path);
     Summary summary;
     summary.readable = contents.readable;
     summary.foreign = contents.foreign;
+    summary.sealed = contents.sealed;
     summary.damaged = contents.damaged;
     summary.problem = contents.problem;
     summary.listPath = contents.header.listPath;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class SealingKey;
+
 // The changes made to an open list since its working copy was made, kept in an
 // append-only file beside the working copy ("<working copy>.journal"), so that a
 // program that ends without closing the list (a crash, a power cut) leaves enough to
@@ -26,6 +28,15 @@
 // records after it and the working copy. Journals of the first format (no marks) are still
 // read, up to their first damage, and written on in their own format.
 //
+// A locked list's journal is sealed (a SealingKey given to start): every record's payload
+// but a save's (which names the file, as the header does) is sealed with the key, bound to
+// its kind and time, and an append's record carries the appended bytes themselves, as the
+// working copy of a locked list lives in memory only. Its header (kind SealedHeader) holds
+// in clear only the list's path and the key, locked as the list is (an OpenPGP message);
+// the rest of it is sealed. Kinds and times stay clear, so that a sealed journal is found
+// and summed up without its key; unseal() opens the rest once the key is known, a record
+// that does not open counting as damage like one whose checksum fails.
+//
 // Writing never throws: a record that cannot be written leaves the journal failed
 // (failed(), error()), and no record is written after it, so what stands on disk is
 // always a readable prefix.
@@ -34,15 +45,17 @@ class ChangeJournal
 public:
     enum class Kind : quint8 {
         Header = 1,
-        Append = 2,      // entries appended to the working copy, with their rows
-        RemoveRows = 3,  // the rows of some entries removed
-        InsertRows = 4,  // rows put back at given positions
-        Overlay = 5,     // an entry's applied fields stored or dropped
-        Rename = 6,      // an entry's name changed
-        Sort = 7,        // the rows sorted by name; no change to the list's content
-        Saved = 8,       // the list was written to its file: no unsaved changes now
-        Replaced = 9,    // the whole list was replaced (a backup restored)
-        ColumnSort = 10, // the rows sorted by a field's column; no change to the content
+        Append = 2,        // entries appended to the working copy, with their rows
+        RemoveRows = 3,    // the rows of some entries removed
+        InsertRows = 4,    // rows put back at given positions
+        Overlay = 5,       // an entry's applied fields stored or dropped
+        Rename = 6,        // an entry's name changed
+        Sort = 7,          // the rows sorted by name; no change to the list's content
+        Saved = 8,         // the list was written to its file: no unsaved changes now
+        Replaced = 9,      // the whole list was replaced (a backup restored)
+        ColumnSort = 10,   // the rows sorted by a field's column; no change to the content
+        Base = 11,         // a piece of the list the journal began on (sealed journals only)
+        SealedHeader = 12, // the header of a sealed journal
     };
 
     struct Header
@@ -51,6 +64,11 @@ public:
         bool untitled = false;
         qint64 baseSize = 0;      // the working copy's size when it was made
         char baseLastByte = '\0'; // and its last byte, which the first append overwrites
+        // Sealed journals only: the journal's key as an OpenPGP message (clear), and, sealed,
+        // the locked file whose plain text the working copy began as and that text's hash.
+        QByteArray keyMessage;
+        QString baseFile;
+        QByteArray baseHash;
     };
 
     struct Record
@@ -58,6 +76,7 @@ public:
         Kind kind = Kind::Header;
         qint64 msecsSinceEpoch = 0;
         QByteArray payload;
+        QByteArray extra;   // what rode with it in a sealed journal: an append's bytes
         qint64 end = 0;     // offset in the file just after the record
         int lostBefore = 0; // records damage took between this one and the one before
     };
@@ -66,16 +85,18 @@ public:
     struct Contents
     {
         bool readable = false;        // a header was read, or made again from the records
+        bool sealed = false;          // a sealed journal's: unseal() before replaying it
         bool foreign = false;         // a whole start that is not this format's
         bool headerRecovered = false; // no copy of the header could be read
         quint16 version = FormatVersion;
         Header header;
-        std::vector<Record> records; // the changes after the header that could be read
-        qint64 headerEnd = 0;        // offset just after the header
-        qint64 soundBytes = 0;       // bytes up to the end of the last whole record
-        bool damaged = false;        // something could not be read
-        int lostAtEnd = 0;           // records damage took after the last one read
-        QString problem;             // why the file is unreadable or damaged
+        std::vector<Record> records;           // the changes after the header that could be read
+        qint64 headerEnd = 0;                  // offset just after the header
+        qint64 soundBytes = 0;                 // bytes up to the end of the last whole record
+        bool damaged = false;                  // something could not be read
+        int lostAtEnd = 0;                     // records damage took after the last one read
+        QString problem;                       // why the file is unreadable or damaged
+        std::vector<QByteArray> sealedHeaders; // the sealed part of each header copy read
     };
 
     // What the recovery at start needs to know of a journal without replaying it.
@@ -84,6 +105,7 @@ public:
         bool readable = false;
         bool foreign = false;
         bool damaged = false;
+        bool sealed = false;
         int lost = 0; // changes after the last save that damage took
         QString problem;
         QString listPath;
@@ -100,16 +122,23 @@ public:
     ChangeJournal& operator=(const ChangeJournal&) = delete;
 
     static QString pathFor(const QString& workPath);
+    // How the name of a sealed journal ends. It stands in the state folder on its own, with
+    // no working copy beside it: "<list's file name>.sealed", or "<name>.<n>.sealed".
+    static constexpr QLatin1String SealedSuffix{".sealed"};
 
-    // Starts a new journal at path (replacing any), owner-only, with its header, synced.
-    // Never throws; a journal that cannot be made is failed().
-    void start(const QString& path, const Header& header) noexcept;
+    // Starts a new journal at path (replacing any), owner-only, with its header, synced;
+    // sealed with key when one is given (it must outlive the journal's writing). Never
+    // throws; a journal that cannot be made is failed().
+    void start(const QString& path, const Header& header, const SealingKey* key = nullptr) noexcept;
     // Goes on writing an existing journal of the given format version after its first
     // soundBytes bytes; anything after them (a cut or damaged record) is cut off first.
-    // Never throws.
-    void resume(const QString& path, qint64 soundBytes, quint16 version = FormatVersion) noexcept;
-    // Adds a record. Never throws; does nothing once failed().
-    void add(Kind kind, const QByteArray& payload) noexcept;
+    // A sealed one goes on sealed with key. Never throws.
+    void resume(const QString& path, qint64 soundBytes, quint16 version = FormatVersion,
+                const SealingKey* key = nullptr) noexcept;
+    // Adds a record; extra rides with it in a sealed journal (see Record::extra). Never
+    // throws; does nothing once failed().
+    void add(Kind kind, const QByteArray& payload, QByteArrayView extra = {}) noexcept;
+    bool isSealed() const { return key_ != nullptr; }
     // Puts every record added so far on the disk.
     void sync() noexcept;
     bool syncPending() const { return syncPending_; }
@@ -125,6 +154,10 @@ public:
     const QString& error() const { return error_; }
 
     static Contents read(const QString& path);
+    // Opens what a sealed journal's contents seal, with its key: the header's sealed part
+    // and every record's payload. A record that does not open is dropped and counted as
+    // lost; false when no copy of the header opens (nothing can be replayed then).
+    static bool unseal(Contents& contents, const SealingKey& key);
     static Summary summarize(const QString& path);
     // Whether the journal at path must be kept: changes not saved, any damage, or a file
     // that cannot be read as a journal of this version (left to the user, never thrown
@@ -143,6 +176,7 @@ private:
     std::unique_ptr<QFile> file_;
     QString path_;
     quint16 version_ = FormatVersion; // of the journal being written
+    const SealingKey* key_ = nullptr; // of a sealed journal
     bool failed_ = false;
     bool syncPending_ = false;
     QString error_;

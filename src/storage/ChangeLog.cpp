@@ -1,11 +1,18 @@
 #include "storage/ChangeLog.h"
 
+#include "format/SealingKey.h"
 #include "storage/WorkingCopy.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
 
 namespace {
 // Changes are on the disk within a second of being made: syncing each one would cost
 // more than a change may.
 constexpr int SyncDelayMs = 500;
+// The list a sealed journal began on goes into it in pieces of this size, so that damage
+// costs a piece, not the list.
+constexpr qsizetype BasePieceBytes = 4 << 20;
 } // namespace
 
 ChangeLog::ChangeLog(WorkingCopy& work, QObject* parent) : QObject(parent), work_(work)
@@ -19,6 +26,7 @@ void ChangeLog::start(const QString& workPath, const ChangeJournal::Header& head
 {
     syncTimer_.stop();
     failureSaid_ = false;
+    dropSealing();
     journal_.start(ChangeJournal::pathFor(workPath), header);
     reportFailure();
 }
@@ -27,15 +35,87 @@ void ChangeLog::resume(const QString& path, qint64 soundBytes, quint16 version) 
 {
     syncTimer_.stop();
     failureSaid_ = false;
+    dropSealing();
     journal_.resume(path, soundBytes, version);
     reportFailure();
 }
 
-void ChangeLog::add(const ChangeRecord& record) noexcept
+void ChangeLog::startSealed(Sealing sealing, const ChangeJournal::Header& header) noexcept
+{
+    syncTimer_.stop();
+    failureSaid_ = false;
+    journal_.close();
+    dropSealing();
+    sealing_ = std::move(sealing);
+    journal_.start(sealing_.path, header, sealing_.key.get());
+    reportFailure();
+}
+
+void ChangeLog::resumeSealed(Sealing sealing, qint64 soundBytes, quint16 version) noexcept
+{
+    syncTimer_.stop();
+    failureSaid_ = false;
+    journal_.close();
+    dropSealing();
+    sealing_ = std::move(sealing);
+    journal_.resume(sealing_.path, soundBytes, version, sealing_.key.get());
+    reportFailure();
+}
+
+void ChangeLog::startFailed(const QString& file, const QString& reason) noexcept
+{
+    remove();
+    failureSaid_ = true;
+    emit failed(file, reason);
+}
+
+void ChangeLog::keepBase(QByteArrayView base) noexcept
+{
+    if (!journal_.isOpen() || !journal_.isSealed())
+        return;
+    try {
+        for (qsizetype at = 0; at < base.size(); at += BasePieceBytes) {
+            QByteArray payload;
+            QDataStream s(&payload, QIODevice::WriteOnly);
+            s << qint64(at);
+            journal_.add(ChangeJournal::Kind::Base, payload,
+                         base.sliced(at, std::min(BasePieceBytes, base.size() - at)));
+        }
+    } catch (const std::exception&) {
+        startFailed(journal_.path(),
+                    QCoreApplication::translate("ChangeJournal", "Cannot record the change"));
+        return;
+    }
+    reportFailure();
+    if (journal_.syncPending() && !syncTimer_.isActive())
+        syncTimer_.start();
+}
+
+void ChangeLog::dropSealing() noexcept
+{
+    // The key goes after the journal it seals; the lock after the file it marks.
+    sealing_.key.reset();
+    sealing_.lock.reset();
+    sealing_.path.clear();
+}
+
+void ChangeLog::add(const ChangeRecord& record, quint32 entries) noexcept
 {
     if (!journal_.isOpen())
         return;
-    journal_.add(record.kind, record.payload);
+    QByteArray extra;
+    if (journal_.isSealed() && record.kind == ChangeJournal::Kind::Append)
+        if (const auto change = record.decode()) {
+            // A locked list's working copy lives in memory only: its appended bytes ride
+            // with their record.
+            const auto& append = std::get<ChangeRecord::Append>(*change);
+            const QByteArrayView bytes = work_.bytes();
+            if (append.to <= bytes.size())
+                extra = ChangeRecord::AppendedBytes{entries, bytes.sliced(append.from,
+                                                                          append.to - append.from)}
+                            .extra();
+        }
+    journal_.add(record.kind, record.payload, extra);
     reportFailure();
     if (journal_.syncPending() && !syncTimer_.isActive())
         syncTimer_.start();
@@ -56,12 +136,14 @@ void ChangeLog::close() noexcept
 {
     syncTimer_.stop();
     journal_.close();
+    dropSealing();
 }
 
 void ChangeLog::remove() noexcept
 {
     syncTimer_.stop();
     journal_.remove();
+    dropSealing();
 }
 
 void ChangeLog::reportFailure()

@@ -3,10 +3,14 @@
 #include "storage/ChangeJournal.h"
 #include "storage/ChangeRecord.h"
 
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
+class SealingKey;
 class WorkingCopy;
 
 // The open list's journal as the document keeps it: the records of its changes go to a
@@ -27,8 +31,31 @@ public:
     // Goes on writing the journal at path, of that format version, after its first
     // soundBytes bytes.
     void resume(const QString& path, qint64 soundBytes, quint16 version) noexcept;
-    // Keeps a change; nothing while no journal is open.
-    void add(const ChangeRecord& record) noexcept;
+
+    // A locked list's journal, sealed with key: its place in the state folder and the lock
+    // that marks it in use (held until it is closed or removed), so no other program
+    // offers it meanwhile.
+    struct Sealing
+    {
+        QString path;
+        std::unique_ptr<QLockFile> lock;
+        std::shared_ptr<const SealingKey> key;
+    };
+    // Starts a new sealed journal with its header; see start().
+    void startSealed(Sealing sealing, const ChangeJournal::Header& header) noexcept;
+    // Goes on writing a sealed journal after its first soundBytes bytes.
+    void resumeSealed(Sealing sealing, qint64 soundBytes, quint16 version) noexcept;
+    // A sealed journal could not be started (its key cannot be locked): said as a failed
+    // journal is, and nothing is recorded until the next one starts.
+    void startFailed(const QString& file, const QString& reason) noexcept;
+    bool isSealed() const { return journal_.isSealed(); }
+    // Puts the list the sealed journal began on into it, so that a restore needs no file for
+    // it (the file it came from is about to be replaced, or there was none).
+    void keepBase(QByteArrayView base) noexcept;
+    // Keeps a change; nothing while no journal is open. entries: how many entries the
+    // list has met, this change's included (a sealed journal keeps it with an append, so
+    // that the entries after an append damage took keep their numbers).
+    void add(const ChangeRecord& record, quint32 entries = 0) noexcept;
     // Puts the working copy's appended bytes and the records kept on the disk now.
     void sync() noexcept;
     bool syncPending() const { return journal_.syncPending(); }
@@ -45,8 +72,10 @@ signals:
 
 private:
     void reportFailure();
+    void dropSealing() noexcept;
 
     WorkingCopy& work_;
+    Sealing sealing_;
     ChangeJournal journal_;
     QTimer syncTimer_;
     bool failureSaid_ = false;

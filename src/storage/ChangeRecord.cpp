@@ -228,7 +228,29 @@ std::optional<ChangeRecord::Change> ChangeRecord::decode() const
     case Kind::Replaced:
         return Replaced{};
     case Kind::Header:
+    case Kind::Base:
+    case Kind::SealedHeader:
         break;
     }
     return std::nullopt;
+}
+
+QByteArray ChangeRecord::AppendedBytes::extra() const
+{
+    QByteArray out;
+    out.reserve(4 + bytes.size());
+    const char count[4] = {char(entries >> 24), char(entries >> 16), char(entries >> 8),
+                           char(entries)};
+    out.append(count, 4);
+    out.append(bytes);
+    return out;
+}
+
+std::optional<ChangeRecord::AppendedBytes> ChangeRecord::AppendedBytes::of(QByteArrayView extra)
+{
+    if (extra.size() < 4)
+        return std::nullopt;
+    const auto* u = reinterpret_cast<const unsigned char*>(extra.data());
+    return AppendedBytes{quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3],
+                         extra.sliced(4)};
 }

@@ -80,6 +80,19 @@ struct ChangeRecord
     QByteArray payload;
 
     static ChangeRecord of(const Change& change);
+
+    // What rides with an append's record in a sealed journal (ChangeJournal::Record::extra),
+    // whose working copy lives in memory only: the bytes appended, and how many entries the
+    // list had met after it, so that the entries of later appends keep their numbers when
+    // damage took this one.
+    struct AppendedBytes
+    {
+        quint32 entries = 0;
+        QByteArrayView bytes;
+        QByteArray extra() const;
+        // None when extra is too short to be one.
+        static std::optional<AppendedBytes> of(QByteArrayView extra);
+    };
     // The change the record holds; none for a record that cannot be one (damage, or a
     // kind this version does not know).
     std::optional<Change> decode() const;
