@@ -13,7 +13,8 @@
 class ColumnMap
 {
 public:
-    // ExtraLines is our own export's Extra column: the fields after the fourth, one a line.
+    // ExtraLines is our own export's Extra column: the fields after the fourth in one text
+    // (ExchangeEntry::joinFurther).
     // It has no word, since only our own headings choose it.
     enum class Field { Skip, Program, Serial, Company, OS, Version, Extra, ExtraLines };
     static constexpr std::size_t FieldCount = 8;
@@ -38,7 +39,7 @@ public:
     // Whether the headings are those of our own export (each of Program, Serial, Company,
     // OS, Version and Extra at most once, Program among them, letter case and surrounding
     // spaces aside): such a file needs no choice of columns, and its Extra column holds
-    // the fields after the fourth one a line, as the export wrote them.
+    // the fields after the fourth as the export wrote them.
     static bool isOwnExport(const QStringList& headings);
     // Our own export's map for its headings: each of ours to its field (Extra to
     // ExtraLines), any other heading skipped. The index of the first heading of ours met a

@@ -47,8 +47,8 @@ void readCsv(QIODevice& in, const QString& fileName, const ImportRequest& reques
 // Our own export: RFC 4180 with a header line (an optional UTF-8 byte-order mark before it).
 // Columns are found by their heading (Program, Serial, Company, OS, Version, Extra; letter
 // case and surrounding spaces aside) in any order; a missing one reads as empty, an
-// unknown one is skipped, a missing Program column is refused. Extra splits into the
-// fields after the fourth at its line breaks. Blank lines are skipped; a line with more
+// unknown one is skipped, a missing Program column is refused. Extra gives the
+// fields after the fourth (ExchangeEntry::splitFurther). Blank lines are skipped; a line with more
 // fields than the header is refused, one with fewer has the rest empty.
 void readCsv(QIODevice& in, const QString& fileName, const Sink& sink,
              const Progress& progress = {});

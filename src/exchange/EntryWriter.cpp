@@ -109,13 +109,10 @@ void CsvWriter::write(QByteArrayView program, std::span<const QByteArrayView> fi
         field(i < fields.size() ? fields[i] : QByteArrayView());
     }
     block_.append(',');
-    QByteArray extra;
-    for (std::size_t i = NamedFields; i < fields.size(); ++i) {
-        if (i > NamedFields)
-            extra.append(CrLf);
-        extra.append(fields[i]);
-    }
-    field(extra);
+    extra_.resize(0);
+    if (fields.size() > NamedFields)
+        ExchangeEntry::joinFurther(fields.subspan(NamedFields), extra_);
+    field(extra_);
     block_.append(CrLf);
     flushIfFull();
 }

@@ -66,9 +66,9 @@ private:
 // RFC 4180: a header line "Program,Serial,Company,OS,Version,Extra", then one line per
 // entry ending in CR LF. Every field is quoted, its quotes doubled, so that a spreadsheet
 // told to take quoted fields as text keeps versions and serials as they are; the line
-// breaks of a serial stay inside its field. Extra holds the fields after the fourth,
-// joined by CR LF. A UTF-8 byte-order mark comes first unless byteOrderMark is false: a
-// spreadsheet needs it to read the text as UTF-8.
+// breaks of a serial stay inside its field. Extra holds the fields after the fourth
+// (ExchangeEntry::joinFurther). A UTF-8 byte-order mark comes first unless byteOrderMark is false:
+// a spreadsheet needs it to read the text as UTF-8.
 class CsvWriter : public EntryWriter
 {
 public:
@@ -79,6 +79,7 @@ public:
 
 private:
     void field(QByteArrayView listText);
+    QByteArray extra_;
 };
 
 // An array of objects {"program", "serial", "company", "os", "version", "extra": [...]},

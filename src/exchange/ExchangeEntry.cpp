@@ -1,5 +1,9 @@
 #include "exchange/ExchangeEntry.h"
 
+#include "format/EntryRecord.h"
+#include "format/ListFormat.h"
+
+#include <algorithm>
 #include <cstring>
 
 void toCrLf(QByteArray& text)
@@ -23,14 +27,49 @@ void toCrLf(QByteArray& text)
     text = std::move(out);
 }
 
-void ExchangeEntry::appendLines(QByteArrayView text)
+bool onlyCrLf(QByteArrayView text)
 {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            return false;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
+bool ExchangeEntry::joinFurther(std::span<const QByteArrayView> further, QByteArray& out)
+{
+    const bool asList = (further.size() == 1 && further.front().isEmpty()) ||
+                        std::any_of(further.begin(), further.end(), [](QByteArrayView f) {
+                            return f.contains('\n') || f.contains('\r');
+                        });
+    if (asList) {
+        EntryRecord::appendFields(further, out);
+        return true;
+    }
+    for (std::size_t i = 0; i < further.size(); ++i) {
+        if (i > 0)
+            out.append("\r\n");
+        out.append(further[i]);
+    }
+    return false;
+}
+
+void ExchangeEntry::splitFurther(QByteArrayView text, std::vector<QByteArrayView>& fields)
+{
+    fields.clear();
+    if (text.isEmpty())
+        return;
+    if (text.front() == ListFormat::FieldSeparator) {
+        EntryRecord::splitInto(text.sliced(1), fields);
+        return;
+    }
     const QByteArrayView breakText =
         text.contains('\r') ? QByteArrayView("\r\n") : QByteArrayView("\n");
-    qsizetype from = 0;
-    for (;;) {
+    for (qsizetype from = 0;;) {
         const qsizetype at = text.indexOf(breakText, from);
-        fields.push_back(text.sliced(from, (at < 0 ? text.size() : at) - from).toByteArray());
+        fields.push_back(text.sliced(from, (at < 0 ? text.size() : at) - from));
         if (at < 0)
             break;
         from = at + breakText.size();

@@ -7,6 +7,7 @@
 #include <QLatin1StringView>
 
 #include <array>
+#include <span>
 #include <vector>
 
 // One entry on its way into or out of an open format, as list text (Windows-1252 bytes):
@@ -43,9 +44,18 @@ struct ExchangeEntry
             f.resize(0);
     }
 
-    // Appends the lines of `text` as fields after the ones there: CR LF between them, or
-    // LF in a text without CR, as an editor or a spreadsheet may have left it.
-    void appendLines(QByteArrayView text);
+    // Our own export's Extra: the fields after the fourth as one text, appended to `out`.
+    // One a line, CR LF between them, where that reads back the same: no field holds a line
+    // break and they are not a single empty field. Else as a list holds them, each after
+    // the field separator "~", which no field can hold ("~Notes: 2.10\r\nBought~Seats: 5").
+    // Returns whether the text took that second form, whose bytes a writer must keep as
+    // they are.
+    static bool joinFurther(std::span<const QByteArrayView> further, QByteArray& out);
+    // The fields of such a text, as views into it: the pieces between the field separators
+    // after its first byte when it starts with one, else its lines (broken by CR LF, or by
+    // LF in a text without CR, as a spreadsheet or an older export leaves them); none for
+    // an empty text. List text and UTF-8 split alike, as the separators are ASCII.
+    static void splitFurther(QByteArrayView text, std::vector<QByteArrayView>& fields);
 
     // The line breaks of the serial and of the fields after the fourth as a list holds
     // them (see toCrLf). Readers call it before handing an entry on.
@@ -56,3 +66,7 @@ struct ExchangeEntry
 // breaks: spreadsheets and editors leave LF. Text holding both CR and LF is left as it
 // is: it has CR LF already, or holds those bytes on purpose, as a list may.
 void toCrLf(QByteArray& text);
+
+// Whether every line break of the text is CR LF (or it has none): a reader that settles
+// line breaks (toCrLf) gets such a text back from breaks of any kind.
+bool onlyCrLf(QByteArrayView text);

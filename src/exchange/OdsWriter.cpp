@@ -92,18 +92,6 @@ void appendNumber(QByteArray& out, qint64 n)
     out.append(digits.data(), end - digits.data());
 }
 
-// Whether every line break of the text is CR LF; a reader settles such a text back to CR
-// LF from breaks of any kind.
-bool onlyCrLf(QByteArrayView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
-            return false;
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            return false;
-    }
-    return true;
-}
 // Spaces, tabs and line breaks, which a paragraph writes as elements of its own.
 bool paragraphByte(char c)
 {
@@ -206,17 +194,6 @@ void OdsWriter::cell(bool settled, QByteArrayView listText)
     filling_.append("</text:p></table:table-cell>");
 }
 
-void OdsWriter::extraCell(std::span<const QByteArrayView> fields)
-{
-    filling_.append(CellStart).append(fields.size() > 1 ? "ce3\">" : "ce1\">");
-    for (const QByteArrayView field : fields) {
-        filling_.append("<text:p>");
-        paragraph(field, true);
-        filling_.append("</text:p>");
-    }
-    filling_.append("</table:table-cell>");
-}
-
 void OdsWriter::write(QByteArrayView program, std::span<const QByteArrayView> fields)
 {
     if (row_ >= SheetRows)
@@ -228,8 +205,11 @@ void OdsWriter::write(QByteArrayView program, std::span<const QByteArrayView> fi
     // The serial's line breaks are settled by a reader, the other named fields' are not.
     for (std::size_t i = 0; i < NamedFields; ++i)
         cell(i == 0, i < fields.size() ? fields[i] : QByteArrayView());
-    if (fields.size() > NamedFields)
-        extraCell(fields.subspan(NamedFields));
+    if (fields.size() > NamedFields) {
+        extra_.resize(0);
+        const bool exact = ExchangeEntry::joinFurther(fields.subspan(NamedFields), extra_);
+        cell(!exact, extra_);
+    }
     filling_.append("</table:table-row>");
     ++row_;
     zip_.flushIfFull();

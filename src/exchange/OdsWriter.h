@@ -11,12 +11,11 @@
 // Serial, Company, OS, Version, Extra in bold, then one row per entry. Every cell is a
 // text cell in the text format, so a spreadsheet turns no version or serial into a number,
 // a date or a formula. A serial of several lines is one cell with line breaks; the fields
-// after the fourth are one cell, a paragraph each, their own line breaks inside their
-// paragraph (OdsRowSource reads paragraphs as CR LF and a break inside one as LF). Spaces,
-// tabs and line breaks are written as the format keeps them. A text whose line breaks mix
-// CR and LF, and the line breaks of the name, company, OS and version, are written as they
-// are, a CR as a character reference, and control characters as XmlControls says, so
-// every byte comes back.
+// after the fourth are one cell as ExchangeEntry::joinFurther makes it. Spaces, tabs and
+// line breaks are written as the format keeps them. A text whose line breaks mix CR and
+// LF, the line breaks of the name, company, OS and version and the fields after the
+// fourth in their list form are written as they are, a CR as a character reference, and
+// control characters as XmlControls says, so every byte comes back.
 //
 // The spreadsheet is a zip archive (ZipWriter) whose first part is its type, stored
 // uncompressed as the format asks; the sheet is made here and compressed on a thread of
@@ -40,7 +39,6 @@ public:
 
 private:
     void cell(bool settled, QByteArrayView listText);
-    void extraCell(std::span<const QByteArrayView> fields);
     // One paragraph's content; `settled` says the reader settles the text's line breaks.
     void paragraph(QByteArrayView listText, bool settled);
 
@@ -49,5 +47,6 @@ private:
     bool finished_ = false;
     quint32 row_ = 0;
     QByteArray utf8_;
+    QByteArray extra_;
     QByteArray& filling_ = zip_.stream(); // the sheet's block being filled
 };

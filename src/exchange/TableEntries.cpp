@@ -17,8 +17,8 @@ bool isEmptyRow(const std::vector<QByteArrayView>& cells)
 }
 } // namespace
 
-TableEntries::TableEntries(const QString& fileName, Kind kind, ColumnMap map,
-                           QStringList headings, bool ownExport)
+TableEntries::TableEntries(const QString& fileName, Kind kind, ColumnMap map, QStringList headings,
+                           bool ownExport)
     : fileName_(fileName), kind_(kind), map_(std::move(map)), headings_(std::move(headings)),
       own_(ownExport),
       serials_(std::count(map_.fields().begin(), map_.fields().end(), Field::Serial)),
@@ -32,7 +32,8 @@ ExchangeError::Place TableEntries::place(const std::vector<QByteArrayView>& cell
                                          qsizetype column, qint64 breaks) const
 {
     ExchangeError::Place p;
-    p.unit = kind_ == Kind::Csv ? ExchangeError::Place::Unit::Line : ExchangeError::Place::Unit::Row;
+    p.unit =
+        kind_ == Kind::Csv ? ExchangeError::Place::Unit::Line : ExchangeError::Place::Unit::Row;
     p.number = number;
     if (kind_ == Kind::Csv) {
         p.number += breaks;
@@ -59,20 +60,26 @@ ExchangeError::Place TableEntries::headingPlace(Kind kind, const QStringList& he
     return p;
 }
 
-void TableEntries::append(const std::vector<QByteArrayView>& cells, qint64 number,
-                          qsizetype column, bool withLead, QByteArray& out)
+void TableEntries::append(const std::vector<QByteArrayView>& cells, qint64 number, qsizetype column,
+                          bool withLead, QByteArray& out)
 {
     // A separator in a heading is refused where the heading becomes text.
     if (withLead && column < qsizetype(leads_.size()))
         if (const Utf8Text::Refusal refusal =
                 Utf8Text::appendToList(leads_[std::size_t(column)], out))
             throw ExchangeError(fileName_, place(cells, number, column), refusal.reason());
+    append(cells, number, column, out, 0, cells[std::size_t(column)].size());
+}
+
+void TableEntries::append(const std::vector<QByteArrayView>& cells, qint64 number, qsizetype column,
+                          QByteArray& out, qsizetype from, qsizetype size)
+{
     const QByteArrayView cell = cells[std::size_t(column)];
-    if (const Utf8Text::Refusal refusal = Utf8Text::appendToList(cell, out))
-        throw ExchangeError(
-            fileName_,
-            place(cells, number, column, Utf8Text::countLineBreaks(cell.first(refusal.offset))),
-            refusal.reason());
+    if (const Utf8Text::Refusal refusal = Utf8Text::appendToList(cell.sliced(from, size), out))
+        throw ExchangeError(fileName_,
+                            place(cells, number, column,
+                                  Utf8Text::countLineBreaks(cell.first(from + refusal.offset))),
+                            refusal.reason());
 }
 
 void TableEntries::row(const std::vector<QByteArrayView>& cells, qint64 number,
@@ -93,21 +100,21 @@ void TableEntries::row(const std::vector<QByteArrayView>& cells, qint64 number,
     } else if (qsizetype(cells.size()) > width_) {
         ExchangeError::Place p = place(cells, number, width_);
         p.columnName.clear();
-        throw ExchangeError(fileName_, p,
-                            headings_.isEmpty()
-                                ? QCoreApplication::translate(
-                                      "CsvReader", "the line has %1 fields, the first line %2")
-                                      .arg(cells.size())
-                                      .arg(width_)
-                                : QCoreApplication::translate(
-                                      "CsvReader", "the line has %1 fields, the header %2")
-                                      .arg(cells.size())
-                                      .arg(width_));
+        throw ExchangeError(
+            fileName_, p,
+            headings_.isEmpty()
+                ? QCoreApplication::translate("CsvReader",
+                                              "the line has %1 fields, the first line %2")
+                      .arg(cells.size())
+                      .arg(width_)
+                : QCoreApplication::translate("CsvReader", "the line has %1 fields, the header %2")
+                      .arg(cells.size())
+                      .arg(width_));
     }
 
     entry_.reset();
-    text_.resize(0); // our own export's further fields, one a line
     qsizetype programColumn = -1;
+    qsizetype furtherColumn = -1; // our own export's Extra
     std::array<bool, ColumnMap::FieldCount> filled{};
     const qsizetype count = std::min(qsizetype(cells.size()), qsizetype(map_.fields().size()));
     for (qsizetype c = 0; c < count; ++c) {
@@ -145,12 +152,19 @@ void TableEntries::row(const std::vector<QByteArrayView>& cells, qint64 number,
             }
             break;
         case Field::ExtraLines:
-            append(cells, number, c, false, text_);
+            furtherColumn = c;
             break;
         }
     }
-    if (!text_.isEmpty())
-        entry_.appendLines(text_);
+    if (furtherColumn >= 0) {
+        const QByteArrayView cell = cells[std::size_t(furtherColumn)];
+        ExchangeEntry::splitFurther(cell, further_);
+        for (const QByteArrayView field : further_) {
+            entry_.fields.emplace_back();
+            append(cells, number, furtherColumn, entry_.fields.back(), field.data() - cell.data(),
+                   field.size());
+        }
+    }
     if (!own_ && (programColumn < 0 ||
                   QByteArrayView(cells[std::size_t(programColumn)]).trimmed().isEmpty())) {
         ExchangeError::Place p = place(cells, number, 0);

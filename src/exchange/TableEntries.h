@@ -17,7 +17,8 @@
 // cells with the line (CSV) or row (sheet) they start on.
 // - Several Serial columns become the serial's lines, each "Heading: value" (a single one
 //   is taken as it stands); each Extra column becomes a field after the fourth, "Heading:
-//   value"; our own export's Extra column gives the fields after the fourth, one a line.
+//   value"; our own export's Extra column gives the fields after the fourth
+//   (ExchangeEntry::splitFurther).
 //   Of several columns of one other field, the first counts.
 // - Our own export keeps what a list may hold: an empty name, and in a CSV file a line of
 //   empty fields. Any other table skips its empty rows and refuses a row without a name.
@@ -44,12 +45,15 @@ public:
     ExchangeError::Place place(const std::vector<QByteArrayView>& cells, qint64 number,
                                qsizetype column, qint64 breaks = 0) const;
     // The place of a heading row's column, for a reader refusing its headings.
-    static ExchangeError::Place headingPlace(Kind kind, const QStringList& headings,
-                                             qint64 number, qsizetype column);
+    static ExchangeError::Place headingPlace(Kind kind, const QStringList& headings, qint64 number,
+                                             qsizetype column);
 
 private:
     void append(const std::vector<QByteArrayView>& cells, qint64 number, qsizetype column,
                 bool withLead, QByteArray& out);
+    // The `size` bytes of a cell from `from`, refused with their place.
+    void append(const std::vector<QByteArrayView>& cells, qint64 number, qsizetype column,
+                QByteArray& out, qsizetype from, qsizetype size);
 
     const QString& fileName_;
     Kind kind_;
@@ -60,5 +64,5 @@ private:
     qsizetype serials_;
     qsizetype width_; // cells a row may have; -1 until the first row tells it
     ExchangeEntry entry_;
-    QByteArray text_;
+    std::vector<QByteArrayView> further_; // our own export's Extra, split
 };

@@ -152,15 +152,11 @@ void XlsxWriter::write(QByteArrayView program, std::span<const QByteArrayView> f
     filling_.append("\">");
     cell(0, program, false);
     for (std::size_t i = 0; i < NamedFields && i < fields.size(); ++i)
-        cell(int(i) + 1, fields[i], int(i) + 1 == SerialColumn);
+        cell(int(i) + 1, fields[i], int(i) + 1 == SerialColumn && onlyCrLf(fields[i]));
     if (fields.size() > NamedFields) {
         extra_.resize(0);
-        for (std::size_t i = NamedFields; i < fields.size(); ++i) {
-            if (i > NamedFields)
-                extra_.append("\r\n");
-            extra_.append(fields[i]);
-        }
-        cell(ExtraColumn, extra_, true);
+        const bool exact = ExchangeEntry::joinFurther(fields.subspan(NamedFields), extra_);
+        cell(ExtraColumn, extra_, !exact);
     }
     filling_.append("</row>");
     ++row_;

@@ -9,10 +9,12 @@
 
 // A workbook of one sheet: the header row Program, Serial, Company, OS, Version, Extra in
 // bold and frozen, then one row per entry. Every cell is a text cell, so a spreadsheet
-// turns no version or serial into a number, a date or a formula. A serial of several
-// lines and the fields after the fourth (one a line) are each one cell with line breaks,
-// wrapped; a control character or a text that looks like the sheet's own escape
-// ("_x0041_") is escaped so that it comes back as it was.
+// turns no version or serial into a number, a date or a formula. A serial whose lines
+// are broken by CR LF, and the fields after the fourth one a line (as
+// ExchangeEntry::joinFurther makes them), are each one cell with line breaks, wrapped;
+// other line breaks are kept as they are, a CR as the sheet's escape. A control character
+// or a text that looks like that escape ("_x0041_") is escaped so that it comes back as it
+// was.
 //
 // The workbook is a zip archive (ZipWriter) written into `out` as the entries come: the
 // sheet's rows are made here and compressed on a thread of its own, a few blocks behind.

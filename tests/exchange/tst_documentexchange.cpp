@@ -7,6 +7,7 @@
 #include "storage/ListSaver.h"
 #include "support/SampleLists.h"
 #include "support/TempDir.h"
+#include "support/XlsxParts.h"
 
 #include <QtTest>
 
@@ -43,6 +44,10 @@ private slots:
     void exportImportExportGivesTheSameBytes_data() { formats_data(); }
     void exportImportExportGivesTheSameBytes();
     void listThroughJsonKeepsEveryByte();
+    void everyFieldComesBack_data();
+    void everyFieldComesBack();
+    void furtherFieldsOfOlderExports_data();
+    void furtherFieldsOfOlderExports();
     void exportWritesShownRowsAndAppliedFields_data() { formats_data(); }
     void exportWritesShownRowsAndAppliedFields();
     void importAppendsNumberedEntries();
@@ -93,6 +98,99 @@ void TestDocumentExchange::listThroughJsonKeepsEveryByte()
     const QString saved = dir.file("back.nrq");
     ListSaver(back).Save(saved);
     QCOMPARE(TempDir::read(saved), list);
+}
+
+void TestDocumentExchange::everyFieldComesBack_data()
+{
+    QTest::addColumn<EntryWriter::Format>("format");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("csv") << EntryWriter::Format::Csv << "all.csv";
+    QTest::newRow("json") << EntryWriter::Format::Json << "all.json";
+    QTest::newRow("xlsx") << EntryWriter::Format::Xlsx << "all.xlsx";
+    QTest::newRow("ods") << EntryWriter::Format::Ods << "all.ods";
+    QTest::newRow("keepass xml") << EntryWriter::Format::KeePassXml << "all.xml";
+}
+
+void TestDocumentExchange::everyFieldComesBack()
+{
+    QFETCH(EntryWriter::Format, format);
+    QFETCH(QString, name);
+    // Serials and further fields of several lines, CR LF alone or mixed with a lone LF and
+    // CR; further fields with line breaks and empty lines of their own, empty ones, one
+    // empty one alone; accents, spaces at either end, six fields and more.
+    QByteArray list = sampleList(300);
+    list.chop(1);
+    list += "^Multi~K1\r\nK2\r\n~Acme~Linux~2.10~Notes: Version 2.10\r\nBought 2024\r\n"
+            "~Mehrplatz-Lizenz\r\n\r\nzweite Zeile~Seats: 5"
+            "^Mixed~a\r\nb\nc\rd~c\nLF~o\rCR~v\r\n~x\ny\rz\r\n~\r\n starts broken~ends broken\r\n"
+            "^One empty further~s~c~o~v~"
+            "^Two empty further~s~c~o~v~~"
+            "^Empty fields~~~~~~last"
+            "^ Caf\xE9 \xC0 la \xAB carte \xBB ~\xE9\r\n\xFC~\xC6~~\xDF~\xE9t\xE9: \xE0 \xF4"
+            "^Six~1~2~3~4~5~6\xA8";
+    Folders dir;
+    auto doc = opened(dir, list);
+    const QString out = dir.file(name);
+    DocumentExchange::exportRows(*doc, out, format);
+
+    ListDocument back(dir.prog());
+    back.NewList();
+    QCOMPARE(DocumentExchange::importEntries(back, out, format).added, doc->EntryCount());
+    const QString saved = dir.file("back.nrq");
+    ListSaver(back).Save(saved);
+    QCOMPARE(TempDir::read(saved), list);
+}
+
+void TestDocumentExchange::furtherFieldsOfOlderExports_data()
+{
+    // Our exports before the list form: the fields after the fourth one a line.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("csv") << "old.csv"
+                         << QByteArray("\xEF\xBB\xBF\"Program\",\"Serial\",\"Company\",\"OS\","
+                                       "\"Version\",\"Extra\"\r\n\"A\",\"s\",\"\",\"\",\"\","
+                                       "\"one\r\ntwo words\r\n\"\r\n");
+    QTest::newRow("xlsx") << "old.xlsx"
+                          << XlsxParts::zipOf(XlsxParts::workbook(
+                                 "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Program</t></is>"
+                                 "</c><c r=\"B1\" t=\"inlineStr\"><is><t>Serial</t></is></c>"
+                                 "<c r=\"C1\" t=\"inlineStr\"><is><t>Extra</t></is></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A</t></is></c>"
+                                 "<c r=\"B2\" t=\"inlineStr\"><is><t>s</t></is></c><c r=\"C2\" "
+                                 "t=\"inlineStr\"><is><t xml:space=\"preserve\">one\ntwo words\n"
+                                 "</t></is></c></row>"));
+    const QByteArray cell = "<table:table-cell office:value-type=\"string\">";
+    QTest::newRow("ods")
+        << "old.ods"
+        << XlsxParts::zipOf(
+               {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                {QStringLiteral("content.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
+                 "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                 "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+                 "<office:spreadsheet><table:table table:name=\"Entries\"><table:table-row>" +
+                     cell + "<text:p>Program</text:p></table:table-cell>" + cell +
+                     "<text:p>Serial</text:p></table:table-cell>" + cell +
+                     "<text:p>Extra</text:p></table:table-cell></table:table-row>"
+                     "<table:table-row>" +
+                     cell + "<text:p>A</text:p></table:table-cell>" + cell +
+                     "<text:p>s</text:p></table:table-cell>" + cell +
+                     "<text:p>one</text:p><text:p>two words</text:p><text:p/>"
+                     "</table:table-cell></table:table-row></table:table></office:spreadsheet>"
+                     "</office:body></office:document-content>"}});
+}
+
+void TestDocumentExchange::furtherFieldsOfOlderExports()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    Folders dir;
+    const QString path = dir.write(name, file);
+    ListDocument doc(dir.prog());
+    doc.NewList();
+    QCOMPARE(DocumentExchange::importEntries(doc, path, *ExchangeFormat::ofPath(path)).added, 1);
+    QCOMPARE(rowEntries(doc), QStringList{"A~s~~~~one~two words~"});
 }
 
 void TestDocumentExchange::exportWritesShownRowsAndAppliedFields()

@@ -369,8 +369,7 @@ void TestEntryFormats::everyStorableByteRoundTrips()
         entries << one + '|' + one + '|' + one + '|' + one + '|' + one;
     }
     entries << all + '|' + all + '|' + all + '|' + all + '|' + all;
-    if (json) // only JSON keeps further fields apart whatever they hold
-        entries << "x|||||" + all + '|' + all;
+    entries << "x|||||" + all + '|' + all; // further fields apart, whatever they hold
     // Entries hold '|' themselves here, so compare through the writer's own split.
     QByteArray bytes;
     {
