@@ -109,7 +109,7 @@ struct ChangeApplier::Applier
     }
     bool operator()(const ChangeRecord::ColumnSort& s) const
     {
-        doc.sortRows(doc.entryList_, s.column, s.ascending);
+        doc.fields_.sortRows(doc.entryList_, s.column, s.ascending);
         return true;
     }
     bool operator()(const ChangeRecord::Saved& s) const

@@ -1,7 +1,5 @@
 #include "storage/ListDocument.h"
 
-#include "entries/EntrySearch.h"
-
 #include "format/FileError.h"
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
@@ -16,15 +14,6 @@
 
 namespace {
 constexpr qsizetype ScanBlockBytes = 256 * 1024;
-
-// From this size on, the working copy's pages read through its map are given back: reading
-// them again costs a page fault per page, but a few hundred MB of memory are worth more.
-constexpr qint64 GiveBackMapFrom = qint64(256) << 20;
-// Cells are read through the map at scattered places, and each read maps the page cache's
-// whole folio there; a large list browsed for a while would hold most of its file in the
-// program's memory. Its map's pages are given back after this many cells (about a few
-// screens' worth).
-constexpr unsigned CellsBetweenGiveBacks = 512;
 
 std::vector<EntryId> entriesOf(const std::vector<std::pair<int, EntryId>>& rows)
 {
@@ -70,21 +59,7 @@ ListDocument::ListDocument(QString programDir, WorkingCopy::FileFactory files, Q
       resultList_(entries_), log_(slot_.copy())
 {
     entryList_.setEditable(true);
-    // Cells are read while painting, where nothing can be asked or shown: a working copy
-    // that cannot be read leaves them empty, and sorting or saving then tells why.
-    const auto listBytes = [this]() -> QByteArrayView {
-        WorkingCopy& work = slot_.copy();
-        if (!work.isOpen())
-            return {};
-        // Given back, not unmapped: views taken before stay valid.
-        if (++cellsRead_ % CellsBetweenGiveBacks == 0 && work.WorkSize() >= GiveBackMapFrom)
-            work.releaseMapBefore(work.WorkSize());
-        try {
-            return work.bytes();
-        } catch (const FileError&) {
-            return {};
-        }
-    };
+    const auto listBytes = [this] { return fields_.cellBytes(); };
     entryList_.setFieldSource(&overlay_, listBytes);
     resultList_.setFieldSource(&overlay_, listBytes);
     // A name typed in a row's editor is a rename like any other: recorded, undoable.
@@ -214,6 +189,20 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
     const QFileDevice::Permissions permissions =
         QFileInfo(QFileInfo::exists(listPath) ? listPath : path).permissions();
 
+    if (!takeOver(listPath, permissions, [&] { slot_.installStaged(std::move(claim), path); }))
+        return false;
+    if (readAlong) {
+        entries_.swap(read->entries);
+        entryCount_ = read->count;
+        readWhileCopied_ = std::move(read);
+    }
+    emit stateChanged();
+    return true;
+}
+
+bool ListDocument::takeOver(const QString& listPath, QFileDevice::Permissions permissions,
+                            const std::function<void()>& install)
+{
     CloseWorkingCopy();
     log_.remove();
     locking_ = {};
@@ -224,26 +213,17 @@ bool ListDocument::openCopy(const QString& path, const QString& listPath, const 
     edited_ = false;
     untitled_ = false;
     identifier_.clear();
-    slot_.installStaged(std::move(claim), path);
-    WorkingCopy& work = slot_.copy();
-    work.SeekWork(0);
-    for (int i = 0; i < 3 && work.WorkPos() < work.WorkSize(); ++i)
-        identifier_.append(work.ReadChar());
-    if (identifier_ != ListFormat::Identifier) {
-        // A file that was not read as a list never becomes the open list, so that nothing
-        // is ever written over it.
-        DiscardWorkingCopy();
-        currentPath_.clear();
-        emit stateChanged();
-        return false;
-    }
-    if (readAlong) {
-        entries_.swap(read->entries);
-        entryCount_ = read->count;
-        readWhileCopied_ = std::move(read);
-    }
+    install();
+    std::array<char, 3> head{};
+    identifier_ = QByteArray(head.data(), qsizetype(slot_.copy().readBlock(0, head.data(), 3)));
+    if (identifier_ == ListFormat::Identifier)
+        return true;
+    // A file that was not read as a list never becomes the open list, so that nothing is
+    // ever written over it.
+    DiscardWorkingCopy();
+    currentPath_.clear();
     emit stateChanged();
-    return true;
+    return false;
 }
 
 bool ListDocument::OpenLocked(const QString& path, PassphraseSource& ask)
@@ -254,26 +234,9 @@ bool ListDocument::OpenLocked(const QString& path, PassphraseSource& ask)
     const Lock lock = LockedFile::open(path, plain->fd(), ask);
     const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
 
-    CloseWorkingCopy();
-    log_.remove();
-    currentPath_ = path;
-    rememberListFile();
-    listPermissions_ = permissions;
-    resetEntries();
-    edited_ = false;
-    untitled_ = false;
-    identifier_.clear();
-    slot_.adoptMemory(std::move(plain));
-    locking_ = {lock, &ask};
-    const WorkingCopy& work = slot_.copy();
-    identifier_ = work.bytes().first(std::min<qsizetype>(3, work.bytes().size())).toByteArray();
-    if (identifier_ != ListFormat::Identifier) {
-        DiscardWorkingCopy();
-        locking_ = {};
-        currentPath_.clear();
-        emit stateChanged();
+    if (!takeOver(path, permissions, [&] { slot_.adoptMemory(std::move(plain)); }))
         return false;
-    }
+    locking_ = {lock, &ask};
     // No journal: its records would hold the plain text on the disk.
     emit stateChanged();
     return true;
@@ -346,30 +309,6 @@ void ListDocument::NewList()
     untitled_ = true;
     startJournal();
     emit stateChanged();
-}
-
-EntryRecord ListDocument::readEntry(EntryId id, qsizetype limit, bool* cut)
-{
-    if (cut)
-        *cut = false;
-    if (const EntryRecord* record = overlay_.find(id))
-        return *record;
-    const qint64 tag = entries_.tag(id);
-    if (tag <= 0)
-        return {};
-    // Mostly one small read: clicking through a large list would otherwise keep every page
-    // of the map it touched resident. An entry longer than the read is read through the map.
-    WorkingCopy& work = slot_.copy();
-    std::array<char, 4096> head;
-    const qint64 got = work.readBlock(tag, head.data(), qint64(head.size()));
-    const QByteArrayView read(head.data(), qsizetype(got));
-    const qint64 fieldsEnd = WorkingCopy::entryEnd(read, 0);
-    if (fieldsEnd < read.size() || got < qint64(head.size()))
-        return EntryRecord::split(read.first(fieldsEnd), limit, cut);
-    const qint64 end = work.entryEnd(tag);
-    const QByteArrayView bytes = work.bytes();
-    const qint64 from = std::min<qint64>(tag, bytes.size());
-    return EntryRecord::split(bytes.sliced(from, end - from), limit, cut);
 }
 
 // ---------------------------------------------------------------- changes
@@ -487,18 +426,30 @@ std::vector<EntryId> ListDocument::appended(ChangeRecord::Append append, EntryTa
 
 void ListDocument::undo(const ListChange& done)
 {
+    takeChange(done, false);
+}
+
+void ListDocument::redo(const ListChange& done)
+{
+    takeChange(done, true);
+}
+
+void ListDocument::takeChange(const ListChange& done, bool again)
+{
     switch (done.kind) {
     case ListChange::Kind::Apply:
-        change(ChangeRecord::Overlay{done.entry, done.before});
-        break;
-    case ListChange::Kind::Remove:
-        change(ChangeRecord::InsertRows{done.rows});
+        change(ChangeRecord::Overlay{done.entry, again ? done.after : done.before});
         break;
     case ListChange::Kind::Rename:
-        change(ChangeRecord::Rename{done.entry, done.nameBefore});
+        change(ChangeRecord::Rename{done.entry, again ? done.nameAfter : done.nameBefore});
         break;
+    case ListChange::Kind::Remove:
     case ListChange::Kind::Append:
-        change(ChangeRecord::RemoveRows{entriesOf(done.rows)});
+        // The rows a removal took come back as it is undone; an append's go.
+        if ((done.kind == ListChange::Kind::Remove) != again)
+            change(ChangeRecord::InsertRows{done.rows});
+        else
+            change(ChangeRecord::RemoveRows{entriesOf(done.rows)});
         break;
     case ListChange::Kind::None:
         return;
@@ -506,26 +457,6 @@ void ListDocument::undo(const ListChange& done)
     markEdited();
 }
 
-void ListDocument::redo(const ListChange& done)
-{
-    switch (done.kind) {
-    case ListChange::Kind::Apply:
-        change(ChangeRecord::Overlay{done.entry, done.after});
-        break;
-    case ListChange::Kind::Remove:
-        change(ChangeRecord::RemoveRows{entriesOf(done.rows)});
-        break;
-    case ListChange::Kind::Rename:
-        change(ChangeRecord::Rename{done.entry, done.nameAfter});
-        break;
-    case ListChange::Kind::Append:
-        change(ChangeRecord::InsertRows{done.rows});
-        break;
-    case ListChange::Kind::None:
-        return;
-    }
-    markEdited();
-}
 void ListDocument::scanBase(qint64 baseSize, char baseLastByte)
 {
     // The list as it was copied: the first append wrote over its last byte.
@@ -570,23 +501,6 @@ void ListDocument::saveCopy(const QString& path, const Progress& progress)
     ListSaver(*this).Save(path, progress);
 }
 
-std::vector<EntryId> ListDocument::findInAllFields(const std::vector<EntryId>& rows,
-                                                   QByteArrayView text)
-{
-    WorkingCopy& work = slot_.copy();
-    const bool giveBack = work.WorkSize() >= GiveBackMapFrom;
-    std::vector<EntryId> found = EntrySearch::findInAllFields(
-        entries_, rows, overlay_, work.bytes(), text, giveBack ? giveBackAsRead() : ReadUpTo());
-    if (giveBack)
-        work.releaseMap();
-    return found;
-}
-
-ReadUpTo ListDocument::giveBackAsRead()
-{
-    return [this](qint64 offset) { slot_.copy().releaseMapBefore(offset); };
-}
-
 void ListDocument::sortByColumn(EntryListModel& rows, EntryColumn column, bool ascending)
 {
     // The entry list's order is what a save writes, so a restore rebuilds it.
@@ -595,15 +509,5 @@ void ListDocument::sortByColumn(EntryListModel& rows, EntryColumn column, bool a
     else if (&rows == &entryList_)
         change(ChangeRecord::ColumnSort{column, ascending});
     else
-        sortRows(rows, column, ascending);
-}
-
-void ListDocument::sortRows(EntryListModel& rows, EntryColumn column, bool ascending)
-{
-    // The sort reads a field of every entry, forward through the working copy, and keeps
-    // copies: what it has read through the map is given back as it goes, and the rest after,
-    // or the whole map would stay resident.
-    WorkingCopy& work = slot_.copy();
-    rows.sortByColumn(column, ascending, overlay_, work.bytes(), giveBackAsRead());
-    work.releaseMap();
+        fields_.sortRows(rows, column, ascending);
 }

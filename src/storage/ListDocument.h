@@ -11,6 +11,7 @@
 #include "storage/FileStamp.h"
 #include "storage/ListBackups.h"
 #include "storage/ListChange.h"
+#include "storage/ListFields.h"
 #include "storage/WorkingCopySlot.h"
 
 #include <QObject>
@@ -135,7 +136,10 @@ public:
     // finds them, the fields read through the working copy's map; of a large working copy,
     // the map's memory is given back as it is read and afterwards. Throws FileError when the
     // working copy cannot be read.
-    std::vector<EntryId> findInAllFields(const std::vector<EntryId>& rows, QByteArrayView text);
+    std::vector<EntryId> findInAllFields(const std::vector<EntryId>& rows, QByteArrayView text)
+    {
+        return fields_.findInAllFields(rows, text);
+    }
 
     // The fields of an entry: those Apply stored for it, else those at its tag in the
     // working copy, every one however many (none for an entry read without fields), each
@@ -144,7 +148,10 @@ public:
     // map: no read or write position moves. Throws FileError when the working copy cannot
     // be read.
     EntryRecord readEntry(EntryId id, qsizetype limit = std::numeric_limits<qsizetype>::max(),
-                          bool* cut = nullptr);
+                          bool* cut = nullptr)
+    {
+        return fields_.readEntry(id, limit, cut);
+    }
     // Apply: keeps the fields for the entry until the list is saved; the list is edited.
     void storeEntry(EntryId id, EntryRecord record);
     // Del: removes the given rows of the entry list (any order, duplicates and rows out
@@ -205,13 +212,13 @@ private:
     // names; returns the entries.
     std::vector<EntryId> appended(ChangeRecord::Append append, EntryTable& names, qint64 shift);
 
-    // Gives the map's pages back as a reading that goes forward through them passes them.
-    ReadUpTo giveBackAsRead();
-    // sortByColumn's sort, recorded by the caller when it is the entry list's.
-    void sortRows(EntryListModel& rows, EntryColumn column, bool ascending);
     void resetEntries();
     // The working copy of the list at listPath made from the file source; see OpenList.
     bool openCopy(const QString& source, const QString& listPath, const Progress& progress);
+    // Lets the open list go for the list at listPath, whose working copy `install` puts in
+    // the slot, and reads its identifier: false, and no list open, when it is no list's.
+    bool takeOver(const QString& listPath, QFileDevice::Permissions permissions,
+                  const std::function<void()>& install);
     struct ReadEntries;
     // The entries read as the working copy was made, until Scan gives them their rows.
     std::unique_ptr<ReadEntries> readWhileCopied_;
@@ -230,11 +237,12 @@ private:
     // A name met by the scan or an import, counted in EntryCount.
     EntryId noteName(QByteArrayView name, qint64 tag);
     void markChanged(ListChange&& done);
+    // Makes the change again, or (again false) takes it back.
+    void takeChange(const ListChange& done, bool again);
 
     QString currentPath_;
     QByteArray identifier_;
     qint64 entryCount_ = 0;
-    unsigned cellsRead_ = 0; // through the map, counted to give its pages back now and then
     bool edited_ = false;
     bool untitled_ = false;
     QFileDevice::Permissions listPermissions_;
@@ -248,6 +256,7 @@ private:
     EntryListModel entryList_;
     EntryListModel resultList_;
     EditOverlay overlay_;
+    ListFields fields_{slot_, entries_, overlay_};
 
     ChangeLog log_;
     bool replaying_ = false;

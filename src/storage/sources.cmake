@@ -7,6 +7,7 @@ target_sources(numira_storage PRIVATE
   storage/ChangeApplier.h storage/ChangeApplier.cpp
   storage/WorkingCopySlot.h storage/WorkingCopySlot.cpp
   storage/ListDocument.h storage/ListDocument.cpp
+  storage/ListFields.h storage/ListFields.cpp
   storage/ListRecovery.h storage/ListRecovery.cpp
   storage/EntryAppender.h storage/EntryAppender.cpp
   storage/ListImporter.h storage/ListImporter.cpp
