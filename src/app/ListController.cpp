@@ -1,5 +1,7 @@
 #include "app/ListController.h"
 
+#include "app/FileFilters.h"
+
 #include "entries/NameOrder.h"
 #include "exchange/DocumentExchange.h"
 #include "exchange/ExchangeFormat.h"
@@ -10,7 +12,6 @@
 #include "format/RegularFile.h"
 #include "settings/SettingsFile.h"
 #include "storage/EntryAppender.h"
-#include "storage/ListImporter.h"
 #include "storage/ListSaver.h"
 #include "storage/WorkingCopySweep.h"
 #include "ui/UserPrompts.h"
@@ -22,12 +23,6 @@
 #include <optional>
 
 namespace {
-QString openFilter()
-{
-    return ListController::tr("Numira Files (*.NRQ *.nrq *.nrq.gpg *.NRQ.GPG);;"
-                              "Locked Numira Files (*.nrq.gpg *.NRQ.GPG);;All Files (*)");
-}
-
 // Whether the file is a locked list: so named, or an OpenPGP message whatever its name.
 bool isLocked(const QString& path)
 {
@@ -42,43 +37,6 @@ bool isLocked(const QString& path)
     return LockedFile::looksLocked(file.read(8192));
 }
 
-// Lists and the open formats; the filter picked decides the format, else the extension.
-QString importFilter()
-{
-    return ListController::tr("Numira Files (*.NRQ *.nrq);;CSV Files (*.csv);;"
-                              "JSON Files (*.json);;Excel Workbooks (*.xlsx);;"
-                              "OpenDocument Spreadsheets (*.ods);;KeePass XML Files (*.xml);;"
-                              "All Files (*)");
-}
-
-QString exportFilter()
-{
-    return ListController::tr("CSV Files (*.csv);;JSON Files (*.json);;"
-                              "Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods);;"
-                              "KeePass XML File (*.xml)");
-}
-
-QString saveFilter()
-{
-    return ListController::tr("Numira File (*.NRQ *.nrq);;Locked Numira File (*.nrq.gpg);;"
-                              "All Files (*)");
-}
-
-// The open format a picked filter entry stands for, from the extension it names.
-std::optional<EntryWriter::Format> formatOfFilter(const QString& filter)
-{
-    if (filter.contains(QLatin1String("*.csv")))
-        return EntryWriter::Format::Csv;
-    if (filter.contains(QLatin1String("*.json")))
-        return EntryWriter::Format::Json;
-    if (filter.contains(QLatin1String("*.xlsx")))
-        return EntryWriter::Format::Xlsx;
-    if (filter.contains(QLatin1String("*.ods")))
-        return EntryWriter::Format::Ods;
-    if (filter.contains(QLatin1String("*.xml")))
-        return EntryWriter::Format::KeePassXml;
-    return std::nullopt;
-}
 } // namespace
 
 ListController::ListController(QString programDir, const FileLocations& locations,
@@ -281,7 +239,7 @@ void ListController::load()
 {
     if (isBusy() || !askToApply())
         return;
-    const QString chosen = prompts_.chooseOpenFile(openFilter());
+    const QString chosen = prompts_.chooseOpenFile(FileFilters::openList());
     if (chosen.isEmpty())
         return;
     showPath(chosen);
@@ -373,7 +331,7 @@ bool ListController::saveAs()
 {
     if (!document_->FileOpen() || isBusy() || !askToApply())
         return false;
-    QString chosen = prompts_.chooseSaveFile(saveFilter());
+    QString chosen = prompts_.chooseSaveFile(FileFilters::saveList());
     if (chosen.isEmpty())
         return false;
     // A locked list stays locked, and says so by its name.
@@ -399,111 +357,7 @@ bool ListController::saveAs()
     return true;
 }
 
-// ---------------------------------------------------------------- adding and importing
-
-// ---------------------------------------------------------------- locks
-
-void ListController::lockWithPassphrase()
-{
-    Lock lock;
-    lock.passphrase = true;
-    lockAs(lock);
-}
-
-void ListController::lockToOwnKeys()
-{
-    if (!document_->FileOpen() || isBusy())
-        return;
-    QStringList keys;
-    if (!run([&] { keys = LockedFile::ownKeys(document_->CurrentPath()); }, tr("Error")))
-        return;
-    if (keys.isEmpty()) {
-        prompts_.showError(tr("You have no OpenPGP key of your own that can encrypt: make one "
-                              "with GnuPG (gpg --quick-gen-key) or a program for your keys, "
-                              "or lock the list with a passphrase."));
-        return;
-    }
-    Lock lock;
-    lock.keys = keys;
-    lockAs(lock);
-}
-
-// Saves the list, locked as the document now says, under target; on failure the list keeps
-// its former lock and path.
-bool ListController::saveLockedAs(const QString& target, const ListDocument::Locking& before,
-                                  const QString& oldPath)
-{
-    document_->setCurrentPath(target);
-    if (!saveList(false)) {
-        document_->setLocking(before);
-        document_->setCurrentPath(oldPath);
-        return false;
-    }
-    addRecentPath(target);
-    showPath(target);
-    return true;
-}
-
-void ListController::lockAs(const Lock& lock)
-{
-    if (!document_->FileOpen() || isBusy() || !askToApply())
-        return;
-    const ListDocument::Locking before = document_->locking();
-    const QString oldPath = document_->CurrentPath();
-    QString target = LockedFile::lockedName(oldPath);
-    if (document_->Untitled()) {
-        target = prompts_.chooseSaveFile(saveFilter());
-        if (target.isEmpty())
-            return;
-        target = LockedFile::lockedName(target);
-    }
-    if (target != oldPath && QFileInfo::exists(target) &&
-        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(target)))
-        return;
-    BusyScope busy(*this);
-    if (!run([&] { document_->setLocking({lock, &passphrases_}); }, tr("Error")))
-        return;
-    passphrases_.forget(); // a new passphrase is asked for
-    if (!saveLockedAs(target, before, oldPath))
-        return;
-    document_->setUntitled(false);
-    setStatus(tr("Locked the list as %1").arg(target));
-    // The plain file would still give every serial away.
-    if (target != oldPath && !before.isLocked() && QFileInfo::exists(oldPath) &&
-        prompts_.askYesNo(tr("%1 is locked as %2. Remove the plain file %1? Versions kept of it "
-                             "before stay as they are.")
-                              .arg(oldPath, target))) {
-        if (QFile::remove(oldPath))
-            setStatus(tr("Locked the list as %1; the plain file is removed").arg(target));
-        else
-            prompts_.showError(tr("%1 could not be removed; it still holds the list in plain "
-                                  "text.")
-                                   .arg(oldPath));
-    }
-}
-
-void ListController::removeLock()
-{
-    if (!document_->FileOpen() || isBusy() || !document_->locking().isLocked() || !askToApply())
-        return;
-    const QString oldPath = document_->CurrentPath();
-    const QString target = LockedFile::plainName(oldPath) == oldPath
-                               ? oldPath + QStringLiteral(".nrq")
-                               : LockedFile::plainName(oldPath);
-    if (!prompts_.askYesNo(tr("Save the list without its lock as %1? Whoever can read that "
-                              "folder can then read every serial.")
-                               .arg(target)))
-        return;
-    if (QFileInfo::exists(target) &&
-        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(target)))
-        return;
-    BusyScope busy(*this);
-    const ListDocument::Locking before = document_->locking();
-    document_->setLocking({});
-    if (!saveLockedAs(target, before, oldPath))
-        return;
-    setStatus(tr("Saved the list without its lock as %1; %2 is still there").arg(target, oldPath));
-}
+// ---------------------------------------------------------------- adding, importing, exporting
 
 bool ListController::addHandedOver()
 {
@@ -518,49 +372,15 @@ bool ListController::addHandedOver()
         tr("Error"));
 }
 
-void ListController::import()
-{
-    if (!document_->FileOpen() || isBusy() || !askToApply())
-        return;
-    QString pickedFilter;
-    const QString chosen = prompts_.chooseImportFile(importFilter(), pickedFilter);
-    if (!RegularFile::exists(chosen))
-        return;
-    const auto format = formatOfFilter(pickedFilter) ? formatOfFilter(pickedFilter)
-                                                     : ExchangeFormat::ofPath(chosen);
-    if (format) {
-        importEntries(chosen, *format);
-        return;
-    }
-    BusyScope busy(*this);
-    emit rowsRebuilding(true);
-    run(
-        [&] {
-            setStatus(tr("Importing and adding entries from list %1").arg(chosen));
-            const ListImporter::Result result =
-                ListImporter(*document_).Import(chosen, progressWithEvents());
-            if (!result.identifierRight) {
-                setStatus(tr("Error loading file - not NRQ file format"));
-                // No space after the identifier: the import's message has always read so.
-                prompts_.showInformation(
-                    tr("Identifier %1is no NRQ file!").arg(Cp1252::decode(result.identifier)));
-                return;
-            }
-            importDone(result.added, chosen, result.total);
-        },
-        tr("Error"));
-    emit rowsRebuilding(false);
-}
-
 void ListController::exportRows()
 {
     if (!document_->FileOpen() || isBusy() || !askToApply())
         return;
     QString pickedFilter;
-    QString chosen = prompts_.chooseExportFile(exportFilter(), pickedFilter);
+    QString chosen = prompts_.chooseExportFile(FileFilters::exportFile(), pickedFilter);
     if (chosen.isEmpty())
         return;
-    auto format = formatOfFilter(pickedFilter);
+    auto format = FileFilters::formatOf(pickedFilter);
     if (!format)
         format = ExchangeFormat::ofPath(chosen);
     if (!format)

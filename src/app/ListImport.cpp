@@ -1,10 +1,17 @@
-// An import of an open format: the steps that ask the user (the columns of a table,
-// garbled text, a dropped file's number of entries) and the import itself.
+// Importing: the menu's choice of a file, a list's entries added, and an import of an open
+// format with the steps that ask the user (the columns of a table, garbled text, a dropped
+// file's number of entries).
 #include "app/ListController.h"
 
+#include "app/FileFilters.h"
+
 #include "exchange/CsvPreview.h"
+#include "exchange/ExchangeFormat.h"
 #include "exchange/ImportRequest.h"
+#include "format/Cp1252.h"
+#include "format/RegularFile.h"
 #include "settings/SettingsFile.h"
+#include "storage/ListImporter.h"
 #include "ui/UserPrompts.h"
 
 using DocumentExchange::Garbled;
@@ -128,4 +135,39 @@ std::optional<GarbledText::Finding> ListController::importChecked(const QString&
         tr("Error"), tr("Nothing was imported.\n\n"));
     emit rowsRebuilding(false);
     return garbled;
+}
+
+void ListController::import()
+{
+    if (!document_->FileOpen() || isBusy() || !askToApply())
+        return;
+    QString pickedFilter;
+    const QString chosen = prompts_.chooseImportFile(FileFilters::importFile(), pickedFilter);
+    if (!RegularFile::exists(chosen))
+        return;
+    auto format = FileFilters::formatOf(pickedFilter);
+    if (!format)
+        format = ExchangeFormat::ofPath(chosen);
+    if (format) {
+        importEntries(chosen, *format);
+        return;
+    }
+    BusyScope busy(*this);
+    emit rowsRebuilding(true);
+    run(
+        [&] {
+            setStatus(tr("Importing and adding entries from list %1").arg(chosen));
+            const ListImporter::Result result =
+                ListImporter(*document_).Import(chosen, progressWithEvents());
+            if (!result.identifierRight) {
+                setStatus(tr("Error loading file - not NRQ file format"));
+                // No space after the identifier: the import's message has always read so.
+                prompts_.showInformation(
+                    tr("Identifier %1is no NRQ file!").arg(Cp1252::decode(result.identifier)));
+                return;
+            }
+            importDone(result.added, chosen, result.total);
+        },
+        tr("Error"));
+    emit rowsRebuilding(false);
 }

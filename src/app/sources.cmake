@@ -20,7 +20,7 @@ target_sources(numira_app PRIVATE
   app/MainToolBar.h app/MainToolBar.cpp
   app/MainMenu.h app/MainMenu.cpp
   app/ListController.h app/ListController.cpp
-  app/ListImport.cpp
+  app/ListImport.cpp app/ListLocks.cpp app/FileFilters.h app/FileFilters.cpp
   app/ListSearch.h app/ListSearch.cpp
   app/ListHistory.h app/ListHistory.cpp
   app/ListVersions.h app/ListVersions.cpp
