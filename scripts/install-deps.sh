@@ -36,6 +36,8 @@ test=(
   libfile-mimeinfo-perl appstream
   dpkg-dev lintian
   xvfb xauth
+  # A private session bus for the test of the screen lock heard over D-Bus.
+  dbus-daemon
 )
 # debootstrap: tests/install/check-clean-system.sh installs the package into a fresh system.
 package=(dpkg-dev lintian debootstrap)

@@ -1071,6 +1071,45 @@ Trotzdem importieren?</translation>
     </message>
 </context>
 <context>
+    <name>ListLock</name>
+    <message>
+        <source>%1 was not locked: it has changes that are not saved. Save it, then lock it.</source>
+        <translation>%1 wurde nicht gesperrt: Die Liste hat ungespeicherte Änderungen. Speichern Sie sie und sperren Sie sie dann.</translation>
+    </message>
+    <message>
+        <source>Enter the passphrase of the list, then Unlock.</source>
+        <translation>Geben Sie die Passphrase der Liste ein und wählen Sie dann Entsperren.</translation>
+    </message>
+    <message>
+        <source>it holds no list any more</source>
+        <translation>sie enthält keine Liste mehr</translation>
+    </message>
+    <message>
+        <source>Unlocking failed</source>
+        <translation>Entsperren fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The list stays locked.
+
+</source>
+        <translation>Die Liste bleibt gesperrt.
+
+</translation>
+    </message>
+    <message>
+        <source>The passphrase is wrong. Type it again, then Unlock.</source>
+        <translation>Die Passphrase ist falsch. Geben Sie sie erneut ein und wählen Sie dann Entsperren.</translation>
+    </message>
+    <message>
+        <source>Unlocking was cancelled.</source>
+        <translation>Das Entsperren wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Unlocked %1</source>
+        <translation>%1 entsperrt</translation>
+    </message>
+</context>
+<context>
     <name>ListSaver</name>
     <message>
         <source>The working copy %1 does not hold the fields of &quot;%2&quot;</source>
@@ -1213,6 +1252,41 @@ Trotzdem importieren?</translation>
             <numerusform>Sein Änderungsprotokoll ist beschädigt: %n Änderung konnte nicht gelesen werden.</numerusform>
             <numerusform>Sein Änderungsprotokoll ist beschädigt: %n Änderungen konnten nicht gelesen werden.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LockView</name>
+    <message>
+        <source>Locked list</source>
+        <translation>Gesperrte Liste</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Passphrase</translation>
+    </message>
+    <message>
+        <source>&amp;Passphrase:</source>
+        <translation>&amp;Passphrase:</translation>
+    </message>
+    <message>
+        <source>&amp;Unlock</source>
+        <translation>&amp;Entsperren</translation>
+    </message>
+    <message>
+        <source>%1 is locked</source>
+        <translation>%1 ist gesperrt</translation>
+    </message>
+    <message>
+        <source>Its entries are closed. Enter the passphrase to unlock the list.</source>
+        <translation>Ihre Einträge sind geschlossen. Geben Sie die Passphrase ein, um die Liste zu entsperren.</translation>
+    </message>
+    <message>
+        <source>Its entries are closed. Unlock opens the list with your key.</source>
+        <translation>Ihre Einträge sind geschlossen. Entsperren öffnet die Liste mit Ihrem Schlüssel.</translation>
+    </message>
+    <message>
+        <source>Locked list %1</source>
+        <translation>Gesperrte Liste %1</translation>
     </message>
 </context>
 <context>
@@ -1363,6 +1437,10 @@ Trotzdem importieren?</translation>
     <message>
         <source>Remove the loc&amp;k…</source>
         <translation>Sperre en&amp;tfernen…</translation>
+    </message>
+    <message>
+        <source>Lock no&amp;w</source>
+        <translation>&amp;Jetzt sperren</translation>
     </message>
 </context>
 <context>
@@ -1786,6 +1864,18 @@ Datei: %2</translation>
     <message>
         <source>%1[*] (locked) — %2</source>
         <translation>%1[*] (gesperrt) — %2</translation>
+    </message>
+    <message>
+        <source>Only a locked list can be locked now: lock this one with a passphrase or to your key first.</source>
+        <translation>Nur eine gesperrte Liste kann jetzt gesperrt werden: Sperren Sie diese zuerst mit einer Passphrase oder mit Ihrem Schlüssel.</translation>
+    </message>
+    <message>
+        <source>%1 was not locked: the entry panel holds typing not applied yet.</source>
+        <translation>%1 wurde nicht gesperrt: Im Eintragsbereich stehen Eingaben, die noch nicht übernommen sind.</translation>
+    </message>
+    <message>
+        <source>Locked %1</source>
+        <translation>%1 gesperrt</translation>
     </message>
 </context>
 <context>

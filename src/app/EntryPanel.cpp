@@ -216,6 +216,15 @@ void EntryPanel::clear()
     forgetShown();
 }
 
+void EntryPanel::wipe()
+{
+    clear();
+    // setText drops a line edit's undo history; the serial box keeps its own until told.
+    for (QLineEdit* edit : {EditProgram, EditCompany, EditOS, EditVersion})
+        edit->setText(QString());
+    MemoSerial->document()->clearUndoRedoStacks();
+}
+
 void EntryPanel::forgetShown()
 {
     setEntry(NoEntry);

@@ -76,6 +76,8 @@ public:
 
     // Empties the five fields, forgets the entry and disables Apply and Undo.
     void clear();
+    // clear(), and the fields' own undo of what they held goes too (a locked list let go of).
+    void wipe();
     // The fields now show what is stored: their changed flags are cleared and
     // Apply and Undo disabled.
     void markUnchanged();

@@ -93,6 +93,13 @@ void FindPanel::setButtonIcon(const QIcon& icon)
     SpeedButton1->setIcon(icon);
 }
 
+void FindPanel::forget()
+{
+    typingTimer_.stop();
+    ComboBox1->clear();
+    ComboBox1->clearEditText();
+}
+
 void FindPanel::remember(const QString& text)
 {
     if (ComboBox1->findText(text, Qt::MatchFixedString) < 0) {

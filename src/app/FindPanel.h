@@ -37,6 +37,8 @@ public:
     bool allFields() const;
     // Puts the cursor in the search box, its text selected.
     void focusSearchBox();
+    // Empties the search box and the texts searched before (a locked list's words).
+    void forget();
 
     // Searches the entry list's rows for the box's text and fills the result list with
     // the matches in ascending name order, or with the placeholder row when there are

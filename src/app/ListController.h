@@ -45,6 +45,8 @@ public:
     // Asks the question set above; true when there is none.
     bool askToApply() const { return !askToApply_ || askToApply_(); }
     EntryHandOver& handOver() { return handOver_; }
+    // The passphrases asked for the open list, and the one its saves use.
+    WindowPassphrases& passphrases() { return passphrases_; }
     const EntryHandOver& handOver() const { return handOver_; }
 
     // The lists opened and saved before, newest first: the items of the path box.

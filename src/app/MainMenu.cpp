@@ -53,6 +53,10 @@ MainMenu::MainMenu(const MainToolBar& bar, QAbstractItemModel& recent, QWidget* 
     lockKey_ = addOwn(file_, "LockKeyAction", tr("Lock to &my key\u2026"), {}, "dialog-password");
     removeLock_ =
         addOwn(file_, "RemoveLockAction", tr("Remove the loc&k\u2026"), {}, "changes-allow");
+    // Lets go of the open locked list until its passphrase is given again.
+    lockNow_ = addOwn(file_, "LockNowAction", tr("Lock no&w"), {}, "system-lock-screen");
+    lockNow_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    window->addAction(lockNow_);
     file_->addSeparator();
     addShared(file_, bar.importAction(), tr("&Import\u2026"));
     addShared(file_, bar.exportAction(), tr("&Export\u2026"));
@@ -135,9 +139,35 @@ void MainMenu::fillRecent()
 
 void MainMenu::setBusy(bool busy)
 {
+    // Locked, they stay off; unlocked, they come back as they were before.
+    if (locked_)
+        return;
     for (QAction* action : {apply_, undo_, delete_, rename_, copySerial_, find_})
         action->setEnabled(!busy);
     recent_->menuAction()->setEnabled(!busy);
+}
+
+void MainMenu::setLocked(bool locked)
+{
+    if (locked == locked_)
+        return;
+    locked_ = locked;
+    if (!locked) {
+        for (const auto& [action, wasOn] : std::exchange(offWhileLocked_, {}))
+            if (action)
+                action->setEnabled(wasOn);
+        return;
+    }
+    QList<QMenu*> menus{file_, edit_, view_};
+    for (qsizetype i = 0; i < menus.size(); ++i)
+        for (QAction* action : menus[i]->actions()) {
+            if (QMenu* sub = action->menu())
+                menus.append(sub);
+            if (action == quit_ || action->isSeparator())
+                continue;
+            offWhileLocked_.append({action, action->isEnabled()});
+            action->setEnabled(false);
+        }
 }
 
 void MainMenu::spellShortcuts()

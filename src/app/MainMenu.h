@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QMenuBar>
+#include <QPointer>
+
+#include <utility>
 
 class MainToolBar;
 class QAbstractItemModel;
@@ -42,9 +45,14 @@ public:
     QAction* lockPassphraseAction() const { return lockPassphrase_; }
     QAction* lockKeyAction() const { return lockKey_; }
     QAction* removeLockAction() const { return removeLock_; }
+    QAction* lockNowAction() const { return lockNow_; }
 
     // While a long operation runs, the commands that read or change the list are off.
     void setBusy(bool busy);
+    // While the open list is let go of until it is unlocked, every command of the File,
+    // Edit and View menus is off but Quit; afterwards each is as it was.
+    void setLocked(bool locked);
+    bool isLocked() const { return locked_; }
     // Writes each command's key into its caption, after a tab, where the menu shows it
     // anyway: screen readers read a menu item's caption but not the key Qt draws beside it.
     // Runs once every command is on the menus.
@@ -76,4 +84,8 @@ private:
     QAction* lockPassphrase_ = nullptr;
     QAction* lockKey_ = nullptr;
     QAction* removeLock_ = nullptr;
+    QAction* lockNow_ = nullptr;
+    // The commands turned off by setLocked, each with whether it was on.
+    QList<std::pair<QPointer<QAction>, bool>> offWhileLocked_;
+    bool locked_ = false;
 };

@@ -9,8 +9,10 @@
 #include "app/EntryLists.h"
 #include "app/EntryPanel.h"
 #include "app/FindPanel.h"
+#include "app/IdleLock.h"
 #include "app/ListColumns.h"
 #include "app/ListHistory.h"
+#include "app/ListLock.h"
 #include "app/ListSearch.h"
 #include "app/ListVersions.h"
 #include "app/MainMenu.h"
@@ -124,6 +126,7 @@ TForm1::TForm1(AppEnvironment env, UserPrompts& prompts, QWidget* parent)
     connect(edits_, &EntryEdits::statusChanged, this, &TForm1::setStatus);
     search_ = new ListSearch(*Panel3, *lists_, *PanelProgram, *btnSearch, *controller_, this);
     buildMenu();
+    buildLock();
     connect(search_, &ListSearch::statusChanged, this, &TForm1::setStatus);
     connect(search_, &ListSearch::progressChanged, busyBar_, &BusyBar::setProgress);
     FormCreate();
@@ -165,6 +168,15 @@ void TForm1::FormCreate()
 
 void TForm1::updateTitle()
 {
+    if (lockedAway()) {
+        // Let go of until unlocked: nothing in memory to be changed.
+        QString name = QFileInfo(listLock_->lockedPath()).fileName();
+        name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        setWindowFilePath(listLock_->lockedPath());
+        setWindowTitle(tr("%1[*] (locked) \u2014 %2").arg(name, titleText()));
+        setWindowModified(false);
+        return;
+    }
     if (!document().FileOpen()) {
         setWindowFilePath(QString());
         setWindowTitle(titleText());
@@ -308,7 +320,8 @@ void TForm1::btnAddClick()
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!draggedFile(event->mimeData()).isEmpty() && !isBusy())
+    // A locked list let go of waits for its passphrase before anything else opens.
+    if (!draggedFile(event->mimeData()).isEmpty() && !isBusy() && !lockedAway())
         event->acceptProposedAction();
 }
 
@@ -518,6 +531,7 @@ void TForm1::LoadSettings()
 {
     controller_->loadSettings([this](const StoredSettings& stored) {
         serialClipboard_->setClearAfterSeconds(stored.clearClipboardSeconds);
+        idleLock_->setMinutes(stored.lockAfterMinutes);
         columns_->restore(SettingsFile(controller_->settingsPath()));
         if (stored.panelWidth > 0)
             setPanelWidth(stored.panelWidth);
@@ -540,7 +554,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (controller_->mayClose())
+    // A list let go of has nothing in memory to save: it is closed as it stands on the disk.
+    if (lockedAway() || controller_->mayClose())
         event->accept();
     else
         event->ignore();

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class AboutPanel;
 class BusyBar;
@@ -37,6 +38,10 @@ class TForm3;
 class UserGuideWindow;
 class UserPrompts;
 class FileError;
+class IdleLock;
+class ListLock;
+class LockView;
+class ScreenLockSignals;
 
 // The main window: a shell over the list controller. It wires the toolbar, the lists,
 // the panels (EntryPanel, FindPanel, AboutPanel) and the busy bar and holds the handlers
@@ -78,6 +83,15 @@ public:
     EntryId shownEntry() const;
     // The entry panel holds typing that Apply has not stored.
     bool hasUnappliedEdits() const { return edits_->hasUnapplied(); }
+    // The open locked list let go of until it is unlocked, and what locks it: the wait
+    // for input and the desktop's screen lock.
+    ListLock& listLock() { return *listLock_; }
+    bool lockedAway() const;
+    IdleLock& idleLock() { return *idleLock_; }
+    LockView* lockView() const { return lockView_; }
+    // Listens to the desktop's screen lock through these signals (the window makes its own
+    // on the user's buses).
+    void listenToScreenLock(ScreenLockSignals* source);
     // The one question about the entry panel's unapplied typing: "Apply the changes to
     // entry NAME?". Every action that would drop or bypass that typing calls it first.
     // Returns whether the action may go on: at once when there is no such typing; after
@@ -149,6 +163,17 @@ public slots:
     // when the window is destroyed.
     void FormDestroy();
 
+    // File > Lock now (Ctrl+L): the open locked list's plain text leaves memory, with
+    // what the panels and the clipboard held of it, and the lock view takes the lists'
+    // place; a plain list stays as it is. Asks first about unapplied typing.
+    void lockNow();
+    // The same when the list was left alone or the screen locked: nothing is asked; typing
+    // not applied yet is stored first when it can be, else the list stays open. Waits for
+    // a dialog or long work to end.
+    void lockWhenLeft();
+    // The lock view's Unlock: the list opens again as it was.
+    void unlockClick();
+
     void BeginBusy() { controller_->beginBusy(); }
     void EndBusy() { controller_->endBusy(); }
     void ClearEntryPanel();
@@ -196,6 +221,13 @@ private:
     void showEntry(int list);
     // Names the open list and marks unsaved changes and unapplied typing.
     void updateTitle();
+    void buildLock();
+    // Lets go of the list's plain text and shows the lock view; false when it may not.
+    bool lockList(bool byUser);
+    void showLockView(bool shown);
+    // The wait for input runs while a locked list is open; the desktop's screen lock is
+    // listened to from the first locked list on.
+    void updateLockWatch();
 
     AppEnvironment env_;
     UserPrompts& prompts_;
@@ -239,4 +271,11 @@ private:
     SerialClipboard* serialClipboard_ = nullptr;
     ListHistory* history_ = nullptr;
     ListVersions* versions_ = nullptr;
+    // Locking
+    ListLock* listLock_ = nullptr;
+    IdleLock* idleLock_ = nullptr;
+    LockView* lockView_ = nullptr;
+    QTimer* lockRetry_ = nullptr; // a lock that waits for a dialog or long work
+    ScreenLockSignals* screenLock_ = nullptr;
+    bool toolBarShownBeforeLock_ = true;
 };

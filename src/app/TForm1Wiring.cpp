@@ -72,13 +72,20 @@ void TForm1::buildMenu()
             &ListController::lockToOwnKeys);
     connect(menu_->removeLockAction(), &QAction::triggered, controller_.get(),
             &ListController::removeLock);
-    connect(menu_->file(), &QMenu::aboutToShow, this,
-            [this] { menu_->removeLockAction()->setEnabled(document().locking().isLocked()); });
+    connect(menu_->lockNowAction(), &QAction::triggered, this, &TForm1::lockNow);
+    connect(menu_->file(), &QMenu::aboutToShow, this, [this] {
+        if (menu_->isLocked())
+            return;
+        // Lock now stays on: its key says why when there is nothing to lock.
+        menu_->removeLockAction()->setEnabled(document().locking().isLocked());
+    });
     connect(menu_->edit(), &QMenu::aboutToShow, this, &TForm1::updateEditActions);
 }
 
 void TForm1::updateEditActions()
 {
+    if (menu_->isLocked())
+        return;
     // What the entry list's keys and the panel's buttons would do now.
     const bool rows = !isBusy() && !SearchMode() && lists_->hasSelection(0);
     menu_->deleteAction()->setEnabled(rows);

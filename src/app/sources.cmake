@@ -24,6 +24,9 @@ target_sources(numira_app PRIVATE
   app/ListSearch.h app/ListSearch.cpp
   app/ListHistory.h app/ListHistory.cpp
   app/ListVersions.h app/ListVersions.cpp
-  app/TForm1.h app/TForm1.cpp app/TForm1Wiring.cpp app/TForm1Versions.cpp
+  app/IdleLock.h app/IdleLock.cpp
+  app/ScreenLockSignals.h app/ScreenLockSignals.cpp
+  app/ListLock.h app/ListLock.cpp
+  app/TForm1.h app/TForm1.cpp app/TForm1Wiring.cpp app/TForm1Versions.cpp app/TForm1Lock.cpp
   app/icons/icons.qrc
 )

@@ -26,6 +26,7 @@ constexpr const char* ClearClipboardKey = "ClearClipboardSeconds";
 constexpr const char* BackupFolderKey = "BackupFolder";
 constexpr const char* BackupCountKey = "BackupCount";
 constexpr const char* PanelWidthKey = "PanelWidth";
+constexpr const char* LockAfterKey = "LockAfterMinutes";
 constexpr int MaxPanelWidth = 10000;
 // Longer than anyone leaves a serial on the clipboard on purpose.
 constexpr int MaxClearClipboardSeconds = 24 * 60 * 60;
@@ -121,6 +122,9 @@ StoredSettings SettingsFile::load() const
     const int width = valueOf(ini, MainSection, PanelWidthKey).toInt(&ok, 10);
     if (ok && width > 0 && width <= MaxPanelWidth)
         stored.panelWidth = width;
+    const int minutes = valueOf(ini, MainSection, LockAfterKey).toInt(&ok, 10);
+    if (ok && minutes >= 0 && minutes <= StoredSettings::MaxLockAfterMinutes)
+        stored.lockAfterMinutes = minutes;
     for (int k = 1; k <= MaxHistory; ++k) {
         const char* value = ini.GetValue(HistorySection, itemKey(k).constData(), nullptr);
         if (value == nullptr || fromUtf8Exactly(value) == MissingMark)

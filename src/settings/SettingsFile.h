@@ -11,11 +11,11 @@
 #include <utility>
 
 // The settings file "Numira.ini": the last list, the recent paths, the registration
-// flag and how long a copied serial stays on the clipboard, in sections Main (LastFile,
-// ReggedFileTypes, ClearClipboardSeconds, PanelWidth), History (Item1, Item2, ...), ColumnMaps and
-// ListColumns,
-// stored as UTF-8. Each call reads the file anew; each write replaces the whole file
-// atomically and keeps every key it does not own. Failures raise FileError.
+// flag, how long a copied serial stays on the clipboard and how long a locked list waits
+// for input before it locks, in sections Main (LastFile, ReggedFileTypes,
+// ClearClipboardSeconds, PanelWidth, LockAfterMinutes), History (Item1, Item2, ...),
+// ColumnMaps and ListColumns, stored as UTF-8. Each call reads the file anew; each write replaces
+// the whole file atomically and keeps every key it does not own. Failures raise FileError.
 class SettingsFile
 {
 public:
@@ -28,7 +28,8 @@ public:
 
     // A missing file gives the defaults. The history stops at the first missing key or
     // at a value that is exactly "ERROR". ClearClipboardSeconds is read only as a
-    // decimal number from 0 (never cleared) to a day; any other value gives the default.
+    // decimal number from 0 (never cleared) to a day, LockAfterMinutes from 0 (never
+    // locked) to a week; any other value gives the default.
     StoredSettings load() const;
 
     // Writes LastFile and the items as Item1, Item2, ... (the first item as Item1) and

@@ -22,5 +22,11 @@ struct StoredSettings
     // The width the window gives the panels beside the list; 0: not stored.
     int panelWidth = 0;
 
+    // How long an open locked list may go without input before it locks; 0: never.
+    int lockAfterMinutes = DefaultLockAfterMinutes;
+
     static constexpr int DefaultClearClipboardSeconds = 30;
+    static constexpr int DefaultLockAfterMinutes = 10;
+    // The longest wait LockAfterMinutes takes: a week.
+    static constexpr int MaxLockAfterMinutes = 7 * 24 * 60;
 };

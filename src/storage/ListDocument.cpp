@@ -137,6 +137,17 @@ void ListDocument::DiscardWorkingCopy() noexcept
     slot_.release();
 }
 
+void ListDocument::closeForLock() noexcept
+{
+    log_.sync();
+    CloseWorkingCopy();
+    slot_.release();
+    resetEntries();
+    identifier_.clear();
+    lastChange_ = ListChange();
+    emit stateChanged();
+}
+
 void ListDocument::rememberListFile()
 {
     stampedPath_ = currentPath_;

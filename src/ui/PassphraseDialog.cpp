@@ -1,5 +1,7 @@
 #include "ui/PassphraseDialog.h"
 
+#include "ui/PassphraseEdit.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -8,19 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QLineEdit* hiddenEdit(const QString& objectName, const QString& accessibleName, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setAccessibleName(accessibleName);
-    edit->setEchoMode(QLineEdit::Password);
-    // No suggestions and no input method that could keep what is typed.
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    return edit;
-}
-} // namespace
 
 PassphraseDialog::PassphraseDialog(const QString& file, PassphraseSource::Purpose purpose,
                                    bool retry, QWidget* parent)
@@ -45,13 +34,13 @@ PassphraseDialog::PassphraseDialog(const QString& file, PassphraseSource::Purpos
     // Read out when the dialog opens, before the first box.
     setAccessibleDescription(text);
 
-    passphrase_ = hiddenEdit(QStringLiteral("passphraseEdit"), tr("Passphrase"), this);
+    passphrase_ = new PassphraseEdit(QStringLiteral("passphraseEdit"), tr("Passphrase"), this);
     auto* form = new QFormLayout;
     auto* label = new QLabel(tr("&Passphrase:"), this);
     label->setBuddy(passphrase_);
     form->addRow(label, passphrase_);
     if (locking) {
-        repeat_ = hiddenEdit(QStringLiteral("repeatEdit"), tr("Passphrase again"), this);
+        repeat_ = new PassphraseEdit(QStringLiteral("repeatEdit"), tr("Passphrase again"), this);
         auto* again = new QLabel(tr("&Again:"), this);
         again->setBuddy(repeat_);
         form->addRow(again, repeat_);
@@ -110,9 +99,7 @@ void PassphraseDialog::check()
 
 SecretText PassphraseDialog::take()
 {
-    QByteArray utf8 = passphrase_->text().toUtf8();
-    SecretText secret(utf8);
-    SecretText::wipe(utf8.data(), std::size_t(utf8.size()));
+    SecretText secret = passphrase_->take();
     clear();
     return secret;
 }

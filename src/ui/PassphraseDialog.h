@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/LockedFile.h"
+#include "ui/PassphraseEdit.h"
 
 #include <QDialog>
 
@@ -35,8 +36,8 @@ private:
     void clear();
 
     QLabel* message_;
-    QLineEdit* passphrase_;
-    QLineEdit* repeat_ = nullptr;
+    PassphraseEdit* passphrase_;
+    PassphraseEdit* repeat_ = nullptr;
     QLabel* mismatch_ = nullptr;
     QCheckBox* show_;
     QDialogButtonBox* buttons_;

@@ -6,6 +6,8 @@ target_sources(numira_ui PRIVATE
   ui/Announcer.h ui/Announcer.cpp
   ui/ThemeIcon.h ui/ThemeIcon.cpp
   ui/icons/actions.qrc
+  ui/PassphraseEdit.h ui/PassphraseEdit.cpp
   ui/PassphraseDialog.h ui/PassphraseDialog.cpp
+  ui/LockView.h ui/LockView.cpp
   ui/WindowPassphrases.h
 )

@@ -412,10 +412,13 @@ QString otherSettings(SettingsFile& file, const StoredSettings& first, const Sto
 {
     if (first.clearClipboardSeconds < 0 || first.clearClipboardSeconds > 24 * 60 * 60)
         return QStringLiteral("the clipboard's seconds were taken out of range");
+    if (first.lockAfterMinutes < 0 || first.lockAfterMinutes > 7 * 24 * 60)
+        return QStringLiteral("the minutes before a lock were taken out of range");
     if (first.backupCount < -1)
         return QStringLiteral("a negative backup count was taken");
     if (now.clearClipboardSeconds != first.clearClipboardSeconds ||
-        now.backupFolder != first.backupFolder || now.backupCount != first.backupCount)
+        now.lockAfterMinutes != first.lockAfterMinutes || now.backupFolder != first.backupFolder ||
+        now.backupCount != first.backupCount)
         return QStringLiteral("writing the recent paths changed another setting");
     BackupSettings backups;
     backups.folder = first.backupFolder;
@@ -449,7 +452,8 @@ QString otherSettings(SettingsFile& file, const StoredSettings& first, const Sto
     const StoredSettings last = file.load();
     if (last.lastFile != now.lastFile || last.history != now.history ||
         last.clearClipboardSeconds != now.clearClipboardSeconds ||
-        last.backupFolder != now.backupFolder || last.backupCount != now.backupCount)
+        last.lockAfterMinutes != now.lockAfterMinutes || last.backupFolder != now.backupFolder ||
+        last.backupCount != now.backupCount)
         return QStringLiteral("writing the columns changed another setting");
     return {};
 }

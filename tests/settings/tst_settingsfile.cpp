@@ -25,6 +25,8 @@ private slots:
     void historyIsReadUpToOneHundredKeys();
     void clearClipboardSeconds_data();
     void clearClipboardSeconds();
+    void lockAfterMinutes_data();
+    void lockAfterMinutes();
     void panelWidth_data();
     void panelWidth();
     void recentPaths_data();
@@ -129,6 +131,32 @@ void TestSettingsFile::clearClipboardSeconds()
     TempDir dir;
     const QString path = dir.write(QStringLiteral("Numira.ini"), ini);
     QCOMPARE(SettingsFile(path).load().clearClipboardSeconds, seconds);
+}
+
+void TestSettingsFile::lockAfterMinutes_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("not set: ten") << QByteArray("[Main]\nLastFile=a\n") << 10;
+    QTest::newRow("set") << QByteArray("[Main]\nLockAfterMinutes=3\n") << 3;
+    QTest::newRow("0: never") << QByteArray("[Main]\nLockAfterMinutes=0\n") << 0;
+    QTest::newRow("a week") << QByteArray("[main]\nlockafterminutes=10080\n") << 10080;
+    QTest::newRow("more than a week") << QByteArray("[Main]\nLockAfterMinutes=10081\n") << 10;
+    QTest::newRow("negative") << QByteArray("[Main]\nLockAfterMinutes=-1\n") << 10;
+    QTest::newRow("no number") << QByteArray("[Main]\nLockAfterMinutes=5m\n") << 10;
+    QTest::newRow("in another section") << QByteArray("[History]\nLockAfterMinutes=2\n") << 10;
+}
+
+void TestSettingsFile::lockAfterMinutes()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, minutes);
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("Numira.ini"), ini);
+    QCOMPARE(SettingsFile(path).load().lockAfterMinutes, minutes);
+    // Kept as it stands by the writes of the recent paths.
+    SettingsFile(path).save(QStringLiteral("x.nrq"), {});
+    QCOMPARE(SettingsFile(path).load().lockAfterMinutes, minutes);
 }
 
 void TestSettingsFile::panelWidth_data()

@@ -1,0 +1,384 @@
+#include "app/FindPanel.h"
+#include "app/IdleLock.h"
+#include "app/ListHistory.h"
+#include "app/ScreenLockSignals.h"
+#include "support/GnupgHome.h"
+#include "support/WindowFixture.h"
+#include "ui/LockView.h"
+#include "ui/PassphraseEdit.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QUndoStack>
+
+namespace {
+const QByteArray List("NRQ^Editor~ED-4417-SECRET~Acme Zeta~Linux~1.0^Gone~GONE-SERIAL-55~Gonecorp~~"
+                      "^Old~OLD-SERIAL-77~Qwix~~\xA8");
+const QKeySequence LockKey(Qt::CTRL | Qt::Key_L);
+
+QString accessibleName(QObject* object)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+// The fake desktop's side of a private session bus: the screen saver's and logind's
+// signals, and logind's answer naming this program's session.
+class FakeLogind : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString Session = QStringLiteral("/org/freedesktop/login1/session/_31");
+public slots:
+    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(Session); }
+};
+
+// A dbus-daemon of the test's own, gone with the test.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address")});
+        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
+            address_ = QString::fromUtf8(daemon_.readLine().trimmed());
+    }
+    ~PrivateBus()
+    {
+        for (const QString& name : names_)
+            QDBusConnection::disconnectFromBus(name);
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    const QString& address() const { return address_; }
+    QDBusConnection connect(const QString& name)
+    {
+        names_ << name;
+        return QDBusConnection::connectToBus(address_, name);
+    }
+
+private:
+    QProcess daemon_;
+    QString address_;
+    QStringList names_;
+};
+
+QDBusMessage screenSaver(const QString& interface, bool active)
+{
+    QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                                interface, QStringLiteral("ActiveChanged"));
+    m << active;
+    return m;
+}
+} // namespace
+
+class TestLockNow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lockNowLetsGoOfTheListAndUnlockBringsItBack();
+    void lockedWhenLeftAlone_data();
+    void lockedWhenLeftAlone();
+    void aPlainListIsNeverLocked();
+    void unsavedChangesKeepTheListOpen();
+    void aListLockedToAKeyUnlocksWithTheButtonAlone();
+    void theScreenLockIsHeardOverDBus();
+
+private:
+    // Opens a list locked with "pw" in a window shown on the screen.
+    TForm1& openLocked(WindowFixture& f, const QByteArray& ini = {});
+    GnupgHome gnupg_;
+};
+
+TForm1& TestLockNow::openLocked(WindowFixture& f, const QByteArray& ini)
+{
+    if (!ini.isEmpty())
+        f.dir.write(QStringLiteral("prog/Numira.ini"), "[Main]\nReggedFileTypes=1\n" + ini);
+    const QString path = f.dir.file("keys.nrq.gpg");
+    QueuedPassphrases ask;
+    ask.answers << "pw";
+    LockedFile::write(path, List, Lock{true, {}}, ask);
+    f.prompts.passphrases << "pw";
+    TForm1& w = f.start({path});
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+        qWarning("the window was not activated");
+    return w;
+}
+
+void TestLockNow::lockNowLetsGoOfTheListAndUnlockBringsItBack()
+{
+    WindowFixture f;
+    TForm1& w = openLocked(f);
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
+    // What the window holds of the list: a shown entry, a serial on the clipboard, a search
+    // with its text kept, a change to undo (saved, so the list may lock).
+    f.click(f.rowOf("Gone"));
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    w.btnSaveClick();
+    f.click(f.rowOf("Editor"));
+    w.copySerial();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("ED-4417-SECRET"));
+    w.showFindBox();
+    f.child<FindPanel>("Panel3")->setSearchText("Ed");
+    w.SpeedButton1Click();
+    QCOMPARE(f.captions("ListView2"), QStringList{"Editor"});
+    f.selectRows({0}, "ListView2");
+    w.ListView2Click();
+    QVERIFY(w.history().stack().canUndo());
+
+    QTest::keySequence(&w, LockKey);
+    QVERIFY(w.lockedAway());
+    QVERIFY(!w.document().FileOpen());
+    QCOMPARE(w.document().entryList().rowCount(), 0);
+    QCOMPARE(w.document().resultList().rowCount(), 0);
+    QCOMPARE(w.document().entries().size(), std::size_t(0));
+    QVERIFY(!w.history().stack().canUndo());
+    for (const char* field : {"EditProgram", "EditCompany", "EditOS", "EditVersion"}) {
+        auto* edit = f.child<QLineEdit>(field);
+        QVERIFY2(edit->text().isEmpty() && !edit->isUndoAvailable(), field);
+    }
+    auto* serial = f.child<QPlainTextEdit>("MemoSerial");
+    QVERIFY(serial->toPlainText().isEmpty());
+    QVERIFY(!serial->document()->isUndoAvailable());
+    QCOMPARE(f.child<FindPanel>("Panel3")->searchText(), QString());
+    QCOMPARE(f.child<FindPanel>("Panel3")->history(), QStringList());
+    QVERIFY(!w.SearchMode());
+    QVERIFY(!QGuiApplication::clipboard()->text().contains("ED-4417"));
+    QVERIFY2(w.windowTitle().startsWith("keys.nrq.gpg") && w.windowTitle().contains("(locked)"),
+             qPrintable(w.windowTitle()));
+    QVERIFY2(w.statusText().contains("Locked"), qPrintable(w.statusText()));
+
+    // The lock view in the lists' place: named, its box first in the tab order; nothing
+    // else of the window acts on the list.
+    LockView* view = w.lockView();
+    QVERIFY(view->isVisible());
+    QVERIFY(!f.child<QSplitter>("Splitter1")->isVisible());
+    QVERIFY(view->nameLabel()->text().contains("keys.nrq.gpg"));
+    QCOMPARE(QApplication::focusWidget(), view->passphraseEdit());
+    QTest::keyClick(view->passphraseEdit(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view->unlockButton());
+    view->passphraseEdit()->setFocus();
+    QCOMPARE(accessibleName(view->passphraseEdit()), QString("Passphrase"));
+    QCOMPARE(accessibleName(view->unlockButton()), QString("Unlock"));
+    QVERIFY(accessibleName(view).contains("keys.nrq.gpg"));
+    QCOMPARE(view->passphraseEdit()->echoMode(), QLineEdit::Password);
+    QVERIFY(!f.child<QAction>("btnSave")->isEnabled());
+    QVERIFY(!f.child<QAction>("btnLoad")->isEnabled());
+    QVERIFY(!f.child<QAction>("CopySerialAction")->isEnabled());
+    QVERIFY(f.child<QAction>("QuitAction")->isEnabled());
+
+    // A wrong passphrase says so and lets the user type again; no dialog asks.
+    QTest::keyClicks(view->passphraseEdit(), "nope");
+    QTest::keyClick(view->passphraseEdit(), Qt::Key_Return);
+    QVERIFY(w.lockedAway());
+    QVERIFY2(view->messageLabel()->text().contains("wrong"),
+             qPrintable(view->messageLabel()->text()));
+    QVERIFY(view->passphraseEdit()->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), view->passphraseEdit());
+    QCOMPARE(w.document().entryList().rowCount(), 0);
+    QCOMPARE(f.prompts.passphraseAsks.size(), 1); // the open's, before the lock
+    QVERIFY(f.prompts.texts(FakePrompts::Kind::Error).isEmpty());
+
+    // Enter on the button unlocks as well.
+    QTest::keyClicks(view->passphraseEdit(), "pw");
+    view->unlockButton()->setFocus();
+    QTest::keyClick(view->unlockButton(), Qt::Key_Return);
+    QVERIFY(!w.lockedAway());
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Old"}));
+    QVERIFY(!view->isVisible());
+    QVERIFY(f.list()->hasFocus());
+    QVERIFY(f.child<QAction>("btnSave")->isEnabled());
+    QVERIFY(w.windowTitle().contains("(locked)"));
+    QCOMPARE(f.prompts.passphraseAsks.size(), 1);
+
+    // Its saves lock it with the passphrase typed there, asking nothing.
+    f.click(f.rowOf("Old"));
+    f.child<QLineEdit>("EditOS")->setText("Haiku");
+    QVERIFY(w.BitBtnApplyClick());
+    w.btnSaveClick();
+    QCOMPARE(f.prompts.passphraseAsks.size(), 1);
+    QCOMPARE(gnupg_.decrypt(w.document().CurrentPath(), "pw"),
+             QByteArray("NRQ^Editor~ED-4417-SECRET~Acme Zeta~Linux~1.0^Old~OLD-SERIAL-77~Qwix~"
+                        "Haiku~\xA8"));
+}
+
+void TestLockNow::lockedWhenLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("ten minutes when not set") << QByteArray() << 10;
+    QTest::newRow("as set") << QByteArray("LockAfterMinutes=3\n") << 3;
+    QTest::newRow("never") << QByteArray("LockAfterMinutes=0\n") << 0;
+}
+
+void TestLockNow::lockedWhenLeftAlone()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, minutes);
+    WindowFixture f;
+    TForm1& w = openLocked(f, ini);
+    QTimer& timer = w.idleLock().idleTimer();
+    QCOMPARE(timer.isActive(), minutes > 0);
+    if (minutes == 0)
+        return;
+    QCOMPARE(timer.interval(), minutes * 60 * 1000);
+    // Any input starts the wait again.
+    timer.stop();
+    QTest::keyClick(f.list(), Qt::Key_Down);
+    QVERIFY(timer.isActive());
+    timer.stop();
+    QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(timer.isActive());
+
+    // Something else copied since is the user's and stays.
+    f.click(f.rowOf("Editor"));
+    w.copySerial();
+    QGuiApplication::clipboard()->setText("the user's own text");
+    QMetaObject::invokeMethod(&timer, "timeout");
+    QVERIFY(w.lockedAway());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("the user's own text"));
+    QCOMPARE(w.document().entryList().rowCount(), 0);
+    // Nothing to wait for while it is locked.
+    QVERIFY(!timer.isActive());
+
+    w.lockView()->passphraseEdit()->setText("pw");
+    w.unlockClick();
+    QVERIFY(!w.lockedAway());
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
+    QVERIFY(timer.isActive());
+}
+
+void TestLockNow::aPlainListIsNeverLocked()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("plain.nrq", List)});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(!w.idleLock().idleTimer().isActive());
+    f.click(f.rowOf("Editor"));
+    w.copySerial();
+    QTest::keySequence(&w, LockKey);
+    QMetaObject::invokeMethod(&w.idleLock().idleTimer(), "timeout");
+    QVERIFY(!w.lockedAway());
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
+    QCOMPARE(w.document().EntryCount(), 3);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("ED-4417-SECRET"));
+    QVERIFY2(w.statusText().contains("Only a locked list"), qPrintable(w.statusText()));
+    QVERIFY(!w.lockView()->isVisible());
+}
+
+void TestLockNow::unsavedChangesKeepTheListOpen()
+{
+    WindowFixture f;
+    TForm1& w = openLocked(f);
+    f.click(f.rowOf("Old"));
+    QTest::keyClicks(f.child<QLineEdit>("EditOS"), "Haiku");
+    // Typing not applied: left alone, the list stays open and says why.
+    QMetaObject::invokeMethod(&w.idleLock().idleTimer(), "timeout");
+    QVERIFY(!w.lockedAway());
+    QVERIFY2(w.statusText().contains("not applied"), qPrintable(w.statusText()));
+    QVERIFY(w.BitBtnApplyClick());
+    // Applied but not saved: Lock now says so, and nothing is lost.
+    QTest::keySequence(&w, LockKey);
+    QVERIFY(!w.lockedAway());
+    QVERIFY(f.prompts.texts(FakePrompts::Kind::Information).value(0).contains("not saved"));
+    QCOMPARE(f.child<QLineEdit>("EditOS")->text(), QString("Haiku"));
+    QVERIFY(w.document().Edited());
+    w.btnSaveClick();
+    QTest::keySequence(&w, LockKey);
+    QVERIFY(w.lockedAway());
+}
+
+void TestLockNow::aListLockedToAKeyUnlocksWithTheButtonAlone()
+{
+    WindowFixture f;
+    const QString key = gnupg_.makeKey("Owner <owner@example.org>");
+    QVERIFY(!key.isEmpty());
+    const QString path = f.dir.file("mine.nrq.gpg");
+    QueuedPassphrases none;
+    LockedFile::write(path, List, Lock{false, {key}}, none);
+    TForm1& w = f.start({path});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(f.captions().size(), 3);
+    w.lockNow();
+    QVERIFY(w.lockedAway());
+    LockView* view = w.lockView();
+    QVERIFY(!view->passphraseEdit()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), view->unlockButton());
+    QTest::mouseClick(view->unlockButton(), Qt::LeftButton);
+    QVERIFY(!w.lockedAway());
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
+    QVERIFY(f.prompts.passphraseAsks.isEmpty());
+}
+
+void TestLockNow::theScreenLockIsHeardOverDBus()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        QFAIL("dbus-daemon is not installed (scripts/install-deps.sh test)");
+    PrivateBus bus;
+    QVERIFY(!bus.address().isEmpty());
+    QDBusConnection desktop = bus.connect(QStringLiteral("desktop"));
+    FakeLogind logind;
+    QVERIFY(desktop.registerService(QStringLiteral("org.freedesktop.login1")));
+    QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/login1"),
+                                   QStringLiteral("org.freedesktop.login1.Manager"), &logind,
+                                   QDBusConnection::ExportAllSlots));
+
+    // The same bus stands for the session's and the system's.
+    QDBusConnection program = bus.connect(QStringLiteral("program"));
+    auto* signals_ = new ScreenLockSignals(program, program);
+    QVERIFY(signals_->hearsScreenSaver());
+    QSignalSpy known(signals_, &ScreenLockSignals::sessionKnown);
+    QVERIFY(known.wait(10000));
+    QCOMPARE(signals_->sessionPath(), FakeLogind::Session);
+
+    WindowFixture f;
+    TForm1& w = openLocked(f);
+    w.listenToScreenLock(signals_);
+    QSignalSpy locked(signals_, &ScreenLockSignals::screenLocked);
+    // The screen saver ending, and another session locking, are not this session's lock.
+    desktop.send(screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"), false));
+    desktop.send(QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1/session/_32"),
+                                            QStringLiteral("org.freedesktop.login1.Session"),
+                                            QStringLiteral("Lock")));
+    desktop.send(screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"), true));
+    QVERIFY(locked.wait(10000));
+    QCOMPARE(locked.size(), 1);
+    QVERIFY(w.lockedAway());
+    QCOMPARE(w.document().entryList().rowCount(), 0);
+
+    w.lockView()->passphraseEdit()->setText("pw");
+    w.unlockClick();
+    QVERIFY(!w.lockedAway());
+    // GNOME's screen saver, and logind locking this session, lock it as well.
+    desktop.send(screenSaver(QStringLiteral("org.gnome.ScreenSaver"), true));
+    QVERIFY(locked.wait(10000));
+    QVERIFY(w.lockedAway());
+    w.lockView()->passphraseEdit()->setText("pw");
+    w.unlockClick();
+    QVERIFY(!w.lockedAway());
+    desktop.send(QDBusMessage::createSignal(FakeLogind::Session,
+                                            QStringLiteral("org.freedesktop.login1.Session"),
+                                            QStringLiteral("Lock")));
+    QVERIFY(locked.wait(10000));
+    QCOMPARE(locked.size(), 3);
+    QVERIFY(w.lockedAway());
+}
+
+QTEST_MAIN(TestLockNow)
+#include "tst_locknow.moc"
