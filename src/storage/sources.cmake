@@ -16,7 +16,8 @@ target_sources(numira_storage PRIVATE
   storage/ListSaver.h storage/ListSaver.cpp
   storage/WorkingCopySweep.h storage/WorkingCopySweep.cpp
   storage/ListChange.h
-  storage/ChangeJournal.h storage/ChangeJournal.cpp
+  storage/ChangeJournal.h storage/ChangeJournal.cpp storage/ChangeJournalReading.cpp
+  storage/JournalBytes.h
   storage/ListBackups.h storage/ListBackups.cpp
 )
 target_link_libraries(numira_storage PRIVATE ZLIB::ZLIB)
