@@ -955,6 +955,10 @@ Trotzdem importieren?</translation>
         <source>The list&apos;s name could not be read: save it under a name of your choice.</source>
         <translation>Der Name der Liste konnte nicht gelesen werden: Speichern Sie sie unter einem Namen Ihrer Wahl.</translation>
     </message>
+    <message>
+        <source>The locked file was changed after the unsaved changes were made: they cannot be restored onto it</source>
+        <translation>Die gesperrte Datei wurde geändert, nachdem die ungespeicherten Änderungen gemacht wurden: Sie können nicht auf sie wiederhergestellt werden</translation>
+    </message>
 </context>
 <context>
     <name>ListFile</name>

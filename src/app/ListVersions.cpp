@@ -50,16 +50,15 @@ bool ListVersions::offerRecovery()
         const QString date = copy.lastChange.isValid()
                                  ? QLocale().toString(copy.lastChange, QLocale::ShortFormat)
                                  : tr("an unknown time");
-        QString question =
-            tr("%1 was not closed properly. Restore the %n unsaved changes from %2?", nullptr,
-               copy.changes)
-                .arg(copy.listPath, date);
+        QString question = tr("%1 was not closed properly. Restore the %n unsaved changes from %2?",
+                              nullptr, copy.changes)
+                               .arg(copy.listPath, date);
         if (copy.lost > 0)
             question += QLatin1Char(' ') + tr("Its record of changes is damaged: %n change(s) "
                                               "could not be read.",
                                               nullptr, copy.lost);
-        const int answer = prompts_.askChoice(question,
-            {tr("Restore"), tr("Discard"), tr("Later")});
+        const int answer =
+            prompts_.askChoice(question, {tr("Restore"), tr("Discard"), tr("Later")});
         if (answer == 1) {
             ListRecovery::discard(copy);
             continue;
@@ -67,8 +66,16 @@ bool ListVersions::offerRecovery()
         if (answer != 0)
             continue; // Later: kept for the next start
         ListRecovery::Result result;
-        if (!controller_.run([&] { result = ListRecovery::restore(doc, copy); },
-                             tr("Restoring failed"),
+        const auto restore = [&] {
+            if (!copy.sealed) {
+                result = ListRecovery::restore(doc, copy);
+                return;
+            }
+            // A locked list's changes open with its passphrase, asked as an open asks.
+            controller_.passphrases().forget();
+            result = ListRecovery::restore(doc, copy, controller_.passphrases());
+        };
+        if (!controller_.run(restore, tr("Restoring failed"),
                              tr("The unsaved changes were not restored.\n\n")))
             continue;
         controller_.showPath(doc.CurrentPath());

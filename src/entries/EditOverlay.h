@@ -30,6 +30,7 @@ public:
     // Counts the changes: rows sorted by a field know from a changed count that the
     // fields may have changed since.
     std::uint64_t changes() const { return changes_; }
+    const QHash<EntryId, EntryRecord>& records() const { return records_; }
     const EntryRecord* find(EntryId id) const
     {
         const auto it = records_.constFind(id);

@@ -63,6 +63,8 @@ class HeldPassphrase : public PassphraseSource
 public:
     explicit HeldPassphrase(PassphraseSource& asks) : asks_(asks) {}
     bool answers() const override { return asks_.answers(); }
+    // Whether a passphrase was given (a key may have opened what was opened so far).
+    bool holds() const { return !held_.isEmpty(); }
     SecretText passphrase(const QString& file, Purpose purpose, bool retry) override
     {
         if (!held_.isEmpty() && !retry)

@@ -63,3 +63,11 @@ std::optional<QByteArray> SealingKey::open(QByteArrayView sealed, QByteArrayView
     plain.truncate(qsizetype(read));
     return plain;
 }
+
+QByteArray SealingKey::hashOf(QByteArrayView bytes)
+{
+    QByteArray hash(crypto_generichash_BYTES, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char*>(hash.data()), std::size_t(hash.size()),
+                       bytesOf(bytes), std::size_t(bytes.size()), nullptr, 0);
+    return hash;
+}

@@ -32,6 +32,9 @@ public:
 
     const SecretText& secret() const { return key_; }
 
+    // A hash of bytes (BLAKE2b, 32 bytes), that tells one text from another.
+    static QByteArray hashOf(QByteArrayView bytes);
+
 private:
     explicit SealingKey(SecretText key) : key_(std::move(key)) {}
     SecretText key_;

@@ -47,6 +47,7 @@ void ChangeLog::startSealed(Sealing sealing, const ChangeJournal::Header& header
     journal_.close();
     dropSealing();
     sealing_ = std::move(sealing);
+    sealing_.header = header;
     journal_.start(sealing_.path, header, sealing_.key.get());
     reportFailure();
 }
@@ -69,7 +70,7 @@ void ChangeLog::startFailed(const QString& file, const QString& reason) noexcept
     emit failed(file, reason);
 }
 
-void ChangeLog::keepBase(QByteArrayView base) noexcept
+void ChangeLog::keepBase(QByteArrayView base, qint64 offset) noexcept
 {
     if (!journal_.isOpen() || !journal_.isSealed())
         return;
@@ -77,7 +78,7 @@ void ChangeLog::keepBase(QByteArrayView base) noexcept
         for (qsizetype at = 0; at < base.size(); at += BasePieceBytes) {
             QByteArray payload;
             QDataStream s(&payload, QIODevice::WriteOnly);
-            s << qint64(at);
+            s << qint64(offset + at);
             journal_.add(ChangeJournal::Kind::Base, payload,
                          base.sliced(at, std::min(BasePieceBytes, base.size() - at)));
         }
@@ -94,9 +95,7 @@ void ChangeLog::keepBase(QByteArrayView base) noexcept
 void ChangeLog::dropSealing() noexcept
 {
     // The key goes after the journal it seals; the lock after the file it marks.
-    sealing_.key.reset();
-    sealing_.lock.reset();
-    sealing_.path.clear();
+    sealing_ = Sealing();
 }
 
 void ChangeLog::add(const ChangeRecord& record, quint32 entries) noexcept

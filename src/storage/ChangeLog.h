@@ -38,8 +38,12 @@ public:
     struct Sealing
     {
         QString path;
-        std::unique_ptr<QLockFile> lock;
+        std::shared_ptr<QLockFile> lock;
         std::shared_ptr<const SealingKey> key;
+        QString baseFile;             // the locked file holding the list it began on; empty
+                                      // once the journal holds that list itself
+        ChangeJournal::Header header; // as started (set by startSealed)
+        bool stale = false;           // the list's lock changed since the key was locked
     };
     // Starts a new sealed journal with its header; see start().
     void startSealed(Sealing sealing, const ChangeJournal::Header& header) noexcept;
@@ -50,8 +54,17 @@ public:
     void startFailed(const QString& file, const QString& reason) noexcept;
     bool isSealed() const { return journal_.isSealed(); }
     // Puts the list the sealed journal began on into it, so that a restore needs no file for
-    // it (the file it came from is about to be replaced, or there was none).
-    void keepBase(QByteArrayView base) noexcept;
+    // it (the file it came from is about to be replaced, or there was none): its bytes from
+    // offset on.
+    void keepBase(QByteArrayView bytes, qint64 offset = 0) noexcept;
+    // The journal holds its list now: no file is needed for it.
+    void baseKept() { sealing_.baseFile.clear(); }
+    void sealingStale() { sealing_.stale = true; }
+    const Sealing& sealing() const { return sealing_; }
+    // The lock of the sealed journal, taken out of it: it stays held by the caller after the
+    // journal is closed.
+    std::shared_ptr<QLockFile> takeLock() { return std::move(sealing_.lock); }
+    bool hasFailed() const { return journal_.failed(); }
     // Keeps a change; nothing while no journal is open. entries: how many entries the
     // list has met, this change's included (a sealed journal keeps it with an append, so
     // that the entries after an append damage took keep their numbers).

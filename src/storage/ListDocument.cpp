@@ -6,6 +6,7 @@
 #include "format/RegularFile.h"
 #include "storage/ChangeApplier.h"
 #include "storage/ListSaver.h"
+#include "storage/SealedJournal.h"
 
 #include <QFileInfo>
 
@@ -242,13 +243,14 @@ bool ListDocument::OpenLocked(const QString& path, PassphraseSource& ask)
     // Decrypted in full before the open list is let go: a wrong passphrase or a damaged
     // file leaves it as it was.
     auto plain = std::make_unique<MemoryFile>(path);
-    const Lock lock = LockedFile::open(path, plain->fd(), ask);
+    HeldPassphrase held(ask); // the journal's key is locked with the same passphrase
+    const Lock lock = LockedFile::open(path, plain->fd(), held);
     const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
 
     if (!takeOver(path, permissions, [&] { slot_.adoptMemory(std::move(plain)); }))
         return false;
     locking_ = {lock, &ask};
-    // No journal: its records would hold the plain text on the disk.
+    SealedJournal::start(*this, held, path);
     emit stateChanged();
     return true;
 }
@@ -266,6 +268,7 @@ void ListDocument::setLocking(Locking locking)
         slot_.adoptMemory(std::move(plain));
     }
     locking_ = std::move(locking);
+    SealedJournal::lockChanged(*this);
     emit stateChanged();
 }
 
@@ -338,7 +341,7 @@ void ListDocument::startJournal()
 void ListDocument::keep(const ChangeRecord& record)
 {
     if (!replaying_)
-        log_.add(record);
+        log_.add(record, quint32(entries_.size()));
 }
 
 void ListDocument::change(const ChangeRecord::Change& change)

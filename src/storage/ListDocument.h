@@ -52,11 +52,12 @@ public:
     // that progress cancels (false) leaves the open list as it was.
     bool OpenList(const QString& path, const Progress& progress = {});
     // Opens a locked list (an OpenPGP message, LockedFile): its plain text is decrypted
-    // into memory, which is the working copy; nothing of it reaches the disk, and its
-    // changes are not journaled there. ask gives the passphrase (PassphraseSource) and is
-    // kept for the saves, which write the list locked again the same way. Returns whether
-    // the plain text is a list (as OpenList). A file that cannot be opened (LockError, a
-    // FileError: wrong passphrase, damage, no key) leaves the open list as it was.
+    // into memory, which is the working copy; nothing of it reaches the disk in clear: its
+    // changes go to a sealed journal (SealedJournal), whose key is locked as the list is. ask gives
+    // the passphrase (PassphraseSource) and is kept for the saves, which write the list locked
+    // again the same way. Returns whether the plain text is a list (as OpenList). A file that
+    // cannot be opened (LockError, a FileError: wrong passphrase, damage, no key) leaves the open
+    // list as it was.
     bool OpenLocked(const QString& path, PassphraseSource& ask);
     // How the list's file is locked, and who gives its passphrase; not locked for a plain
     // list. Every save, a copy's too, writes the list locked so (ListSaver).
@@ -211,6 +212,7 @@ private:
     friend class ChangeApplier;
     friend class EntryAppender;
     friend class ListRecovery;
+    friend class SealedJournal;
 
     // The append transaction's end: the bytes between from and to are in the working copy,
     // holding the entries in names, each with its tag `shift` bytes before where the working

@@ -3,10 +3,15 @@
 #include "format/FileError.h"
 #include "format/FilePaths.h"
 #include "format/ListFormat.h"
+#include "format/LockedFile.h"
+#include "format/MemoryFile.h"
 #include "format/RegularFile.h"
+#include "format/SealingKey.h"
 #include "storage/ChangeJournal.h"
 #include "storage/ListDocument.h"
 #include "storage/WorkingCopyLock.h"
+
+#include <QDataStream>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +19,43 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
+
+#include <unistd.h>
+
+ListRecovery::Recoverable ListRecovery::describe(const QString& journalPath,
+                                                 const ChangeJournal::Summary& summary)
+{
+    Recoverable copy;
+    copy.journalPath = journalPath;
+    copy.sealed = summary.sealed;
+    copy.listPath = summary.listPath;
+    copy.untitled = summary.untitled;
+    copy.changes = summary.unsavedChanges;
+    copy.lastChange = summary.lastChange;
+    copy.readable = summary.readable;
+    copy.foreign = summary.foreign;
+    copy.lost = summary.lost;
+    copy.problem = summary.problem;
+    return copy;
+}
+
+namespace {
+// The journal at path, whose lock is that of `held` (its working copy, or the sealed
+// journal itself), if no live program holds it and it keeps unsaved work.
+std::optional<ListRecovery::Recoverable> waiting(const QString& journal, const QString& held)
+{
+    // A copy a live program holds is that program's; the lock is given back below.
+    const WorkingCopyLock::Result lock = WorkingCopyLock::take(held);
+    if (lock.outcome != WorkingCopyLock::Outcome::Taken)
+        return std::nullopt;
+    const ChangeJournal::Summary summary = ChangeJournal::summarize(journal);
+    // Damage keeps a journal too: what it held is for the user to let go.
+    if (!summary.foreign && !summary.damaged && summary.unsavedChanges == 0)
+        return std::nullopt;
+    return ListRecovery::describe(journal, summary);
+}
+} // namespace
 
 std::vector<ListRecovery::Recoverable> ListRecovery::find(const QString& folder) noexcept
 {
@@ -27,26 +69,21 @@ std::vector<ListRecovery::Recoverable> ListRecovery::find(const QString& folder)
             if (!work.endsWith(QLatin1String(".rev"), Qt::CaseInsensitive) ||
                 !FilePaths::namesFile(work))
                 continue;
-            // A copy a live program holds is that program's; the lock is given back below.
-            const WorkingCopyLock::Result lock = WorkingCopyLock::take(work);
-            if (lock.outcome != WorkingCopyLock::Outcome::Taken)
-                continue;
-            const ChangeJournal::Summary summary = ChangeJournal::summarize(journal);
-            // Damage keeps a journal too: what it held is for the user to let go.
-            if (!summary.foreign && !summary.damaged && summary.unsavedChanges == 0)
-                continue;
-            Recoverable copy;
-            copy.workPath = work;
-            copy.journalPath = journal;
-            copy.listPath = summary.listPath;
-            copy.untitled = summary.untitled;
-            copy.changes = summary.unsavedChanges;
-            copy.lastChange = summary.lastChange;
-            copy.readable = summary.readable;
-            copy.foreign = summary.foreign;
-            copy.lost = summary.lost;
-            copy.problem = summary.problem;
-            found.push_back(copy);
+            if (std::optional<Recoverable> copy = waiting(journal, work)) {
+                copy->workPath = work;
+                copy->sealed = false;
+                found.push_back(*copy);
+            }
+        }
+        // A locked list's journal stands alone: its working copy was in memory.
+        const QFileInfoList sealed = QDir(folder).entryInfoList(
+            {QLatin1Char('*') + ChangeJournal::SealedSuffix}, QDir::Files | QDir::Hidden);
+        for (const QFileInfo& info : sealed) {
+            const QString journal = info.absoluteFilePath();
+            if (std::optional<Recoverable> copy = waiting(journal, journal)) {
+                copy->sealed = true;
+                found.push_back(*copy);
+            }
         }
         std::stable_sort(
             found.begin(), found.end(),
@@ -59,8 +96,9 @@ std::vector<ListRecovery::Recoverable> ListRecovery::find(const QString& folder)
 
 void ListRecovery::discard(const Recoverable& copy) noexcept
 {
-    const WorkingCopyLock::Result lock = WorkingCopyLock::take(copy.workPath);
-    if (lock.outcome != WorkingCopyLock::Outcome::Taken)
+    const WorkingCopyLock::Result lock =
+        WorkingCopyLock::take(copy.sealed ? copy.journalPath : copy.workPath);
+    if (lock.outcome != WorkingCopyLock::Outcome::Taken && !copy.heldLock)
         return;
     QFile::remove(copy.journalPath);
     if (FilePaths::namesFile(copy.workPath))
@@ -73,6 +111,7 @@ struct ListRecovery::Replay
     using Kind = ChangeJournal::Kind;
 
     ListDocument& doc;
+    bool sealed = false;    // a locked list's: appended bytes ride with their records
     qint64 accountedTo = 0; // the working copy's bytes that the records account for
     char lastByte = '\0';   // the last of them as it stood before any later append
     int changes = 0;
@@ -110,9 +149,12 @@ struct ListRecovery::Replay
         const ChangeJournal::Record& r = contents.records[i];
         if (r.lostBefore > 0) {
             lost += r.lostBefore;
-            recoverAppends(contents, i);
+            if (!sealed)
+                recoverAppends(contents, i);
         }
-        if (!apply({r.kind, r.payload})) {
+        if (r.kind == Kind::Base)
+            return; // read before the replay
+        if ((sealed && r.kind == Kind::Append && !placeBytes(r)) || !apply({r.kind, r.payload})) {
             ++lost; // a record that does not fit the list: damage the checksum missed
             return;
         }
@@ -122,6 +164,35 @@ struct ListRecovery::Replay
         } else if (ChangeJournal::isChange(r.kind)) {
             ++changes;
         }
+    }
+
+    // A sealed append's bytes go into the working copy in memory where they stood. Bytes of
+    // appends damage took before it are filled with end bytes, which no entry reads into,
+    // and their entries' numbers are kept free, so that later records name the right ones.
+    bool placeBytes(const ChangeJournal::Record& r)
+    {
+        const auto bytes = ChangeRecord::AppendedBytes::of(r.extra);
+        const auto change = ChangeRecord{r.kind, r.payload}.decode();
+        if (!bytes || !change)
+            return false;
+        const auto& append = std::get<ChangeRecord::Append>(*change);
+        if (bytes->bytes.size() != append.to - append.from)
+            return false;
+        WorkingCopy& work = doc.slot_.copy();
+        const qint64 size = work.WorkSize();
+        if (append.from > size) {
+            work.SeekAppend(size);
+            work.WriteText(QByteArray(append.from - size, ListFormat::EndByte));
+        } else if (append.from + 1 < size) {
+            work.RollBack(append.from + 1, ListFormat::EndByte);
+        }
+        work.SeekAppend(append.from);
+        work.WriteText(bytes->bytes);
+        work.Flush();
+        const auto names = std::size_t(bytes->bytes.count(ListFormat::NameSeparator));
+        while (doc.entries_.size() + names < bytes->entries)
+            doc.entries_.add(QByteArrayView(), 0);
+        return true;
     }
 
     // Appends whose records damage took: their bytes stand in the working copy up to the
@@ -142,7 +213,8 @@ struct ListRecovery::Replay
             if (to - 1 <= from || to > bytes.size())
                 return;
             const ChangeRecord::Append found{
-                from, to, true, false, ChangeJournal::checksumOf(bytes.sliced(from, to - from - 1))};
+                from, to, true, false,
+                ChangeJournal::checksumOf(bytes.sliced(from, to - from - 1))};
             if (apply(ChangeRecord::of(found))) {
                 ++changes;
                 lost = std::max(0, lost - 1);
@@ -182,12 +254,14 @@ QString noteOf(const QString& listPath, const ListRecovery::Result& result, bool
 
 ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable& copy)
 {
+    if (copy.sealed)
+        throw LockError(copy.listPath, LockError::Reason::Cancelled);
     WorkingCopyLock::Result lock = WorkingCopyLock::take(copy.workPath);
     if (lock.outcome == WorkingCopyLock::Outcome::HeldByOther)
         throw FileError(
             copy.workPath,
             QCoreApplication::translate("ListDocument", "Another window is working on this copy"));
-    const ChangeJournal::Contents contents = ChangeJournal::read(copy.journalPath);
+    ChangeJournal::Contents contents = ChangeJournal::read(copy.journalPath);
     if (!contents.readable)
         throw FileError(copy.journalPath, QCoreApplication::translate(
                                               "ListDocument", "The changes cannot be restored: %1")
@@ -202,6 +276,16 @@ ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable&
     if (!FilePaths::sameFile(doc.WorkPath(), copy.workPath))
         doc.log_.remove();
     doc.slot_.adopt({copy.workPath, std::move(lock.lock)});
+    const Result result = replay(doc, copy, contents);
+    doc.edited_ = true;
+    doc.log_.resume(copy.journalPath, contents.soundBytes, contents.version);
+    emit doc.stateChanged();
+    return result;
+}
+
+ListRecovery::Result ListRecovery::replay(ListDocument& doc, const Recoverable& copy,
+                                          ChangeJournal::Contents& contents)
+{
     doc.resetEntries();
     const ChangeJournal::Header& header = contents.header;
     doc.currentPath_ = header.listPath;
@@ -209,6 +293,7 @@ ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable&
     doc.identifier_ = ListFormat::Identifier.toByteArray();
 
     Replay replay(doc, header);
+    replay.sealed = copy.sealed;
     doc.replaying_ = true;
     for (std::size_t i = 0; i < contents.records.size(); ++i)
         replay.record(contents, i);
@@ -225,8 +310,102 @@ ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable&
                                ? QFileInfo(doc.currentPath_).permissions()
                                : QFileDevice::Permissions();
     doc.rememberListFile();
-    doc.edited_ = true;
-    doc.log_.resume(copy.journalPath, contents.soundBytes, contents.version);
+    return result;
+}
+
+// What a sealed journal needs before its records can be replayed.
+struct ListRecovery::Sealed
+{
+    // The list the journal began on, in memory: from the journal when its pieces there
+    // make it whole, else from the locked file, which must hold that very list.
+    static std::unique_ptr<MemoryFile> base(const ChangeJournal::Contents& contents,
+                                            PassphraseSource& passphrases, QString& baseFile)
+    {
+        const ChangeJournal::Header& header = contents.header;
+        auto plain = std::make_unique<MemoryFile>(header.listPath);
+        QByteArray kept;
+        for (const ChangeJournal::Record& r : contents.records) {
+            if (r.kind != ChangeJournal::Kind::Base)
+                continue;
+            QDataStream in(r.payload);
+            qint64 at = -1;
+            in >> at;
+            if (in.status() != QDataStream::Ok || at != kept.size())
+                break; // a piece damage took: the rest cannot be placed
+            kept.append(r.extra);
+        }
+        if (kept.size() == header.baseSize && SealingKey::hashOf(kept) == header.baseHash) {
+            plain->append(kept);
+            baseFile.clear();
+            return plain;
+        }
+        kept.clear();
+        baseFile = header.baseFile;
+        if (baseFile.isEmpty())
+            throw FileError(
+                contents.header.listPath,
+                QCoreApplication::translate("ListDocument", "The changes cannot be restored: %1")
+                    .arg(QCoreApplication::translate("ChangeJournal",
+                                                     "The record of changes is damaged")));
+        LockedFile::open(baseFile, plain->fd(), passphrases);
+        QByteArray bytes(plain->size(), Qt::Uninitialized);
+        const ssize_t n = ::pread(plain->fd(), bytes.data(), std::size_t(bytes.size()), 0);
+        if (n != bytes.size() || SealingKey::hashOf(bytes) != header.baseHash)
+            throw FileError(baseFile, QCoreApplication::translate(
+                                          "ListDocument",
+                                          "The locked file was changed after the unsaved changes "
+                                          "were made: they cannot be restored onto it"));
+        return plain;
+    }
+};
+
+ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable& copy,
+                                           PassphraseSource& passphrases)
+{
+    if (!copy.sealed)
+        return restore(doc, copy);
+    std::unique_ptr<QLockFile> lock;
+    if (!copy.heldLock) {
+        WorkingCopyLock::Result taken = WorkingCopyLock::take(copy.journalPath);
+        if (taken.outcome == WorkingCopyLock::Outcome::HeldByOther)
+            throw FileError(copy.journalPath,
+                            QCoreApplication::translate("ListDocument",
+                                                        "Another window is working on this copy"));
+        lock = std::move(taken.lock);
+    }
+    ChangeJournal::Contents contents = ChangeJournal::read(copy.journalPath);
+    if (!contents.readable || !contents.sealed)
+        throw FileError(copy.journalPath, QCoreApplication::translate(
+                                              "ListDocument", "The changes cannot be restored: %1")
+                                              .arg(contents.problem));
+    // One answer opens the key and the locked file.
+    HeldPassphrase held(passphrases);
+    Lock how;
+    std::optional<SealingKey> key = SealingKey::of(
+        LockedFile::openSecret(contents.header.listPath, contents.header.keyMessage, held, &how));
+    if (!key || !ChangeJournal::unseal(contents, *key))
+        throw FileError(
+            copy.journalPath,
+            QCoreApplication::translate("ListDocument", "The changes cannot be restored: %1")
+                .arg(QCoreApplication::translate(
+                    "ChangeJournal", "The record of changes is damaged and none could be read")));
+    QString baseFile;
+    std::unique_ptr<MemoryFile> plain = Sealed::base(contents, held, baseFile);
+
+    doc.CloseWorkingCopy();
+    if (doc.log_.path() != copy.journalPath)
+        doc.log_.remove();
+    doc.slot_.adoptMemory(std::move(plain));
+    const Result result = replay(doc, copy, contents);
+    doc.locking_ = {how, &passphrases};
+    doc.edited_ = result.changes > 0;
+    ChangeLog::Sealing sealing;
+    sealing.path = copy.journalPath;
+    sealing.lock = copy.heldLock ? copy.heldLock : std::shared_ptr<QLockFile>(std::move(lock));
+    sealing.key = std::make_shared<const SealingKey>(std::move(*key));
+    sealing.baseFile = baseFile;
+    sealing.header = contents.header;
+    doc.log_.resumeSealed(std::move(sealing), contents.soundBytes, contents.version);
     emit doc.stateChanged();
     return result;
 }

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "storage/ChangeJournal.h"
+
 #include <QDateTime>
+#include <QLockFile>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class ListDocument;
+class PassphraseSource;
 
 // What a program that ended without closing its list (a crash, a power cut) left behind:
-// the working copy and its journal (ChangeJournal). find lists them at the next start,
-// discard lets them go, restore rebuilds the list from them.
+// the working copy and its journal (ChangeJournal), or a locked list's sealed journal
+// alone (SealedJournal). find lists them at the next start, discard lets them go, restore
+// rebuilds the list from them.
 class ListRecovery
 {
 public:
@@ -26,7 +32,12 @@ public:
         bool foreign = false; // a journal of another version
         int lost = 0;         // unsaved changes damage took, as far as can be told
         QString problem;      // what is wrong with the journal, if anything
+        bool sealed = false;  // a locked list's: restored with its passphrase or keys
+        // A journal this program set aside (SealedJournal::setAside) is held by it meanwhile.
+        std::shared_ptr<QLockFile> heldLock;
     };
+    // What the journal at journalPath offers, as its summary tells.
+    static Recoverable describe(const QString& journalPath, const ChangeJournal::Summary& summary);
     // The recoverable working copies in folder, oldest change first. Never throws.
     static std::vector<Recoverable> find(const QString& folder) noexcept;
     // Removes a recoverable working copy and its journal, unless a live program holds it:
@@ -50,7 +61,19 @@ public:
     // cannot be read, has a journal of another version or one of which nothing can be
     // read; the open list is then as it was.
     static Result restore(ListDocument& doc, const Recoverable& copy);
+    // The same for a sealed journal too: its key opens with the list's passphrase (asked
+    // from passphrases, LockedFile::Tries times) or keys, then the list it began on is read
+    // (from the journal, or from the locked file, which the same answer opens) and the
+    // changes made on it again; the list stays locked as it was, in memory only. The
+    // journal goes on recording. Throws LockError when the key does not open (wrong
+    // passphrase, no key) and FileError when the locked file is not the one the journal
+    // began on; the journal is kept then, and the open list is as it was.
+    static Result restore(ListDocument& doc, const Recoverable& copy,
+                          PassphraseSource& passphrases);
 
 private:
     struct Replay;
+    struct Sealed;
+    static Result replay(ListDocument& doc, const Recoverable& copy,
+                         ChangeJournal::Contents& contents);
 };

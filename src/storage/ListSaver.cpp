@@ -8,6 +8,7 @@
 #include "format/MemoryFile.h"
 #include "format/SafeFile.h"
 #include "storage/RowBatch.h"
+#include "storage/SealedJournal.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -216,6 +217,7 @@ void ListSaver::write(const QString& path, const Progress& progress,
 
     beforeReplacing();
     if (plain) {
+        SealedJournal::beforeReplacing(doc_, path);
         LockedFile::write(path, plain->fd(), locking.lock, *locking.passphrases,
                           doc_.newFilePermissionLimit());
     } else {
@@ -226,6 +228,7 @@ void ListSaver::write(const QString& path, const Progress& progress,
             throw;
         }
     }
+    SealedJournal::afterSave(doc_, path);
     // The copy read the whole working copy through its map; that memory is not needed now.
     workingCopy.releaseMap();
 }

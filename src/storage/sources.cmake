@@ -9,6 +9,7 @@ target_sources(numira_storage PRIVATE
   storage/ListDocument.h storage/ListDocument.cpp
   storage/ListFields.h storage/ListFields.cpp
   storage/ListRecovery.h storage/ListRecovery.cpp
+  storage/SealedJournal.h storage/SealedJournal.cpp
   storage/EntryAppender.h storage/EntryAppender.cpp
   storage/ListImporter.h storage/ListImporter.cpp
   storage/RowBatch.h

@@ -1,4 +1,6 @@
 #include "dialogs/TForm3.h"
+#include "storage/ChangeJournal.h"
+#include "support/FilesHolding.h"
 #include "support/GnupgHome.h"
 #include "support/WindowFixture.h"
 
@@ -12,20 +14,29 @@ namespace {
 const QByteArray List("NRQ^Editor~ED-4417-SECRET~Acme Zeta~Linux~1.0^Gone~GONE-SERIAL-55~Gonecorp~~"
                       "^Old~OLD-SERIAL-77~Qwix~~\xA8");
 
-// Every file under folder that holds one of the texts in plain bytes.
-QStringList filesHolding(const QString& folder, const QList<QByteArray>& texts)
+// What a program killed while it edited the locked list at path leaves in the program
+// folder: the sealed journal of a rename; returns its path.
+QString leaveCrashedJournal(WindowFixture& f, const QString& path)
 {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QByteArray bytes = TempDir::read(path);
-        for (const QByteArray& text : texts)
-            if (bytes.contains(text))
-                found << path + ": " + QString::fromLatin1(text);
+    QString journal;
+    QByteArray bytes;
+    {
+        QueuedPassphrases ask;
+        ask.answers << "pw";
+        ListDocument doc(f.programDir());
+        if (!doc.OpenLocked(path, ask))
+            qFatal("cannot open %s", qPrintable(path));
+        doc.Scan();
+        doc.renameEntry(doc.entryList().entryAt(0), "Editor RENAMED-SECRET");
+        doc.syncChanges();
+        journal = doc.journalPath();
+        bytes = TempDir::read(journal);
     }
-    return found;
+    // The program ended without closing: its journal stays, and nobody holds it.
+    QFile out(journal);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        qFatal("cannot leave the journal");
+    return journal;
 }
 
 void addThroughDialog(WindowFixture& f, const QStringList& e)
@@ -50,6 +61,8 @@ private slots:
     void editsOfALockedListNeverReachTheDiskPlain();
     void wrongPassphrasesOpenNothing();
     void lockAndRemoveTheLock();
+    void crashedLockedListIsRestoredAfterItsPassphrase();
+    void journalWhoseKeyDoesNotOpenIsOfferedAgain();
 
 private:
     GnupgHome gnupg_;
@@ -58,6 +71,18 @@ private:
 void TestLockedWindow::editsOfALockedListNeverReachTheDiskPlain()
 {
     WindowFixture f;
+    // The runtime and temporary folders are the test's own, to be searched too.
+    const QString runtime = f.dir.file("runtime");
+    const QString temporary = f.dir.file("tmp");
+    QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(temporary));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    const auto restoreEnvironment = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        qputenv("TMPDIR", oldTemporary);
+    });
     const QString path = f.dir.file("keys.nrq.gpg");
     QueuedPassphrases ask;
     ask.answers << "pw";
@@ -89,8 +114,13 @@ void TestLockedWindow::editsOfALockedListNeverReachTheDiskPlain()
     const QList<QByteArray> secrets{"ED-4417-SECRET", "NEWOS-SECRET-1", "ADDED-SERIAL-99",
                                     "IMP-SERIAL-33",  "OLD-SERIAL-77",  "Acme Zeta",
                                     "Addco"};
+    // The changes are kept for a crash, sealed: the program (state) folder is under the
+    // test's folder, and so are the runtime and temporary ones.
+    QVERIFY(w.document().journalPath().endsWith(ChangeJournal::SealedSuffix));
+    QCOMPARE(ChangeJournal::summarize(w.document().journalPath()).unsavedChanges, 5);
     QCOMPARE(filesHolding(f.dir.path(), secrets), QStringList());
     QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), secrets), QStringList());
+    QCOMPARE(filesHolding(QDir::tempPath(), secrets), QStringList());
 
     // No core dump could carry the plain text to the disk.
     QCOMPARE(::prctl(PR_GET_DUMPABLE), 0);
@@ -156,6 +186,74 @@ void TestLockedWindow::lockAndRemoveTheLock()
     QCOMPARE(w.document().CurrentPath(), plain);
     QCOMPARE(TempDir::read(plain), List);
     QVERIFY(!w.windowTitle().contains("(locked)"));
+}
+
+void TestLockedWindow::crashedLockedListIsRestoredAfterItsPassphrase()
+{
+    WindowFixture f;
+    const QString path = f.dir.file("keys.nrq.gpg");
+    QueuedPassphrases ask;
+    ask.answers << "pw";
+    LockedFile::write(path, List, Lock{true, {}}, ask);
+    leaveCrashedJournal(f, path);
+
+    // The same question as for a plain list, then the list's passphrase, once more after
+    // a wrong one.
+    f.prompts.choiceAnswers << 0;
+    f.prompts.passphrases << "wrong"
+                          << "pw";
+    TForm1& w = f.start();
+    QCOMPARE(f.prompts.choiceOffers.size(), 1);
+    QCOMPARE(f.prompts.choiceOffers[0], (QStringList{"Restore", "Discard", "Later"}));
+    const QStringList questions = f.prompts.texts(FakePrompts::Kind::Question);
+    QVERIFY2(questions.last().contains(path + " was not closed properly"),
+             qPrintable(questions.last()));
+    QCOMPARE(f.prompts.passphraseAsks.size(), 2);
+    QCOMPARE(f.prompts.passphraseAsks[0].file, path);
+    QVERIFY(f.prompts.passphraseAsks[1].retry);
+    QCOMPARE(f.captions(), (QStringList{"Editor RENAMED-SECRET", "Gone", "Old"}));
+    QVERIFY(w.document().Edited());
+    QVERIFY2(w.windowTitle().contains("(locked)"), qPrintable(w.windowTitle()));
+
+    // Saved locked as it was, asking nothing more; the journal then has nothing unsaved.
+    w.btnSaveClick();
+    QCOMPARE(f.prompts.passphraseAsks.size(), 2);
+    QVERIFY(gnupg_.decrypt(path, "pw").startsWith("NRQ^Editor RENAMED-SECRET~ED-4417-SECRET"));
+    QCOMPARE(filesHolding(f.dir.path(), {"RENAMED-SECRET", "ED-4417-SECRET"}), QStringList());
+}
+
+void TestLockedWindow::journalWhoseKeyDoesNotOpenIsOfferedAgain()
+{
+    WindowFixture f;
+    const QString path = f.dir.file("keys.nrq.gpg");
+    QueuedPassphrases ask;
+    ask.answers << "pw";
+    LockedFile::write(path, List, Lock{true, {}}, ask);
+    const QString journal = leaveCrashedJournal(f, path);
+    const QByteArray bytes = TempDir::read(journal);
+
+    // Three wrong passphrases: said, and nothing restored or thrown away.
+    f.prompts.choiceAnswers << 0;
+    f.prompts.passphrases << "a"
+                          << "b"
+                          << "c";
+    f.start();
+    QCOMPARE(f.prompts.passphraseAsks.size(), 3);
+    const QStringList errors = f.prompts.texts(FakePrompts::Kind::Error);
+    QVERIFY(!errors.isEmpty());
+    QVERIFY2(errors.last().contains("passphrase is wrong"), qPrintable(errors.last()));
+    QCOMPARE(TempDir::read(journal), bytes);
+
+    // Offered again at the next start; Later keeps it, Discard lets it go.
+    for (const int answer : {2, 1}) {
+        f.form->close();
+        f.form.reset();
+        f.prompts.choiceOffers.clear();
+        f.prompts.choiceAnswers << answer;
+        f.start();
+        QCOMPARE(f.prompts.choiceOffers.size(), 1);
+        QCOMPARE(QFile::exists(journal), answer == 2);
+    }
 }
 
 QTEST_MAIN(TestLockedWindow)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/LockedFile.h"
 #include "storage/ListDocument.h"
 
 #include <cstring>
@@ -17,10 +18,24 @@ inline void say(const char* line)
         _exit(3);
 }
 
-// Opens and scans the list, then says "opened"; false when it cannot be opened.
+// The passphrase of a locked list, from the variable the test sets.
+class TestPassphrase : public PassphraseSource
+{
+public:
+    SecretText passphrase(const QString&, Purpose, bool) override
+    {
+        return SecretText(qgetenv("NUMIRA_TEST_PASSPHRASE"));
+    }
+};
+
+// Opens and scans the list (a locked one with the test's passphrase), then says "opened";
+// false when it cannot be opened.
 inline bool open(ListDocument& doc, const QString& listPath)
 {
-    if (!doc.OpenList(listPath))
+    static TestPassphrase passphrase;
+    const bool opened = LockedFile::hasLockedName(listPath) ? doc.OpenLocked(listPath, passphrase)
+                                                            : doc.OpenList(listPath);
+    if (!opened)
         return false;
     doc.Scan();
     say("opened\n");

@@ -1,5 +1,6 @@
 #include "storage/ChangeSteps.h"
 #include "storage/ListRecovery.h"
+#include "support/GnupgHome.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -17,8 +18,17 @@ private slots:
     void initTestCase();
     void killedProgramsChangesAreRestored_data();
     void killedProgramsChangesAreRestored();
+    void killedLockedListIsRestoredAfterThePassphrase_data();
+    void killedLockedListIsRestoredAfterThePassphrase();
 
 private:
+    // Runs the child on list with the environment given, and kills it right after the
+    // nth line it says; returns the changes it said it had made.
+    std::size_t runAndKill(const QString& program, const QString& list, int linesBeforeKill,
+                           const QProcessEnvironment& environment);
+    // Whether bytes are a state the uninterrupted run went through with that many changes.
+    bool wasPassedThrough(const QByteArray& bytes, std::size_t stepsDone, int changes);
+
     // The list saved after each step of a run that was not killed, and the changes
     // recorded by then (a sort is no change); extended as far as a test needs.
     const QByteArray& stateAfter(std::size_t steps);
@@ -31,6 +41,7 @@ private:
     std::unique_ptr<ChangeSteps::Runner> runner_;
     std::vector<QByteArray> states_;
     std::vector<int> changes_;
+    GnupgHome gnupg_;
 };
 
 void TestKillRecovery::initTestCase()
@@ -76,22 +87,21 @@ void TestKillRecovery::killedProgramsChangesAreRestored_data()
         QTest::addRow("after %d lines", lines) << lines;
 }
 
-void TestKillRecovery::killedProgramsChangesAreRestored()
+std::size_t TestKillRecovery::runAndKill(const QString& program, const QString& list,
+                                         int linesBeforeKill,
+                                         const QProcessEnvironment& environment)
 {
-    QFETCH(int, linesBeforeKill);
-    TempDir run;
-    const QString program = run.file("prog");
-    QVERIFY(QDir().mkpath(program));
-
     QProcess child;
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(NUMIRA_CHANGE_CHILD), {program, list_, imported_});
-    QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+    child.start(QStringLiteral(NUMIRA_CHANGE_CHILD), {program, list, imported_});
+    if (!child.waitForStarted())
+        qFatal("%s", qPrintable(child.errorString()));
     int lines = 0;
     std::size_t stepsDone = 0;
     while (lines < linesBeforeKill) {
         if (!child.canReadLine() && !child.waitForReadyRead(30000))
-            QFAIL("the child stopped talking");
+            qFatal("the child stopped talking");
         while (lines < linesBeforeKill && child.canReadLine()) {
             if (child.readLine() == "changed\n")
                 ++stepsDone;
@@ -99,8 +109,27 @@ void TestKillRecovery::killedProgramsChangesAreRestored()
         }
     }
     ::kill(pid_t(child.processId()), SIGKILL);
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::CrashExit)
+        qFatal("the child was not killed");
+    return stepsDone;
+}
+
+bool TestKillRecovery::wasPassedThrough(const QByteArray& bytes, std::size_t stepsDone, int changes)
+{
+    for (std::size_t steps = stepsDone; changesAfter(steps) <= changes; ++steps)
+        if (changesAfter(steps) == changes && stateAfter(steps) == bytes)
+            return true;
+    return false;
+}
+
+void TestKillRecovery::killedProgramsChangesAreRestored()
+{
+    QFETCH(int, linesBeforeKill);
+    TempDir run;
+    const QString program = run.file("prog");
+    QVERIFY(QDir().mkpath(program));
+    const std::size_t stepsDone =
+        runAndKill(program, list_, linesBeforeKill, QProcessEnvironment::systemEnvironment());
 
     const auto found = ListRecovery::find(program);
     if (changesAfter(stepsDone) == 0 && found.empty())
@@ -117,11 +146,65 @@ void TestKillRecovery::killedProgramsChangesAreRestored()
                             .arg(result.changes)
                             .arg(changesAfter(stepsDone))));
     const QByteArray bytes = ChangeSteps::savedBytes(restored, run.file("restored.nrq"));
-    bool same = false;
-    for (std::size_t steps = stepsDone; !same && changesAfter(steps) <= result.changes; ++steps)
-        same = changesAfter(steps) == result.changes && stateAfter(steps) == bytes;
-    QVERIFY2(same, "the restored list is none that the uninterrupted run went through");
+    QVERIFY2(wasPassedThrough(bytes, stepsDone, result.changes),
+             "the restored list is none that the uninterrupted run went through");
     QCOMPARE(TempDir::read(list_), ChangeSteps::sampleList(2000));
+}
+
+void TestKillRecovery::killedLockedListIsRestoredAfterThePassphrase_data()
+{
+    QTest::addColumn<int>("linesBeforeKill");
+    QTest::addColumn<bool>("runtimeGone");
+    for (int lines : {3, 6, 9, 16, 27}) {
+        QTest::addRow("after %d lines", lines) << lines << false;
+        QTest::addRow("after %d lines, runtime folder gone", lines) << lines << true;
+    }
+}
+
+void TestKillRecovery::killedLockedListIsRestoredAfterThePassphrase()
+{
+    QFETCH(int, linesBeforeKill);
+    QFETCH(bool, runtimeGone);
+    TempDir run;
+    const QString program = run.file("prog");
+    const QString runtime = run.file("runtime");
+    QVERIFY(QDir().mkpath(program) && QDir().mkpath(runtime));
+    const QString locked = run.file("Register.nrq.gpg");
+    QueuedPassphrases ask;
+    ask.answers << "kill pass";
+    LockedFile::write(locked, ChangeSteps::sampleList(2000), Lock{true, {}}, ask);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NUMIRA_TEST_PASSPHRASE", "kill pass");
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    const std::size_t stepsDone = runAndKill(program, locked, linesBeforeKill, environment);
+    // A power cut takes the runtime folder with it.
+    if (runtimeGone)
+        QVERIFY(QDir(runtime).removeRecursively());
+
+    const auto found = ListRecovery::find(program);
+    if (changesAfter(stepsDone) == 0 && found.empty())
+        return;
+    QCOMPARE(found.size(), std::size_t(1));
+    QVERIFY(found[0].sealed);
+    QCOMPARE(found[0].listPath, locked);
+    ListDocument restored(program);
+    // A wrong passphrase first: asked again, and the right one restores.
+    ask.answers << "wrong"
+                << "kill pass";
+    const ListRecovery::Result result = ListRecovery::restore(restored, found[0], ask);
+    QCOMPARE(ask.asked.size(), 3);
+    QVERIFY(ask.asked.last().retry);
+    QCOMPARE(result.changes, found[0].changes);
+    QVERIFY2(result.changes >= changesAfter(stepsDone),
+             qPrintable(QStringLiteral("%1 changes restored, %2 made")
+                            .arg(result.changes)
+                            .arg(changesAfter(stepsDone))));
+    QVERIFY(restored.locking().isLocked());
+    restored.setLocking({}); // written plain to compare
+    const QByteArray bytes = ChangeSteps::savedBytes(restored, run.file("restored.nrq"));
+    QVERIFY2(wasPassedThrough(bytes, stepsDone, result.changes),
+             "the restored list is none that the uninterrupted run went through");
 }
 
 QTEST_GUILESS_MAIN(TestKillRecovery)

@@ -1,0 +1,183 @@
+#include "storage/SealedJournal.h"
+
+#include "format/FileError.h"
+#include "format/FilePaths.h"
+#include "format/ListScanner.h"
+#include "format/LockedFile.h"
+#include "format/SealingKey.h"
+#include "storage/ChangeJournal.h"
+#include "storage/ListDocument.h"
+#include "storage/WorkingCopyLock.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+// The place of a new sealed journal for the list at listPath, with its lock.
+ChangeLog::Sealing claim(const QString& folder, const QString& listPath)
+{
+    constexpr int MostJournals = 1000;
+    const QString name = QFileInfo(listPath).fileName();
+    ChangeLog::Sealing sealing;
+    for (int n = 1; n <= MostJournals; ++n) {
+        sealing.path = folder + name +
+                       (n == 1 ? QString() : QLatin1Char('.') + QString::number(n)) +
+                       ChangeJournal::SealedSuffix;
+        // Unsaved work left by a crash waits there for the user's answer.
+        if (QFileInfo::exists(sealing.path) && ChangeJournal::holdsUnsavedWork(sealing.path))
+            continue;
+        WorkingCopyLock::Result taken = WorkingCopyLock::take(sealing.path);
+        if (taken.outcome == WorkingCopyLock::Outcome::HeldByOther)
+            continue;
+        // Without a lock (a folder that cannot be written) the journal itself fails and says
+        // why.
+        sealing.lock = std::move(taken.lock);
+        break;
+    }
+    return sealing;
+}
+
+// The names of a list's bytes, in file order.
+void readNames(QByteArrayView list, EntryTable& names)
+{
+    struct Names : ListScanEvents
+    {
+        EntryTable& table;
+        explicit Names(EntryTable& t) : table(t) {}
+        void name(QByteArrayView name, qint64) { table.add(name); }
+    } found(names);
+    ListScanner scanner(found);
+    scanner.feed(list);
+    scanner.finish();
+}
+
+// What a restore needs to make the rows, names and fields as they stand of the journal's
+// list, whose entries its scan gives in file order, their rows too.
+void recordState(ListDocument& doc, ChangeLog& log)
+{
+    EntryTable scanned;
+    readNames(doc.work().bytes(), scanned);
+    const EntryTable& entries = doc.entries();
+    if (scanned.size() != entries.size())
+        throw FileError(doc.CurrentPath(),
+                        QCoreApplication::translate("ChangeJournal", "Cannot record the change"));
+    const quint32 count = quint32(entries.size());
+    ChangeRecord::RemoveRows all;
+    all.entries.reserve(entries.size());
+    for (EntryId id = 0; id < entries.size(); ++id)
+        all.entries.push_back(id);
+    if (!all.entries.empty())
+        log.add(ChangeRecord::of(all), count);
+    ChangeRecord::InsertRows rows;
+    for (const EntryId id : doc.entryList().rows())
+        if (id != NoEntry)
+            rows.rows.emplace_back(int(rows.rows.size()), id);
+    if (!rows.rows.empty())
+        log.add(ChangeRecord::of(rows), count);
+    for (EntryId id = 0; id < entries.size(); ++id)
+        if (entries.name(id) != scanned.name(id))
+            log.add(ChangeRecord::of(ChangeRecord::Rename{id, entries.name(id).toByteArray()}),
+                    count);
+    const auto& overlay = doc.overlay().records();
+    for (auto it = overlay.cbegin(); it != overlay.cend(); ++it)
+        log.add(ChangeRecord::of(ChangeRecord::Overlay{it.key(), it.value()}), count);
+}
+} // namespace
+
+void SealedJournal::start(ListDocument& doc, PassphraseSource& ask, const QString& baseFile)
+{
+    ChangeLog& log = doc.log_;
+    try {
+        Lock lock = doc.locking().lock;
+        // A list that opens with a passphrase or a key, opened with the key: the journal's
+        // key is locked to the keys only, rather than asking for the passphrase again.
+        if (const auto* held = dynamic_cast<const HeldPassphrase*>(&ask);
+            held && !held->holds() && !lock.keys.isEmpty())
+            lock.passphrase = false;
+        SealingKey key = SealingKey::random();
+        const QByteArray message =
+            LockedFile::lockSecret(doc.CurrentPath(), key.secret(), lock, ask);
+        const QByteArrayView bytes = doc.work().bytes();
+        ChangeJournal::Header header;
+        header.listPath = doc.CurrentPath();
+        header.untitled = doc.Untitled();
+        header.baseSize = bytes.size();
+        header.baseLastByte = bytes.isEmpty() ? '\0' : bytes.back();
+        header.keyMessage = message;
+        header.baseFile = baseFile;
+        header.baseHash = SealingKey::hashOf(bytes);
+        ChangeLog::Sealing sealing = claim(doc.ProgramDir(), doc.CurrentPath());
+        sealing.key = std::make_shared<const SealingKey>(std::move(key));
+        sealing.baseFile = baseFile;
+        log.startSealed(std::move(sealing), header);
+        if (baseFile.isEmpty()) {
+            log.keepBase(bytes);
+            recordState(doc, log);
+        }
+    } catch (const FileError& e) {
+        log.startFailed(e.file(), e.reason());
+    }
+}
+
+void SealedJournal::beforeReplacing(ListDocument& doc, const QString& path) noexcept
+{
+    ChangeLog& log = doc.log_;
+    const QString& baseFile = log.sealing().baseFile;
+    if (!log.isSealed() || baseFile.isEmpty() ||
+        (baseFile != path && !FilePaths::sameFile(baseFile, path)))
+        return;
+    const ChangeJournal::Header& header = log.sealing().header;
+    const QByteArrayView bytes = doc.work().bytes();
+    if (header.baseSize > bytes.size() || header.baseSize == 0)
+        return;
+    // The first append wrote over the list's last byte.
+    log.keepBase(bytes.first(header.baseSize - 1));
+    log.keepBase(QByteArrayView(&header.baseLastByte, 1), header.baseSize - 1);
+    log.baseKept();
+}
+
+void SealedJournal::afterSave(ListDocument& doc, const QString& path) noexcept
+{
+    if (path != doc.CurrentPath() && !FilePaths::sameFile(path, doc.CurrentPath()))
+        return;
+    ChangeLog& log = doc.log_;
+    if (!doc.locking().isLocked()) {
+        if (log.isSealed())
+            log.remove();
+        return;
+    }
+    if (log.isSealed() && !log.sealing().stale)
+        return;
+    try {
+        start(doc, *doc.locking().passphrases, QString());
+    } catch (const std::exception&) {
+        log.startFailed(doc.CurrentPath(),
+                        QCoreApplication::translate("ChangeJournal", "Cannot record the change"));
+    }
+}
+
+void SealedJournal::lockChanged(ListDocument& doc) noexcept
+{
+    doc.log_.sealingStale();
+}
+
+ListRecovery::Recoverable SealedJournal::setAside(ListDocument& doc)
+{
+    ChangeLog& log = doc.log_;
+    if (log.isSealed() && log.isOpen())
+        log.sync();
+    if (!log.isSealed() || !log.isOpen() || log.hasFailed())
+        throw FileError(doc.CurrentPath(),
+                        QCoreApplication::translate("ChangeJournal", "Cannot record the change"));
+    const QString path = log.path();
+    std::shared_ptr<QLockFile> lock = log.takeLock();
+    ListRecovery::Recoverable copy = ListRecovery::describe(path, ChangeJournal::summarize(path));
+    copy.heldLock = std::move(lock);
+    // The journal stays; the plain text goes with the working copy.
+    doc.CloseWorkingCopy();
+    doc.slot_.release();
+    doc.resetEntries();
+    doc.edited_ = false;
+    emit doc.stateChanged();
+    return copy;
+}
