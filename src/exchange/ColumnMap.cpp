@@ -2,6 +2,8 @@
 
 #include "exchange/ExchangeEntry.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -61,6 +63,55 @@ constexpr Guess Guesses[] = {
     {"Aktivierungsschl\xC3\xBCssel", Field::Serial},
     {"Aktivierungscode", Field::Serial},
     {"Kennwort", Field::Serial},
+    {"Passwort", Field::Serial},
+    {"License code", Field::Serial},
+    {"Licence code", Field::Serial},
+    {"License number", Field::Serial},
+    {"Licence number", Field::Serial},
+    {"CD key", Field::Serial},
+    {"Lizenzcode", Field::Serial},
+    {"Lizenznummer", Field::Serial},
+    {"Registrierungscode", Field::Serial},
+    {"Registrierungsschl\xC3\xBCssel", Field::Serial},
+    {"Titel", Field::Program},
+    {"Produktname", Field::Program},
+    {"Programmname", Field::Program},
+    {"Anwendung", Field::Program},
+    {"Developer", Field::Company},
+    {"Entwickler", Field::Company},
+    {"Anbieter", Field::Company},
+    // What password managers and spreadsheets hold beside a key: kept as extra fields,
+    // and known, so that a first line of them is taken as headings.
+    {"URL", Field::Extra},
+    {"URI", Field::Extra},
+    {"login_uri", Field::Extra},
+    {"Website", Field::Extra},
+    {"Web site", Field::Extra},
+    {"Webseite", Field::Extra},
+    {"Username", Field::Extra},
+    {"User name", Field::Extra},
+    {"User", Field::Extra},
+    {"login_username", Field::Extra},
+    {"Login", Field::Extra},
+    {"Email", Field::Extra},
+    {"E-mail", Field::Extra},
+    {"Benutzername", Field::Extra},
+    {"Benutzer", Field::Extra},
+    {"Notes", Field::Extra},
+    {"Note", Field::Extra},
+    {"Comments", Field::Extra},
+    {"Comment", Field::Extra},
+    {"Remarks", Field::Extra},
+    {"Notizen", Field::Extra},
+    {"Notiz", Field::Extra},
+    {"Bemerkung", Field::Extra},
+    {"Bemerkungen", Field::Extra},
+    {"Kommentar", Field::Extra},
+    {"Group", Field::Extra},
+    {"Folder", Field::Extra},
+    {"Grouping", Field::Extra},
+    {"Gruppe", Field::Extra},
+    {"Ordner", Field::Extra},
 };
 
 constexpr std::array<const char*, 7> Words{"skip", "program", "serial", "company",
@@ -71,13 +122,13 @@ constexpr std::array<const char*, 7> Words{"skip", "program", "serial", "company
 Field ColumnMap::field(qsizetype column) const
 {
     return column >= 0 && std::size_t(column) < fields_.size() ? fields_[std::size_t(column)]
-                                                               : Field::Skip;
+                                                               : Field::Extra;
 }
 
 void ColumnMap::set(qsizetype column, Field field)
 {
     if (std::size_t(column) >= fields_.size())
-        fields_.resize(std::size_t(column) + 1, Field::Skip);
+        fields_.resize(std::size_t(column) + 1, Field::Extra);
     fields_[std::size_t(column)] = field;
 }
 
@@ -97,19 +148,68 @@ Field ColumnMap::guess(const QString& heading)
     return Field::Skip;
 }
 
+namespace {
+bool isSingle(Field f)
+{
+    return f != Field::Serial && f != Field::Extra && f != Field::Skip;
+}
+
+// The column whose heading a column with an empty one stands under: the nearest heading
+// to its left when that one is a key's, as a merged heading over several columns of keys
+// leaves the others empty; -1 for none.
+qsizetype keyHeadingOver(const QStringList& headings, qsizetype column)
+{
+    if (column >= headings.size() || !headings[column].trimmed().isEmpty())
+        return -1;
+    for (qsizetype c = column - 1; c >= 0; --c)
+        if (!headings[c].trimmed().isEmpty())
+            return ColumnMap::guess(headings[c]) == Field::Serial ? c : -1;
+    return -1;
+}
+} // namespace
+
 ColumnMap ColumnMap::guessed(const QStringList& headings)
 {
     ColumnMap map;
     std::array<bool, FieldCount> taken{};
     for (qsizetype c = 0; c < headings.size(); ++c) {
-        Field f = guess(headings[c]);
-        const bool single = f != Field::Serial && f != Field::Extra && f != Field::Skip;
-        if (single && taken[std::size_t(f)])
-            f = Field::Skip;
+        Field f = keyHeadingOver(headings, c) >= 0 ? Field::Serial : guess(headings[c]);
+        // Nothing is left out unless the user says so: an unknown heading, or a second one
+        // of a field that has one place, is kept as an extra field.
+        if (f == Field::Skip || (isSingle(f) && taken[std::size_t(f)]))
+            f = Field::Extra;
         taken[std::size_t(f)] = true;
         map.set(c, f);
     }
     return map;
+}
+
+QString ColumnMap::columnName(const QStringList& headings, qsizetype column)
+{
+    if (const qsizetype over = keyHeadingOver(headings, column); over >= 0)
+        return headings[over].trimmed();
+    if (column < headings.size() && !headings[column].trimmed().isEmpty())
+        return headings[column].trimmed();
+    return QCoreApplication::translate("CsvPreview", "Column %1").arg(column + 1);
+}
+
+bool ColumnMap::hasSerial() const
+{
+    return std::find(fields_.begin(), fields_.end(), Field::Serial) != fields_.end();
+}
+
+ColumnMap::Leftovers ColumnMap::leftovers(const QStringList& headings, qsizetype columns) const
+{
+    Leftovers out;
+    std::array<bool, FieldCount> taken{};
+    for (qsizetype c = 0; c < columns; ++c) {
+        const Field f = field(c);
+        if (f == Field::Skip)
+            out.skipped << columnName(headings, c);
+        else if (f == Field::Extra || (isSingle(f) && std::exchange(taken[std::size_t(f)], true)))
+            out.extra << columnName(headings, c);
+    }
+    return out;
 }
 
 namespace {
@@ -147,7 +247,7 @@ ColumnMap ColumnMap::ownExport(const QStringList& headings, qsizetype* twice)
     for (qsizetype c = 0; c < headings.size(); ++c) {
         const qsizetype at = ownHeading(headings[c]);
         if (at < 0) {
-            map.set(c, Field::Skip);
+            map.set(c, Field::Extra);
             continue;
         }
         if (std::exchange(seen[std::size_t(at)], true) && twice && *twice < 0)

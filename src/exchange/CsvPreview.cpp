@@ -71,9 +71,7 @@ qsizetype CsvPreview::columnCount() const
 
 QString CsvPreview::columnName(qsizetype column) const
 {
-    if (column < headings_.size())
-        return headings_[column].trimmed();
-    return QCoreApplication::translate("CsvPreview", "Column %1").arg(column + 1);
+    return ColumnMap::columnName(headings_, column);
 }
 
 ColumnMap CsvPreview::guessedMap() const

@@ -42,7 +42,7 @@ public:
     const QList<QStringList>& rows() const { return rows_; }
     // The widest of the headings and the rows.
     qsizetype columnCount() const;
-    // A column's heading, or "Column 3" (from 1) without one.
+    // A column's name (ColumnMap::columnName): its heading, or "Column 3" (from 1).
     QString columnName(qsizetype column) const;
     // The damage met while reading the preview: a wrong encoding, broken quoting.
     const std::optional<ExchangeError>& problem() const { return problem_; }

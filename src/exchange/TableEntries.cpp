@@ -24,8 +24,8 @@ TableEntries::TableEntries(const QString& fileName, Kind kind, ColumnMap map, QS
       serials_(std::count(map_.fields().begin(), map_.fields().end(), Field::Serial)),
       width_(headings_.isEmpty() ? -1 : headings_.size())
 {
-    for (const QString& h : std::as_const(headings_))
-        leads_.push_back((h.trimmed() + QStringLiteral(": ")).toUtf8());
+    for (qsizetype c = 0; c < headings_.size(); ++c)
+        leads_.push_back((ColumnMap::columnName(headings_, c) + QStringLiteral(": ")).toUtf8());
 }
 
 ExchangeError::Place TableEntries::place(const std::vector<QByteArrayView>& cells, qint64 number,
@@ -116,12 +116,13 @@ void TableEntries::row(const std::vector<QByteArrayView>& cells, qint64 number,
     qsizetype programColumn = -1;
     qsizetype furtherColumn = -1; // our own export's Extra
     std::array<bool, ColumnMap::FieldCount> filled{};
-    const qsizetype count = std::min(qsizetype(cells.size()), qsizetype(map_.fields().size()));
-    for (qsizetype c = 0; c < count; ++c) {
-        const Field f = map_.fields()[std::size_t(c)];
-        const bool single = f != Field::Serial && f != Field::Extra && f != Field::Skip;
+    for (qsizetype c = 0; c < qsizetype(cells.size()); ++c) {
+        Field f = map_.field(c);
+        const bool single =
+            f != Field::Serial && f != Field::Extra && f != Field::Skip && f != Field::ExtraLines;
+        // A second column of a field with one place is kept beside it.
         if (single && std::exchange(filled[std::size_t(f)], true))
-            continue;
+            f = Field::Extra;
         const bool empty = cells[std::size_t(c)].isEmpty();
         switch (f) {
         case Field::Skip:

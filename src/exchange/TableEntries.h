@@ -18,8 +18,8 @@
 // - Several Serial columns become the serial's lines, each "Heading: value" (a single one
 //   is taken as it stands); each Extra column becomes a field after the fourth, "Heading:
 //   value"; our own export's Extra column gives the fields after the fourth
-//   (ExchangeEntry::splitFurther).
-//   Of several columns of one other field, the first counts.
+//   (ExchangeEntry::splitFurther). Of several columns of one other field, the first fills
+//   it and the others are kept as extra fields; so are columns past the map.
 // - Our own export keeps what a list may hold: an empty name, and in a CSV file a line of
 //   empty fields. Any other table skips its empty rows and refuses a row without a name.
 // - A CSV line with more fields than the headings (or, without them, than the first line)

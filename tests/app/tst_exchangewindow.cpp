@@ -294,13 +294,13 @@ void TestExchangeWindow::columnDialogGuesses_data()
         << "vault.csv"
         << QByteArray("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\r\n"
                       "\"g\",\"Editor\",\"me\",\"K-1\",\"http://x\",\"n\"\r\n")
-        << "skip,program,skip,serial,skip,skip" << ',' << CsvDialect::Encoding::Utf8
-        << QByteArray("^Editor~K-1~~~");
+        << "extra,program,extra,serial,extra,extra" << ',' << CsvDialect::Encoding::Utf8
+        << QByteArray("^Editor~K-1~~~~Group: g~Username: me~URL: http://x~Notes: n");
     QTest::newRow("sheet of a spreadsheet")
         << "keys.xlsx"
         << XlsxParts::textSheet({{"Product", "License key", "Notes"}, {"Tool", "0042", "x"}})
-        << "program,serial,skip" << ',' << CsvDialect::Encoding::Utf8
-        << QByteArray("^Tool~0042~~~");
+        << "program,serial,extra" << ',' << CsvDialect::Encoding::Utf8
+        << QByteArray("^Tool~0042~~~~Notes: x");
 }
 
 void TestExchangeWindow::columnDialogGuesses()
@@ -356,8 +356,8 @@ void TestExchangeWindow::columnDialogRereadsAndCancels()
     QCOMPARE(shown.dialogs, 1);
     QCOMPARE(shown.columns, (QStringList{"Title → Program", "Key → Serial"}));
     QCOMPARE(seen,
-             (QStringList{"B\u00FCcher;1 | 1 | skip", "B\u00C3\u00BCcher;1 | 1 | skip",
-                          "B\u00C3\u00BCcher | 2 | program,serial", "Title | 2 | skip,skip"}));
+             (QStringList{"B\u00FCcher;1 | 1 | extra", "B\u00C3\u00BCcher;1 | 1 | extra",
+                          "B\u00C3\u00BCcher | 2 | program,serial", "Title | 2 | extra,extra"}));
     // Cancel (here: the dialog cannot accept) imports nothing.
     QCOMPARE(TempDir::read(w.document().WorkPath()), List);
     QCOMPARE(f.captions(), (QStringList{"a", "b"}));
@@ -371,7 +371,7 @@ void TestExchangeWindow::columnDialogRemembersTheMap()
     TForm1& w = f.start({f.listFile("l.nrq", List)});
     Shown shown;
     f.prompts.dialogHandler = columnDialog(shown, [](ColumnMapDialog& d) {
-        if (d.map().toWords() == "program,serial,skip") {
+        if (d.map().toWords() == "program,serial,extra") {
             choose(d.columnBox(1), int(ColumnMap::Field::Extra));
             choose(d.columnBox(2), int(ColumnMap::Field::Serial));
         }
@@ -385,9 +385,9 @@ void TestExchangeWindow::columnDialogRemembersTheMap()
         maps << shown.map;
     }
     QCOMPARE(maps,
-             (QStringList{"program,serial,skip", "program,extra,serial", "program,skip,serial"}));
-    QVERIFY(
-        TempDir::read(w.document().WorkPath()).endsWith("^p~c~~~~Key: k^q~d~~~~Key: l^r~m~~~\xA8"));
+             (QStringList{"program,serial,extra", "program,extra,serial", "program,extra,serial"}));
+    QVERIFY(TempDir::read(w.document().WorkPath())
+                .endsWith("^p~c~~~~Key: k^q~d~~~~Key: l^r~m~~~~Code: e\xA8"));
 }
 
 void TestExchangeWindow::ownExportImportsBack_data()

@@ -331,23 +331,58 @@ void TestNumiraCli::changes_data()
                        "title=program,Username=serial,Password=serial,Notes=extra,Group=extra"}
         << 0
         << QByteArray("NRQ^a~1~2~3~4^Photo Pro~Username: me\r\nPassword: PP-1~~~~Group: Work~"
-                      "Notes: paid^Tax~Password: T-2~~~~Group: Home\xA8")
-        << "2 entries added";
+                      "URL: http://x~Notes: paid^Tax~Password: T-2~~~~Group: Home\xA8")
+        << "2 entries added to {dir}/l.nrq\nKept as extra fields (\"Heading: value\"): "
+           "\"Group\", \"URL\", \"Notes\"\n";
     QTest::newRow("import: a password manager's CSV guessed: Title and Password")
         << list << "in.csv"
         << QByteArray("Group,Title,Username,Password,URL,Notes\nWork,Photo Pro,me,PP-1,u,n\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 0
-        << QByteArray("NRQ^a~1~2~3~4^Photo Pro~PP-1~~~\xA8") << "1 entry added";
+        << QByteArray(
+               "NRQ^a~1~2~3~4^Photo Pro~PP-1~~~~Group: Work~Username: me~URL: u~Notes: n\xA8")
+        << "1 entry added to {dir}/l.nrq\nKept as extra fields (\"Heading: value\"): \"Group\", "
+           "\"Username\", \"URL\", \"Notes\"\n";
+    QTest::newRow("import: columns skipped are named")
+        << list << "in.csv" << QByteArray("Title,Password,Icon,URL\nA,1,0,u\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--map", "Icon=skip,4=skip"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^A~1~~~\xA8")
+        << "1 entry added to {dir}/l.nrq\nSkipped: \"Icon\", \"URL\"\n";
+    QTest::newRow("import: --map names a second program, the guessed one kept as extra")
+        << list << "in.csv" << QByteArray("Title,Software,Key\nt,S,1\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--map", "Software=program"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^S~1~~~~Title: t\xA8")
+        << "Kept as extra fields (\"Heading: value\"): \"Title\"\n";
+    QTest::newRow("import refused: no column taken as the serial")
+        << list << "in.csv" << QByteArray("Title,Notes\nA,n\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
+        << "no column is taken as the serial (the columns: \"Title\", \"Notes\"); say which "
+           "with --map HEADING=serial, or --no-serial";
+    QTest::newRow("import: the serial's column named with --map")
+        << list << "in.csv" << QByteArray("Title,Code\nA,C-1\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--map", "Code=serial"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^A~C-1~~~\xA8") << "1 entry added to {dir}/l.nrq\n";
+    QTest::newRow("import: --no-serial")
+        << list << "in.csv" << QByteArray("Title,Notes\nA,n\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--no-serial"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^A~~~~~Notes: n\xA8") << "1 entry added";
+    QTest::newRow("import refused: --no-serial for a table with a serial")
+        << list << "in.csv" << QByteArray("Title,Key\nA,1\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--no-serial"} << 2 << QByteArray()
+        << "--no-serial, but \"Key\" is taken as the serial";
     QTest::newRow("import: a sheet guessed: Product and License key")
         << list << "in.xlsx"
         << XlsxParts::textSheet({{"Product", "Notes", "License key"}, {"Tool", "n", "0042"}})
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 0
-        << QByteArray("NRQ^a~1~2~3~4^Tool~0042~~~\xA8") << "1 entry added";
+        << QByteArray("NRQ^a~1~2~3~4^Tool~0042~~~~Notes: n\xA8")
+        << "1 entry added to {dir}/l.nrq\nKept as extra fields (\"Heading: value\"): "
+           "\"Notes\"\n";
     QTest::newRow("import: a sheet without headings, --no-header --map")
         << list << "in.xlsx" << XlsxParts::textSheet({{"Tool", "0042", "n"}})
-        << QStringList{"import",      "{dir}/l.nrq", "{dir}/in.xlsx",
-                       "--no-header", "--map",       "1=program,3=extra"}
-        << 0 << QByteArray("NRQ^a~1~2~3~4^Tool~~~~~n\xA8") << "1 entry added";
+        << QStringList{"import", "{dir}/l.nrq",       "{dir}/in.xlsx", "--no-header",
+                       "--map",  "1=program,3=extra", "--no-serial"}
+        << 0 << QByteArray("NRQ^a~1~2~3~4^Tool~~~~~0042~n\xA8")
+        << "1 entry added to {dir}/l.nrq\nKept as extra fields (\"Heading: value\"): "
+           "\"Column 2\", \"Column 3\"\n";
     QTest::newRow("import refused: a sheet whose headings name no program")
         << list << "in.xlsx" << XlsxParts::textSheet({{"Notes", "Code"}, {"n", "1"}})
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 2 << QByteArray()
@@ -382,11 +417,11 @@ void TestNumiraCli::changes_data()
     QTest::newRow("import refused: no column guessed as the program, headings named")
         << list << "in.csv" << QByteArray("Group,User,Secret\nw,me,s\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
-        << "no column is taken as the program name (the first line: \"Group\", \"User\", "
+        << "no column is taken as the program name (the headings: \"Group\", \"User\", "
            "\"Secret\"); say which with --map";
-    QTest::newRow("import refused: a map naming no program column")
+    QTest::newRow("import refused: a map taking the program column away")
         << list << "in.csv" << QByteArray("Title,Password\nw,s\n")
-        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--map", "Password=serial"} << 2
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--map", "Title=extra"} << 2
         << QByteArray() << "no column is taken as the program name (the headings: \"Title\"";
     QTest::newRow("import refused: an unknown heading in --map")
         << list << "in.csv" << QByteArray("Title,Password\nw,s\n")

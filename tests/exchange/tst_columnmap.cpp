@@ -55,6 +55,8 @@ private slots:
     void detects();
     void guesses_data();
     void guesses();
+    void exportsOfOtherProgramsLoseNothing_data();
+    void exportsOfOtherProgramsLoseNothing();
     void reads_data();
     void reads();
     void refuses_data();
@@ -120,25 +122,17 @@ void TestColumnMap::guesses_data()
     QTest::newRow("German, letter case aside")
         << QStringList{"PROGRAMM", "Lizenzschlüssel", "Hersteller", "Betriebssystem", "version"}
         << "program,serial,company,os,version" << false;
-    QTest::newRow("password manager")
-        << QStringList{"Group", "Title", "Username", "Password", "URL", "Notes"}
-        << "skip,program,skip,serial,skip,skip" << false;
-    QTest::newRow("several serials; a second program or company is skipped")
+    QTest::newRow("several serials; a second program or company kept as an extra field")
         << QStringList{"Name",   "License key", "Product key", "Title",
                        "Vendor", "Publisher",   "Platform",    "Serial number"}
-        << "program,serial,serial,skip,company,skip,os,serial" << false;
-    QTest::newRow("a password manager's export names its key login_password")
-        << QStringList{"folder",         "favorite",       "type",      "name",
-                       "notes",          "fields",         "reprompt",  "login_uri",
-                       "login_username", "login_password", "login_totp"}
-        << "skip,skip,skip,program,skip,skip,skip,skip,skip,serial,skip" << false;
+        << "program,serial,serial,extra,company,extra,os,serial" << false;
     QTest::newRow("keys under other common headings, in English and German")
         << QStringList{"Application", "Activation code", "Licence key", "Produktschlüssel"}
         << "program,serial,serial,serial" << false;
     QTest::newRow("an unknown heading is not our own export")
-        << QStringList{"Program", "Notes"} << "program,skip" << false;
+        << QStringList{"Program", "Notes"} << "program,extra" << false;
     QTest::newRow("a heading twice is not our own export")
-        << QStringList{"Program", "OS", "os"} << "program,os,skip" << false;
+        << QStringList{"Program", "OS", "os"} << "program,os,extra" << false;
 }
 
 void TestColumnMap::guesses()
@@ -148,6 +142,82 @@ void TestColumnMap::guesses()
     QFETCH(bool, ownExport);
     QCOMPARE(ColumnMap::guessed(headings).toWords(), map);
     QCOMPARE(ColumnMap::isOwnExport(headings), ownExport);
+}
+
+void TestColumnMap::exportsOfOtherProgramsLoseNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QStringList>("extra"); // the columns kept as extra fields
+    QTest::addColumn<QByteArray>("entry");
+
+    QTest::newRow("a browser's passwords")
+        << QByteArray("name,url,username,password,note\n"
+                      "Example,https://example.org,me,pw-1,remember\n")
+        << "program,extra,extra,serial,extra" << QStringList{"url", "username", "note"}
+        << QByteArray("Example|pw-1||||url: https://example.org|username: me|note: remember");
+    QTest::newRow("a password manager's export, its key login_password")
+        << QByteArray("folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
+                      "login_password,login_totp\n"
+                      "Work,0,login,Photo Pro,bought 2024,,0,https://p.example,me,PP-1,\n")
+        << "extra,extra,extra,program,extra,extra,extra,extra,extra,serial,extra"
+        << QStringList{"folder",   "favorite",  "type",           "notes",     "fields",
+                       "reprompt", "login_uri", "login_username", "login_totp"}
+        << QByteArray("Photo Pro|PP-1||||folder: Work|favorite: 0|type: login|notes: bought "
+                      "2024|reprompt: 0|login_uri: https://p.example|login_username: me");
+    QTest::newRow("another password manager's export")
+        << QByteArray(
+               "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\","
+               "\"Icon\",\"Last Modified\",\"Created\"\n"
+               "\"Root/Work\",\"Photo Pro\",\"me\",\"PP-1\",\"https://p.example\","
+               "\"two\nlines\",\"\",\"0\",\"2024-01-02T10:00:00Z\",\"2023-05-06T07:08:09Z\"\n")
+        << "extra,program,extra,serial,extra,extra,extra,extra,extra,extra"
+        << QStringList{"Group", "Username", "URL",           "Notes",
+                       "TOTP",  "Icon",     "Last Modified", "Created"}
+        << QByteArray("Photo Pro|PP-1||||Group: Root/Work|Username: me|URL: "
+                      "https://p.example|Notes: two\r\nlines|Icon: 0|Last Modified: "
+                      "2024-01-02T10:00:00Z|Created: 2023-05-06T07:08:09Z");
+    QTest::newRow("a spreadsheet typed in English")
+        << QByteArray("Software,License Key,Purchase date,Seats,Price,Notes\n"
+                      "Zip Pro,ZP-1,2024-03-01,5,49.90,site licence\n")
+        << "program,serial,extra,extra,extra,extra"
+        << QStringList{"Purchase date", "Seats", "Price", "Notes"}
+        << QByteArray("Zip Pro|ZP-1||||Purchase date: 2024-03-01|Seats: 5|Price: 49.90|Notes: "
+                      "site licence");
+    QTest::newRow("a spreadsheet typed in German")
+        << QByteArray("Programm;Lizenzschl\xC3\xBCssel;Firma;Kaufdatum\n"
+                      "B\xC3\xBCro;K-1;M\xC3\xBCller;01.02.2024\n")
+        << "program,serial,company,extra" << QStringList{"Kaufdatum"}
+        << QByteArray("B\xFCro|K-1|M\xFCller|||Kaufdatum: 01.02.2024");
+    QTest::newRow("a German password manager's headings")
+        << QByteArray("Titel;Benutzername;Passwort;Notizen\nBank;ich;pw;x\n")
+        << "program,extra,serial,extra" << QStringList{"Benutzername", "Notizen"}
+        << QByteArray("Bank|pw||||Benutzername: ich|Notizen: x");
+    QTest::newRow("two keys under a merged heading")
+        << QByteArray("Software,License Key,,Notes\nZip,K-1,K-2,n\n")
+        << "program,serial,serial,extra" << QStringList{"Notes"}
+        << QByteArray("Zip|License Key: K-1\r\nLicense Key: K-2||||Notes: n");
+}
+
+void TestColumnMap::exportsOfOtherProgramsLoseNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, map);
+    QFETCH(QStringList, extra);
+    QFETCH(QByteArray, entry);
+    const CsvDialect dialect = CsvDialect::detect(file, true);
+    QVERIFY(dialect.header);
+    QByteArray first = file.left(file.indexOf('\n'));
+    QStringList headings;
+    for (const QByteArray& h : first.split(dialect.separator))
+        headings << QString::fromUtf8(h).remove(QLatin1Char('"'));
+    const ColumnMap guessed = ColumnMap::guessed(headings);
+    QCOMPARE(guessed.toWords(), map);
+    // Every column is a field of the entry or named as kept; none is skipped unasked.
+    const ColumnMap::Leftovers left = guessed.leftovers(headings, headings.size());
+    QCOMPARE(left.extra, extra);
+    QVERIFY(left.skipped.isEmpty());
+    QCOMPARE(readThrough(file, {}), QByteArrayList{entry});
 }
 
 void TestColumnMap::reads_data()
@@ -170,9 +240,12 @@ void TestColumnMap::reads_data()
     QTest::newRow("a single serial as it stands, lines and all")
         << QByteArray("Title,Pass\nA,\"l1\r\nl2\"\n") << "program,serial"
         << QByteArrayList{"A|l1\r\nl2|||"};
-    QTest::newRow("short rows filled, columns past the map skipped")
+    QTest::newRow("short rows filled, columns past the map kept as extra fields")
         << QByteArray("Title,Pass,URL\nA\nB,2,u\n") << "program,serial"
-        << QByteArrayList{"A||||", "B|2|||"};
+        << QByteArrayList{"A||||", "B|2||||URL: u"};
+    QTest::newRow("a skipped column is left out")
+        << QByteArray("Title,Pass,URL\nB,2,u\n") << "program,serial,skip"
+        << QByteArrayList{"B|2|||"};
     QTest::newRow("no header: values without headings")
         << QByteArray("Zip\tZ1\tZ2\tn\n") << "program,serial,serial,extra"
         << QByteArrayList{"Zip|Z1\r\nZ2||||n"};
@@ -274,7 +347,7 @@ void TestColumnMap::previewFollowsTheDialect()
 {
     TempDir dir;
     const QString path = dir.file("keys.csv");
-    dir.write("keys.csv", "Titel;Passwort;Notiz\nB\xFCro;P-1;x,y\nZwei;P-2;\n");
+    dir.write("keys.csv", "Eins;Zwei;Drei\nB\xFCro;P-1;x,y\nZwei;P-2;\n");
     CsvPreview preview(path);
     QCOMPARE(preview.dialect().separator, ';');
     QCOMPARE(preview.dialect().encoding, Encoding::Cp1252);
@@ -287,14 +360,14 @@ void TestColumnMap::previewFollowsTheDialect()
     d.header = true;
     d.separator = ',';
     preview.reread(d);
-    QCOMPARE(preview.headings(), QStringList{"Titel;Passwort;Notiz"});
+    QCOMPARE(preview.headings(), QStringList{"Eins;Zwei;Drei"});
     QCOMPARE(preview.rows(), (QList<QStringList>{{"B\u00FCro;P-1;x", "y"}, {"Zwei;P-2;"}}));
     QCOMPARE(preview.columnCount(), 2);
 
     d.separator = ';';
     d.encoding = Encoding::Utf8;
     preview.reread(d);
-    QCOMPARE(preview.headings(), (QStringList{"Titel", "Passwort", "Notiz"}));
+    QCOMPARE(preview.headings(), (QStringList{"Eins", "Zwei", "Drei"}));
     QVERIFY(preview.rows().isEmpty());
     QVERIFY(preview.problem());
     QCOMPARE(preview.problem()->place().text(), QStringLiteral("line 2, column 1"));

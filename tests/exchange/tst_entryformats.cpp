@@ -140,9 +140,10 @@ void TestEntryFormats::reads_data()
     QTest::newRow("csv: byte-order mark, LF line ends, no final line break")
         << false << QByteArray("\xEF\xBB\xBFProgram,Serial,Company,OS,Version\nZip,1,2,3,4")
         << QByteArrayList{"Zip|1|2|3|4"};
-    QTest::newRow("csv: columns in any order, names in any case, unknown and missing ones")
-        << false << QByteArray("version , Notes,PROGRAM,serial\r\n2.0,ignored,Zip,S\r\n")
-        << QByteArrayList{"Zip|S|||2.0"};
+    QTest::newRow("csv: columns in any order, names in any case, missing ones; an unknown "
+                  "one kept as an extra field")
+        << false << QByteArray("version , Notes,PROGRAM,serial\r\n2.0,kept,Zip,S\r\n")
+        << QByteArrayList{"Zip|S|||2.0|Notes: kept"};
     QTest::newRow("csv: quoted comma, doubled quote, line break and spaces kept")
         << false
         << QByteArray("Program,Serial,Company\r\n\"a,b\",\"L1\r\nL2\", say \"\"x\"\"\r\n")

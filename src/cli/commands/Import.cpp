@@ -25,7 +25,16 @@
 namespace NumiraCli::Commands {
 namespace {
 
-const std::array<const char*, 4> TableOptions{"map", "delimiter", "encoding", "no-header"};
+const std::array<const char*, 5> TableOptions{"map", "delimiter", "encoding", "no-header",
+                                              "no-serial"};
+
+QString quotedList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& n : names)
+        quoted << QStringLiteral("\"%1\"").arg(n);
+    return quoted.join(QStringLiteral(", "));
+}
 
 // The column of a --map item: a heading (letter case and surrounding spaces aside), or a
 // column number from 1.
@@ -54,9 +63,11 @@ qsizetype columnNamed(const CsvPreview& preview, const QString& name, const QStr
 
 // How a CSV file or a workbook's sheet is read, as the window's column dialog would start
 // it (ImportRequest::of), changed as the options say (of the dialect, only the header is a
-// sheet's to say). Throws FileError naming the file when the options or the guesses name
-// no program column.
-ImportRequest requestOf(Context& c, const QString& source, EntryWriter::Format format)
+// sheet's to say; --map changes the columns it names). Throws FileError naming the file
+// when the options or the guesses take no column as the program, or none as the serial
+// without --no-serial. `left` receives the columns kept as extra fields and skipped.
+ImportRequest requestOf(Context& c, const QString& source, EntryWriter::Format format,
+                        ColumnMap::Leftovers& left)
 {
     CsvPreview preview(source, format);
     CsvDialect d = preview.dialect();
@@ -102,7 +113,9 @@ ImportRequest requestOf(Context& c, const QString& source, EntryWriter::Format f
     if (items.isEmpty() && !request.choosesColumns())
         return request;
     if (!items.isEmpty()) {
-        ColumnMap m;
+        // The columns named are as the map says; the others keep their guesses.
+        ColumnMap m = request.choosesColumns() ? request.map : preview.guessedMap();
+        std::vector<qsizetype> named;
         for (const QString& item : items) {
             const qsizetype at = item.lastIndexOf(QLatin1Char('='));
             const auto field = at < 0 ? std::nullopt : ColumnMap::fieldNamed(item.mid(at + 1));
@@ -112,7 +125,22 @@ ImportRequest requestOf(Context& c, const QString& source, EntryWriter::Format f
                                                "program, serial, company, os, version, extra, "
                                                "skip")
                                     .arg(item));
-            m.set(columnNamed(preview, item.left(at), source), *field);
+            const qsizetype column = columnNamed(preview, item.left(at), source);
+            m.set(column, *field);
+            named.push_back(column);
+        }
+        // A field with one place that the map gives a column is no guessed column's.
+        const auto isNamed = [&](qsizetype col) {
+            return std::find(named.begin(), named.end(), col) != named.end();
+        };
+        for (qsizetype col = 0; col < qsizetype(m.fields().size()); ++col) {
+            const ColumnMap::Field f = m.field(col);
+            const bool single = f != ColumnMap::Field::Serial && f != ColumnMap::Field::Extra &&
+                                f != ColumnMap::Field::Skip;
+            if (single && !isNamed(col) &&
+                std::any_of(named.begin(), named.end(),
+                            [&](qsizetype n) { return m.field(n) == f; }))
+                m.set(col, ColumnMap::Field::Extra);
         }
         request = ImportRequest::chosen(request.format, preview.dialect(), std::move(m));
     }
@@ -129,6 +157,28 @@ ImportRequest requestOf(Context& c, const QString& source, EntryWriter::Format f
                                                               : QStringLiteral("the headings:"),
                                  first.join(QStringLiteral(", "))));
     }
+    const qsizetype columns = preview.columnCount();
+    QStringList names;
+    for (qsizetype col = 0; col < columns; ++col)
+        names << preview.columnName(col);
+    const bool noSerial = c.parser.isSet(QStringLiteral("no-serial"));
+    if (!request.map.hasSerial() && !noSerial)
+        throw FileError(source, QStringLiteral("no column is taken as the serial (the columns: "
+                                               "%1); say which with --map HEADING=serial, or "
+                                               "--no-serial to import the entries without one")
+                                    .arg(quotedList(names)));
+    if (request.map.hasSerial() && noSerial) {
+        QStringList serials;
+        for (qsizetype col = 0; col < columns; ++col)
+            if (request.map.field(col) == ColumnMap::Field::Serial)
+                serials << names[col];
+        throw FileError(
+            source, QStringLiteral("--no-serial, but %1 taken as the serial; say "
+                                   "--map HEADING=extra (or skip) for it")
+                        .arg(quotedList(serials) + (serials.size() == 1 ? QStringLiteral(" is")
+                                                                        : QStringLiteral(" are"))));
+    }
+    left = request.map.leftovers(preview.headings(), columns);
     return request;
 }
 
@@ -153,11 +203,16 @@ void importOptions(QCommandLineParser& p)
                  QStringLiteral("The CSV columns to take: HEADING=FIELD, comma-separated. "
                                 "HEADING is a heading, or a column number from 1; FIELD "
                                 "is program, serial, company, os, version, extra or "
-                                "skip. Columns not named are skipped. Several serial "
-                                "columns become the serial's lines, \"Heading: "
-                                "value\"; each extra column a further field, "
-                                "\"Heading: value\"."),
+                                "skip. Columns not named keep their guess, and a "
+                                "column guessed as nothing is kept as extra: only skip "
+                                "leaves one out. Several serial columns become the "
+                                "serial's lines, \"Heading: value\"; each extra column "
+                                "a further field, \"Heading: value\"."),
                  QStringLiteral("map")});
+    p.addOption({QStringLiteral("no-serial"),
+                 QStringLiteral("The table has no serial: import its entries without one "
+                                "(without it, a table with no column taken as the serial "
+                                "is refused).")});
     p.addOption({QStringLiteral("delimiter"),
                  QStringLiteral("The CSV separator: a character (, ; |) or \"tab\"."),
                  QStringLiteral("C")});
@@ -202,25 +257,27 @@ int import(Context& c)
     const bool textOptions =
         c.parser.isSet(QStringLiteral("delimiter")) || c.parser.isSet(QStringLiteral("encoding"));
     if ((tableOptions && !csv && !sheet) || (textOptions && sheet)) {
-        c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding and "
-                                "--no-header are for CSV files (--map and --no-header for "
-                                "spreadsheets too)\n");
+        c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding, "
+                                "--no-header and --no-serial are for CSV files (--map, "
+                                "--no-header and --no-serial for spreadsheets too)\n");
         return Failed;
     }
     // A named pipe can be read only once: its CSV is read as our own export's, without a
     // look at its start, and options that need that look are refused.
     const bool pipe = QFileInfo(source).exists() && !QFileInfo(source).isFile();
     if ((csv || sheet) && pipe && tableOptions) {
-        c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding and "
-                                "--no-header need a regular file, not a pipe\n");
+        c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding, "
+                                "--no-header and --no-serial need a regular file, not a "
+                                "pipe\n");
         return Failed;
     }
     // How the file is read, told before the list is touched: a wrong map writes nothing.
     ImportRequest request;
+    ColumnMap::Leftovers left;
     if (!listFile)
         request.format = *format;
     if ((csv || sheet) && !pipe)
-        request = requestOf(c, source, *format);
+        request = requestOf(c, source, *format, left);
     else
         request.columns = ImportRequest::Columns::OwnExport;
     if (c.parser.isSet(QStringLiteral("accept-garbled")))
@@ -240,24 +297,28 @@ int import(Context& c)
                                    EntryReader::mayMisread(in, source, request);
         // Nothing is written before the whole file is read, so a refusal leaves LIST as it
         // was. The file is read on a second thread while what it read is checked and added.
-        ReadAhead::read(
-            [&](const EntryReader::Sink& add, const Progress&) {
-                EntryReader::read(in, source, request, add);
-            },
-            [&](const ReadAhead::Batch& batch) {
-                if (!refuseGarbled)
-                    garbled += batch.countGarbled(firstGarbled);
-                else if (const auto found = batch.garbled())
-                    throw ExchangeError(
-                        source, found->place,
-                        found->problem() +
-                            QStringLiteral(" (--accept-garbled imports it as it is)"));
-                appender.addEntries(batch.bytes, qint64(batch.entries.size()));
-            });
+        ReadAhead::read([&](const EntryReader::Sink& add,
+                            const Progress&) { EntryReader::read(in, source, request, add); },
+                        [&](const ReadAhead::Batch& batch) {
+                            if (!refuseGarbled)
+                                garbled += batch.countGarbled(firstGarbled);
+                            else if (const auto found = batch.garbled())
+                                throw ExchangeError(
+                                    source, found->place,
+                                    found->problem() +
+                                        QStringLiteral(" (--accept-garbled imports it as it is)"));
+                            appender.addEntries(batch.bytes, qint64(batch.entries.size()));
+                        });
     }
     qint64 added = 0;
     replaceKeepingVersion(c, target, [&] { added = appender.commit(); });
     c.out << QStringLiteral("%1 added to %2\n").arg(counted(added, "entry", "entries"), target);
+    // Every column that fills no field of an entry's own is named.
+    if (!left.extra.isEmpty())
+        c.out << QStringLiteral("Kept as extra fields (\"Heading: value\"): %1\n")
+                     .arg(quotedList(left.extra));
+    if (!left.skipped.isEmpty())
+        c.out << QStringLiteral("Skipped: %1\n").arg(quotedList(left.skipped));
     if (garbled > 0 && firstGarbled)
         c.out << QStringLiteral("%1 text that looks garbled, kept as it was in the file (first "
                                 "at %2: %3)\n")
