@@ -48,6 +48,7 @@ ListController::ListController(QString programDir, const FileLocations& location
 {
     // Add and the imports sort the entry list by name once they are done.
     document_->setSortedAfterAppends(true);
+    prompts_.useSettings(settingsPath_);
 }
 
 ListController::~ListController()

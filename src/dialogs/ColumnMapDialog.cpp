@@ -2,6 +2,7 @@
 
 #include "exchange/CsvPreview.h"
 #include "format/FileError.h"
+#include "settings/SettingsFile.h"
 #include "ui/NamedComboBox.h"
 
 #include <QCheckBox>
@@ -111,6 +112,15 @@ ColumnMapDialog::ColumnMapDialog(CsvPreview& preview, StartMap startMap, QWidget
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setAccessibleName(tr("First rows of the file"));
     table_->setTabKeyNavigation(false);
+    // Headings whole ("Name → Program", not "ame → Progra"), however many columns: each
+    // section as wide as its heading and cells, and the table scrolls sideways to the last.
+    table_->setTextElideMode(Qt::ElideNone);
+    table_->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(false);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table_->setWordWrap(false);
     tableLabel->setBuddy(table_);
     layout->addWidget(tableLabel);
     layout->addWidget(table_, 1);
@@ -139,6 +149,36 @@ ColumnMapDialog::ColumnMapDialog(CsvPreview& preview, StartMap startMap, QWidget
     connect(encoding_, &QComboBox::currentIndexChanged, this, &ColumnMapDialog::reread);
     connect(header_, &QCheckBox::toggled, this, &ColumnMapDialog::reread);
     resize(720, 480);
+}
+
+namespace {
+const QString SizeKey = QStringLiteral("ColumnMap");
+}
+
+void ColumnMapDialog::rememberSizeIn(const QString& settingsPath)
+{
+    settingsPath_ = settingsPath;
+    if (settingsPath_.isEmpty())
+        return;
+    try {
+        if (const auto size = SettingsFile(settingsPath_).dialogSize(SizeKey))
+            resize(size->first, size->second);
+    } catch (const FileError&) {
+        // An unreadable settings file is shown when the import reads its column maps.
+    }
+}
+
+void ColumnMapDialog::done(int result)
+{
+    if (!settingsPath_.isEmpty()) {
+        try {
+            SettingsFile(settingsPath_).setDialogSize(SizeKey, width(), height());
+        } catch (const FileError&) {
+            // A size not kept costs nothing more; the import writes its column map to the
+            // same file next and shows why that fails.
+        }
+    }
+    QDialog::done(result);
 }
 
 ColumnMap ColumnMapDialog::map() const

@@ -41,6 +41,11 @@ public:
     // The file read as chosen: the preview's format, dialect() and map().
     ImportRequest request() const;
 
+    // Starts at the size last left in the settings file (when stored) and keeps the size
+    // it is left at there; a settings file that cannot be written costs only that.
+    void rememberSizeIn(const QString& settingsPath);
+    void done(int result) override;
+
     QComboBox* separatorBox() const { return separator_; }
     QComboBox* encodingBox() const { return encoding_; }
     QCheckBox* headerBox() const { return header_; }
@@ -69,4 +74,5 @@ private:
     QLabel* problem_ = nullptr;
     QLabel* hint_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
+    QString settingsPath_;
 };

@@ -20,6 +20,7 @@ constexpr const char* MainSection = "Main";
 constexpr const char* HistorySection = "History";
 constexpr const char* ColumnMapsSection = "ColumnMaps";
 constexpr const char* ListColumnsSection = "ListColumns";
+constexpr const char* DialogSizesSection = "DialogSizes";
 constexpr const char* LastFileKey = "LastFile";
 constexpr const char* ReggedKey = "ReggedFileTypes";
 constexpr const char* ClearClipboardKey = "ClearClipboardSeconds";
@@ -197,6 +198,34 @@ void SettingsFile::setColumnMapWords(const QStringList& headings, const QString&
     CSimpleIniA ini;
     loadInto(ini, path_);
     ini.SetValue(ColumnMapsSection, columnMapKey(headings).constData(), words.toUtf8().constData());
+    store(ini, path_);
+}
+
+std::optional<std::pair<int, int>> SettingsFile::dialogSize(const QString& dialog) const
+{
+    CSimpleIniA ini;
+    loadInto(ini, path_);
+    const QStringList parts =
+        QString::fromUtf8(ini.GetValue(DialogSizesSection, dialog.toUtf8().constData(), ""))
+            .split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool wide = false;
+    bool high = false;
+    const int width = parts[0].toInt(&wide, 10);
+    const int height = parts[1].toInt(&high, 10);
+    if (!wide || !high || width < 1 || height < 1 || width > MaxPanelWidth ||
+        height > MaxPanelWidth)
+        return std::nullopt;
+    return std::pair(width, height);
+}
+
+void SettingsFile::setDialogSize(const QString& dialog, int width, int height)
+{
+    CSimpleIniA ini;
+    loadInto(ini, path_);
+    ini.SetValue(DialogSizesSection, dialog.toUtf8().constData(),
+                 QStringLiteral("%1x%2").arg(width).arg(height).toUtf8().constData());
     store(ini, path_);
 }
 

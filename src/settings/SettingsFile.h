@@ -14,8 +14,9 @@
 // flag, how long a copied serial stays on the clipboard and how long a locked list waits
 // for input before it locks, in sections Main (LastFile, ReggedFileTypes,
 // ClearClipboardSeconds, PanelWidth, LockAfterMinutes), History (Item1, Item2, ...),
-// ColumnMaps and ListColumns, stored as UTF-8. Each call reads the file anew; each write replaces
-// the whole file atomically and keeps every key it does not own. Failures raise FileError.
+// ColumnMaps, DialogSizes and ListColumns, stored as UTF-8. Each call reads the file anew;
+// each write replaces the whole file atomically and keeps every key it does not own.
+// Failures raise FileError.
 class SettingsFile
 {
 public:
@@ -48,6 +49,11 @@ public:
     // the text, the exchange layer gives it its meaning. Nothing when none is stored.
     std::optional<QString> columnMapWords(const QStringList& headings) const;
     void setColumnMapWords(const QStringList& headings, const QString& words);
+
+    // A dialog's size as the user last left it (section DialogSizes, a key per dialog, as
+    // "WIDTHxHEIGHT"). Nothing when not stored or out of range (1 to 10,000 each way).
+    std::optional<std::pair<int, int>> dialogSize(const QString& dialog) const;
+    void setDialogSize(const QString& dialog, int width, int height);
 
     // The lists' columns (section ListColumns): which are shown and their widths, as text
     // the window reads and writes. Nothing when the key is not stored.

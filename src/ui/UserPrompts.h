@@ -52,4 +52,12 @@ public:
     virtual int execDialog(QDialog& dialog) = 0;
     // Opens an address in the desktop's browser.
     virtual void openUrl(const QString& url) = 0;
+
+    // The settings file where dialogs keep what they remember, such as their size; none
+    // when empty.
+    void useSettings(const QString& path) { settingsPath_ = path; }
+    const QString& settingsPath() const { return settingsPath_; }
+
+private:
+    QString settingsPath_;
 };

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -90,6 +92,7 @@ private slots:
     void columnDialogGuesses();
     void columnDialogRereadsAndCancels();
     void columnDialogRemembersTheMap();
+    void columnDialogFitsAndKeepsItsSize();
     void ownExportImportsBack_data();
     void ownExportImportsBack();
     void garbledTextIsAsked_data();
@@ -388,6 +391,48 @@ void TestExchangeWindow::columnDialogRemembersTheMap()
              (QStringList{"program,serial,extra", "program,extra,serial", "program,extra,serial"}));
     QVERIFY(TempDir::read(w.document().WorkPath())
                 .endsWith("^p~c~~~~Key: k^q~d~~~~Key: l^r~m~~~~Code: e\xA8"));
+}
+
+void TestExchangeWindow::columnDialogFitsAndKeepsItsSize()
+{
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    QByteArray headings("Name");
+    QByteArray cells("p");
+    for (int c = 2; c <= 12; ++c) {
+        headings += ",A heading much wider than a column starts " + QByteArray::number(c);
+        cells += ",v" + QByteArray::number(c);
+    }
+    const QString in = f.dir.write("wide.csv", headings + "\r\n" + cells + "\r\n");
+    Shown shown;
+    QList<QSize> sizes;
+    f.prompts.dialogHandler = columnDialog(shown, [&](ColumnMapDialog& d) {
+        d.show();
+        QTableWidget* table = d.previewTable();
+        const QHeaderView* header = table->horizontalHeader();
+        QCOMPARE(table->columnCount(), 12);
+        // Every heading whole, the column's choice after it.
+        for (int c = 0; c < table->columnCount(); ++c)
+            QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(
+                                                   table->horizontalHeaderItem(c)->text()),
+                     qPrintable(table->horizontalHeaderItem(c)->text()));
+        // The last column is reached by scrolling.
+        QVERIFY(table->horizontalScrollBar()->maximum() > 0);
+        const QModelIndex last = table->model()->index(0, table->columnCount() - 1);
+        table->scrollTo(last);
+        QVERIFY(table->viewport()->rect().intersects(table->visualRect(last)));
+        sizes << d.size();
+        if (sizes.size() == 1)
+            d.resize(d.size() + QSize(150, 90));
+        d.done(QDialog::Rejected);
+    });
+    f.prompts.openFiles << in << in;
+    w.btnImportClick();
+    const QSize left = sizes.value(0) + QSize(150, 90);
+    w.btnImportClick();
+    QCOMPARE(shown.dialogs, 2);
+    // The next dialog opens at the size the last one was left at.
+    QCOMPARE(sizes.value(1), left);
 }
 
 void TestExchangeWindow::ownExportImportsBack_data()

@@ -449,6 +449,13 @@ QString otherSettings(SettingsFile& file, const StoredSettings& first, const Sto
     for (const auto& [key, value] : listColumns)
         if (file.listColumns(key) != value && fitsOnOneLine(value))
             return QStringLiteral("a list column setting written did not come back: %1").arg(key);
+    const QString dialog = QStringLiteral("ColumnMap");
+    if (const auto size = file.dialogSize(dialog))
+        if (size->first < 1 || size->second < 1 || size->first > 10000 || size->second > 10000)
+            return QStringLiteral("a dialog size was taken out of range");
+    file.setDialogSize(dialog, 640, 480);
+    if (file.dialogSize(dialog) != std::pair(640, 480))
+        return QStringLiteral("a dialog size written did not come back");
     const StoredSettings last = file.load();
     if (last.lastFile != now.lastFile || last.history != now.history ||
         last.clearClipboardSeconds != now.clearClipboardSeconds ||

@@ -29,6 +29,8 @@ private slots:
     void lockAfterMinutes();
     void panelWidth_data();
     void panelWidth();
+    void dialogSize_data();
+    void dialogSize();
     void recentPaths_data();
     void recentPaths();
     void nextStartShowsTheOrderOfShutdown();
@@ -170,6 +172,36 @@ void TestSettingsFile::panelWidth_data()
     QTest::newRow("negative") << QByteArray("[Main]\nPanelWidth=-40\n") << 0;
     QTest::newRow("wider than any screen") << QByteArray("[Main]\nPanelWidth=10001\n") << 0;
     QTest::newRow("no number") << QByteArray("[Main]\nPanelWidth=wide\n") << 0;
+}
+
+void TestSettingsFile::dialogSize_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QSize>("size"); // invalid: not stored
+    QTest::newRow("not set") << QByteArray("[Main]\nLastFile=a\n") << QSize();
+    QTest::newRow("set") << QByteArray("[DialogSizes]\nColumnMap=800x600\n") << QSize(800, 600);
+    QTest::newRow("any case") << QByteArray("[dialogsizes]\ncolumnmap=640x480\n")
+                              << QSize(640, 480);
+    QTest::newRow("one number") << QByteArray("[DialogSizes]\nColumnMap=800\n") << QSize();
+    QTest::newRow("0 high") << QByteArray("[DialogSizes]\nColumnMap=800x0\n") << QSize();
+    QTest::newRow("larger than any screen")
+        << QByteArray("[DialogSizes]\nColumnMap=10001x600\n") << QSize();
+    QTest::newRow("no number") << QByteArray("[DialogSizes]\nColumnMap=wide x high\n") << QSize();
+}
+
+void TestSettingsFile::dialogSize()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QSize, size);
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("Numira.ini"), ini);
+    const auto read = SettingsFile(path).dialogSize(QStringLiteral("ColumnMap"));
+    QCOMPARE(read ? QSize(read->first, read->second) : QSize(), size);
+    // Written back, the size is read as written, and the file's other keys stay.
+    SettingsFile(path).setDialogSize(QStringLiteral("ColumnMap"), 900, 700);
+    QCOMPARE(SettingsFile(path).dialogSize(QStringLiteral("ColumnMap")), std::pair(900, 700));
+    QCOMPARE(SettingsFile(path).load().lastFile,
+             QString::fromLatin1(ini.contains("LastFile") ? "a" : ""));
 }
 
 void TestSettingsFile::panelWidth()

@@ -102,6 +102,7 @@ public:
         if (columnsHandler)
             return columnsHandler(preview, startMap);
         ColumnMapDialog dialog(preview, startMap);
+        dialog.rememberSizeIn(settingsPath());
         if (execDialog(dialog) != QDialog::Accepted)
             return std::nullopt;
         return dialog.request();
