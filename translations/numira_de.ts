@@ -277,6 +277,22 @@
         <source>%1 Choose the separator and the encoding until the first rows read right, then the field each column fills; one column must be the program&apos;s.</source>
         <translation>%1 Wählen Sie Trennzeichen und Kodierung, bis die ersten Zeilen richtig gelesen werden, dann das Feld, das jede Spalte füllt; eine Spalte muss die des Programms sein.</translation>
     </message>
+    <message>
+        <source>No column is the serial: the entries get none.</source>
+        <translation>Keine Spalte ist die Seriennummer: die Einträge bekommen keine.</translation>
+    </message>
+    <message>
+        <source>Kept as extra fields: %1</source>
+        <translation>Als Zusatzfelder behalten: %1</translation>
+    </message>
+    <message>
+        <source>Kept as extra fields (&quot;Heading: value&quot;): %1</source>
+        <translation>Als Zusatzfelder behalten („Überschrift: Wert“): %1</translation>
+    </message>
+    <message>
+        <source>Skipped: %1</source>
+        <translation>Ausgelassen: %1</translation>
+    </message>
 </context>
 <context>
     <name>CsvPreview</name>
@@ -921,6 +937,22 @@ Trotzdem importieren?</translation>
             <numerusform>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge; Text, der verstümmelt aussieht, in %n davon, so übernommen, wie er in der Datei stand (zuerst bei %4: %5)</numerusform>
             <numerusform>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge; Text, der verstümmelt aussieht, in %n davon, so übernommen, wie er in der Datei stand (zuerst bei %4: %5)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>No column of %1 is taken as the serial: the entries will have none.</source>
+        <translation>Keine Spalte von %1 wird als Seriennummer genommen: die Einträge werden keine haben.</translation>
+    </message>
+    <message>
+        <source>Choose the columns again</source>
+        <translation>Spalten neu wählen</translation>
+    </message>
+    <message>
+        <source>Import without serials</source>
+        <translation>Ohne Seriennummern importieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

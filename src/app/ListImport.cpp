@@ -33,16 +33,37 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
                 if (!request.choosesColumns() || preview.columnCount() == 0)
                     return;
                 const SettingsFile settings(settingsPath());
-                const auto answer = prompts_.chooseColumns(preview, [&](const CsvPreview& p) {
-                    if (const auto words = settings.columnMapWords(p.headings()))
-                        if (const auto map = ColumnMap::fromWords(*words))
-                            return *map;
-                    return p.guessedMap();
-                });
-                chosen = answer.has_value();
-                if (!chosen)
-                    return;
-                request = *answer;
+                // The choice asked again starts from the one made, for the same headings.
+                std::optional<std::pair<QStringList, ColumnMap>> before;
+                for (;;) {
+                    const auto answer = prompts_.chooseColumns(preview, [&](const CsvPreview& p) {
+                        if (before && before->first == p.headings())
+                            return before->second;
+                        if (const auto words = settings.columnMapWords(p.headings()))
+                            if (const auto map = ColumnMap::fromWords(*words))
+                                return *map;
+                        return p.guessedMap();
+                    });
+                    chosen = answer.has_value();
+                    if (!chosen)
+                        return;
+                    request = *answer;
+                    if (request.map.hasSerial())
+                        break;
+                    // No serial is no slip to pass in silence: asked, choosing again first.
+                    const int choice = prompts_.askChoice(
+                        tr("No column of %1 is taken as the serial: the entries will have "
+                           "none.")
+                            .arg(path),
+                        {tr("Choose the columns again"), tr("Import without serials"),
+                         tr("Cancel")});
+                    if (choice == 1)
+                        break;
+                    chosen = choice == 0;
+                    if (!chosen)
+                        return;
+                    before.emplace(preview.headings(), request.map);
+                }
                 // Remembered for the next file with these headings.
                 if (!preview.headings().isEmpty())
                     SettingsFile(settingsPath())

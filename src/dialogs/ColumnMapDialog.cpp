@@ -106,6 +106,12 @@ ColumnMapDialog::ColumnMapDialog(CsvPreview& preview, StartMap startMap, QWidget
     columnsGrid_ = new QGridLayout(group);
     columnsHost_ = group;
     layout->addWidget(group);
+    // Under the choices: where the columns that fill no field go, and a missing serial.
+    leftovers_ = new QLabel(this);
+    leftovers_->setWordWrap(true);
+    leftovers_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    leftovers_->setObjectName(QStringLiteral("leftoverColumns"));
+    layout->addWidget(leftovers_);
 
     auto* tableLabel = new QLabel(tr("&First rows:"), this);
     table_ = new QTableWidget(this);
@@ -287,7 +293,27 @@ void ColumnMapDialog::choiceChanged()
         headings << tr("%1 → %2").arg(preview_.columnName(c),
                                       columns_[std::size_t(c)]->currentText());
     table_->setHorizontalHeaderLabels(headings);
-    const bool ok = map().hasProgram();
+    const ColumnMap chosen = map();
+    const bool ok = chosen.hasProgram();
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(ok);
     hint_->setVisible(!ok);
+
+    const ColumnMap::Leftovers left = chosen.leftovers(preview_.headings(), columnCount());
+    QStringList lines;
+    if (!chosen.hasSerial())
+        lines << tr("No column is the serial: the entries get none.");
+    if (!left.extra.isEmpty())
+        lines << (preview_.headings().isEmpty()
+                      ? tr("Kept as extra fields: %1")
+                      : tr("Kept as extra fields (\"Heading: value\"): %1"))
+                     .arg(left.extra.join(QStringLiteral(", ")));
+    if (!left.skipped.isEmpty())
+        lines << tr("Skipped: %1").arg(left.skipped.join(QStringLiteral(", ")));
+    leftovers_->setText(lines.join(QLatin1Char('\n')));
+    leftovers_->setVisible(!lines.isEmpty());
+}
+
+QString ColumnMapDialog::leftoversText() const
+{
+    return leftovers_->text();
 }

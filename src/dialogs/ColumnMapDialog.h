@@ -23,7 +23,9 @@ class QWidget;
 // Company, OS, Version, Extra or Skip). For a CSV file the separator and the encoding can
 // be changed, for both whether the first line names the columns; the preview is read
 // again at each change and the choices start over from `startMap`. OK is open only while
-// a column is the program's. A file that cannot be read again shows why in the dialog.
+// a column is the program's. Under the choices it says which columns are kept as extra
+// fields and which skipped, and when no column is the serial. A file that cannot be read again
+// shows why in the dialog.
 class ColumnMapDialog : public QDialog
 {
     Q_OBJECT
@@ -55,6 +57,9 @@ public:
     QTableWidget* previewTable() const { return table_; }
     // Why the rows shown may be incomplete, or empty.
     QString problemText() const;
+    // What the choices leave: that no column is the serial, the columns kept as extra
+    // fields and those skipped, a line each; empty when every column fills a field.
+    QString leftoversText() const;
     bool canAccept() const;
 
 private:
@@ -73,6 +78,7 @@ private:
     QTableWidget* table_ = nullptr;
     QLabel* problem_ = nullptr;
     QLabel* hint_ = nullptr;
+    QLabel* leftovers_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
     QString settingsPath_;
 };

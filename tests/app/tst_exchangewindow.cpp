@@ -44,6 +44,7 @@ struct Shown
     QString map;
     CsvDialect dialect;
     QStringList columns;
+    QString leftovers;
 };
 
 // Answers the column dialog: records what it showed, lets `choose` change it, then OK.
@@ -57,6 +58,7 @@ std::function<int(QDialog&)> columnDialog(Shown& shown,
         ++shown.dialogs;
         shown.map = dialog->map().toWords();
         shown.dialect = dialog->dialect();
+        shown.leftovers = dialog->leftoversText();
         shown.columns.clear();
         for (int c = 0; c < dialog->previewTable()->columnCount(); ++c)
             shown.columns << dialog->previewTable()->horizontalHeaderItem(c)->text();
@@ -93,6 +95,8 @@ private slots:
     void columnDialogRereadsAndCancels();
     void columnDialogRemembersTheMap();
     void columnDialogFitsAndKeepsItsSize();
+    void noSerialIsAsked_data();
+    void noSerialIsAsked();
     void ownExportImportsBack_data();
     void ownExportImportsBack();
     void garbledTextIsAsked_data();
@@ -282,6 +286,7 @@ void TestExchangeWindow::columnDialogGuesses_data()
     QTest::addColumn<char>("separator");
     QTest::addColumn<CsvDialect::Encoding>("encoding");
     QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<QString>("leftovers");
 
     QTest::newRow("German spreadsheet")
         << "liste.csv"
@@ -292,18 +297,21 @@ void TestExchangeWindow::columnDialogGuesses_data()
         << "program,serial,company,os,version" << ';' << CsvDialect::Encoding::Cp1252
         << QByteArray("^B\xFC"
                       "cherwurm~00123~M\xFC"
-                      "ller~Win~1.10");
+                      "ller~Win~1.10")
+        << "";
     QTest::newRow("password manager")
         << "vault.csv"
         << QByteArray("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\r\n"
                       "\"g\",\"Editor\",\"me\",\"K-1\",\"http://x\",\"n\"\r\n")
         << "extra,program,extra,serial,extra,extra" << ',' << CsvDialect::Encoding::Utf8
-        << QByteArray("^Editor~K-1~~~~Group: g~Username: me~URL: http://x~Notes: n");
+        << QByteArray("^Editor~K-1~~~~Group: g~Username: me~URL: http://x~Notes: n")
+        << "Kept as extra fields (\"Heading: value\"): Group, Username, URL, Notes";
     QTest::newRow("sheet of a spreadsheet")
         << "keys.xlsx"
         << XlsxParts::textSheet({{"Product", "License key", "Notes"}, {"Tool", "0042", "x"}})
         << "program,serial,extra" << ',' << CsvDialect::Encoding::Utf8
-        << QByteArray("^Tool~0042~~~~Notes: x");
+        << QByteArray("^Tool~0042~~~~Notes: x")
+        << "Kept as extra fields (\"Heading: value\"): Notes";
 }
 
 void TestExchangeWindow::columnDialogGuesses()
@@ -314,6 +322,7 @@ void TestExchangeWindow::columnDialogGuesses()
     QFETCH(char, separator);
     QFETCH(CsvDialect::Encoding, encoding);
     QFETCH(QByteArray, appended);
+    QFETCH(QString, leftovers);
     WindowFixture f;
     TForm1& w = f.start({f.listFile("l.nrq", List)});
     Shown shown;
@@ -322,6 +331,7 @@ void TestExchangeWindow::columnDialogGuesses()
     w.btnImportClick();
     QCOMPARE(shown.dialogs, 1);
     QCOMPARE(shown.map, map);
+    QCOMPARE(shown.leftovers, leftovers);
     if (!name.endsWith(".xlsx")) {
         QCOMPARE(shown.dialect.separator, separator);
         QCOMPARE(shown.dialect.encoding, encoding);
@@ -433,6 +443,55 @@ void TestExchangeWindow::columnDialogFitsAndKeepsItsSize()
     QCOMPARE(shown.dialogs, 2);
     // The next dialog opens at the size the last one was left at.
     QCOMPARE(sizes.value(1), left);
+}
+
+void TestExchangeWindow::noSerialIsAsked_data()
+{
+    QTest::addColumn<QList<int>>("answers"); // to "no serial": choose again, import, cancel
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<QByteArray>("appended"); // empty: nothing imported
+
+    QTest::newRow("imported without serials")
+        << QList<int>{1} << 1 << QByteArray("^A~~~~~Notes: n");
+    QTest::newRow("chosen again: the second choice skips Notes")
+        << QList<int>{0, 1} << 2 << QByteArray("^A~~~~");
+    QTest::newRow("cancelled") << QList<int>{2} << 1 << QByteArray();
+    QTest::newRow("Esc") << QList<int>{} << 1 << QByteArray();
+}
+
+void TestExchangeWindow::noSerialIsAsked()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(int, dialogs);
+    QFETCH(QByteArray, appended);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    Shown shown;
+    QStringList maps;
+    f.prompts.dialogHandler = columnDialog(shown, [&](ColumnMapDialog& d) {
+        maps << d.map().toWords();
+        if (maps.size() == 2) // the second time: Notes left out
+            choose(d.columnBox(1), int(ColumnMap::Field::Skip));
+    });
+    for (const int a : answers)
+        f.prompts.choiceAnswers.enqueue(a);
+    const QString path = f.dir.write("in.csv", "Title,Notes\r\nA,n\r\n");
+    f.prompts.openFiles.enqueue(path);
+    w.btnImportClick();
+    QCOMPARE(shown.dialogs, dialogs);
+    // The dialog said it, and the choice made starts the next one.
+    QVERIFY2(shown.leftovers.startsWith("No column is the serial: the entries get none.\n"),
+             qPrintable(shown.leftovers));
+    QCOMPARE(maps.first(), QStringLiteral("program,extra"));
+    if (dialogs == 2)
+        QCOMPARE(maps.last(), QStringLiteral("program,extra"));
+    QCOMPARE(f.prompts.choiceOffers.first(),
+             (QStringList{"Choose the columns again", "Import without serials", "Cancel"}));
+    QVERIFY(f.prompts.texts(Kind::Question)
+                .first()
+                .startsWith("No column of " + path + " is taken as the serial"));
+    QCOMPARE(TempDir::read(w.document().WorkPath()),
+             appended.isEmpty() ? List : List.chopped(1) + appended + '\xA8');
 }
 
 void TestExchangeWindow::ownExportImportsBack_data()
