@@ -927,10 +927,6 @@ Trotzdem importieren?</translation>
         <source>CSV Files (*.csv);;JSON Files (*.json);;Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods);;KeePass XML File (*.xml)</source>
         <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappe (*.xlsx);;OpenDocument-Tabelle (*.ods);;KeePass-XML-Datei (*.xml)</translation>
     </message>
-    <message>
-        <source>%1 is locked, but the export is not: whoever can read %2 reads every serial. Export anyway?</source>
-        <translation>%1 ist gesperrt, der Export aber nicht: Wer %2 lesen kann, liest jede Seriennummer. Trotzdem exportieren?</translation>
-    </message>
     <message numerus="yes">
         <source>%1 program added from %2, now totally %3 entries; text that looks garbled in %n of them, kept as it was in the file (first at %4: %5)</source>
         <translation>
@@ -953,6 +949,22 @@ Trotzdem importieren?</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Locked CSV Files (*.csv.gpg);;Locked JSON Files (*.json.gpg);;Locked Excel Workbook (*.xlsx.gpg);;Locked OpenDocument Spreadsheet (*.ods.gpg);;Locked KeePass XML File (*.xml.gpg);;</source>
+        <translation>Gesperrte CSV-Dateien (*.csv.gpg);;Gesperrte JSON-Dateien (*.json.gpg);;Gesperrte Excel-Arbeitsmappe (*.xlsx.gpg);;Gesperrte OpenDocument-Tabelle (*.ods.gpg);;Gesperrte KeePass-XML-Datei (*.xml.gpg);;</translation>
+    </message>
+    <message>
+        <source>%1. Lock the export as the list is?</source>
+        <translation>%1. Den Export wie die Liste sperren?</translation>
+    </message>
+    <message>
+        <source>Lock the export</source>
+        <translation>Export sperren</translation>
+    </message>
+    <message>
+        <source>Export unlocked</source>
+        <translation>Ungesperrt exportieren</translation>
     </message>
 </context>
 <context>
@@ -1323,6 +1335,13 @@ Trotzdem importieren?</translation>
     <message>
         <source>Locked list %1</source>
         <translation>Gesperrte Liste %1</translation>
+    </message>
+</context>
+<context>
+    <name>LockedExport</name>
+    <message>
+        <source>%1 is locked, but the export is not: whoever can read %2 reads every serial</source>
+        <translation>%1 ist gesperrt, der Export aber nicht: Wer %2 lesen kann, liest jede Seriennummer</translation>
     </message>
 </context>
 <context>

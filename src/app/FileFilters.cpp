@@ -21,12 +21,26 @@ QString importFile()
                           "All Files (*)");
 }
 
-QString exportFile()
+QString exportFile(bool lockedList)
 {
-    return QCoreApplication::translate("ListController",
-                                       "CSV Files (*.csv);;JSON Files (*.json);;"
-                                       "Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods);;"
-                                       "KeePass XML File (*.xml)");
+    const QString plain = QCoreApplication::translate(
+        "ListController", "CSV Files (*.csv);;JSON Files (*.json);;"
+                          "Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods);;"
+                          "KeePass XML File (*.xml)");
+    if (!lockedList)
+        return plain;
+    // A locked list's export is offered locked as the list is, first.
+    return QCoreApplication::translate(
+               "ListController",
+               "Locked CSV Files (*.csv.gpg);;Locked JSON Files (*.json.gpg);;"
+               "Locked Excel Workbook (*.xlsx.gpg);;Locked OpenDocument Spreadsheet (*.ods.gpg);;"
+               "Locked KeePass XML File (*.xml.gpg);;") +
+           plain;
+}
+
+bool isLocked(const QString& filter)
+{
+    return filter.contains(QLatin1String(".gpg)"));
 }
 
 QString saveList()

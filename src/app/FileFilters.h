@@ -14,7 +14,10 @@ namespace FileFilters {
 QString openList();
 // Lists and the open formats; the filter picked decides the format, else the extension.
 QString importFile();
-QString exportFile();
+// The export formats; for a locked list the locked forms (*.csv.gpg, ...) come first.
+QString exportFile(bool lockedList = false);
+// Whether a picked filter entry is one of the locked forms.
+bool isLocked(const QString& filter);
 QString saveList();
 // The open format a picked filter entry stands for, from the extension it names.
 std::optional<EntryWriter::Format> formatOf(const QString& filter);

@@ -5,6 +5,7 @@
 #include "entries/NameOrder.h"
 #include "exchange/DocumentExchange.h"
 #include "exchange/ExchangeFormat.h"
+#include "exchange/LockedExport.h"
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/FilePaths.h"
@@ -377,35 +378,57 @@ void ListController::exportRows()
 {
     if (!document_->FileOpen() || isBusy() || !askToApply())
         return;
+    const bool listLocked = document_->locking().isLocked();
     QString pickedFilter;
-    QString chosen = prompts_.chooseExportFile(FileFilters::exportFile(), pickedFilter);
+    const QString chosen =
+        prompts_.chooseExportFile(FileFilters::exportFile(listLocked), pickedFilter);
     if (chosen.isEmpty())
         return;
+    // The locked form: a name that says so, or a locked form's filter picked.
+    bool locked = LockedExport::wanted(chosen) || FileFilters::isLocked(pickedFilter);
+    QString plain = LockedFile::plainName(chosen);
     auto format = FileFilters::formatOf(pickedFilter);
     if (!format)
-        format = ExchangeFormat::ofPath(chosen);
+        format = ExchangeFormat::ofPath(plain);
     if (!format)
         format = EntryWriter::Format::Csv;
     // A name typed without an extension gets the one of its format.
-    if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += ExchangeFormat::suffix(*format);
-    if (QFileInfo::exists(chosen) &&
-        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(chosen)))
-        return;
-    // The export is plain text: it is the user's to say so for a locked list.
-    if (document_->locking().isLocked() &&
-        !prompts_.askYesNo(tr("%1 is locked, but the export is not: whoever can read %2 reads "
-                              "every serial. Export anyway?")
-                               .arg(document_->CurrentPath(), chosen)))
+    if (QFileInfo(plain).suffix().isEmpty())
+        plain += ExchangeFormat::suffix(*format);
+    // A plain export of a locked list gives every serial away: the user chooses.
+    if (listLocked && !locked) {
+        const int answer =
+            prompts_.askChoice(tr("%1. Lock the export as the list is?")
+                                   .arg(LockedExport::warning(document_->CurrentPath(), plain)),
+                               {tr("Lock the export"), tr("Export unlocked"), tr("Cancel")});
+        if (answer != 0 && answer != 1)
+            return;
+        locked = answer == 0;
+    }
+    const QString target = locked ? LockedFile::lockedName(plain) : plain;
+    if (QFileInfo::exists(target) &&
+        !prompts_.askYesNo(tr("File %1 already exists! Overwrite?").arg(target)))
         return;
     run(
         [&] {
-            setStatus(tr("Exporting entries to %1").arg(chosen));
-            DocumentExchange::exportRows(*document_, chosen, *format, progressWithEvents());
+            setStatus(tr("Exporting entries to %1").arg(target));
+            if (!locked) {
+                DocumentExchange::exportRows(*document_, target, *format, progressWithEvents());
+            } else if (listLocked) {
+                // Locked as the list is; its passphrase is the one held for its saves.
+                DocumentExchange::exportRowsLocked(*document_, target, *format,
+                                                   document_->locking().lock, passphrases_,
+                                                   progressWithEvents());
+            } else {
+                // A plain list's export locked with a passphrase of its own, not kept.
+                WindowPassphrases ask(prompts_);
+                DocumentExchange::exportRowsLocked(*document_, target, *format, Lock{true, {}}, ask,
+                                                   progressWithEvents());
+            }
             emit progressChanged(100);
             setStatus(tr("Exported %1 entries to %2")
                           .arg(document_->entryList().rows().size())
-                          .arg(chosen));
+                          .arg(target));
         },
         tr("Error"));
 }

@@ -4,6 +4,7 @@
 #include "exchange/CsvDialect.h"
 #include "exchange/EntryReader.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/LockedExport.h"
 #include "exchange/ReadAhead.h"
 #include "format/FileError.h"
 #include "format/RegularFile.h"
@@ -62,6 +63,17 @@ void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format form
         file.commit();
     }
     workingCopy.releaseMap();
+    progress.tell(100);
+}
+
+void exportRowsLocked(ListDocument& doc, const QString& path, EntryWriter::Format format,
+                      const Lock& lock, PassphraseSource& ask, const Progress& progress)
+{
+    LockedExport::write(path, lock, ask, doc.newFilePermissionLimit(), [&](QIODevice& device) {
+        const auto writer = EntryWriter::create(format, device, path);
+        writeRows(doc, *writer, progress);
+    });
+    doc.work().releaseMap();
     progress.tell(100);
 }
 

@@ -25,6 +25,12 @@ namespace DocumentExchange {
 void exportRows(ListDocument& doc, const QString& path, EntryWriter::Format format,
                 const Progress& progress = {});
 
+// The same written locked (LockedExport): the plain export made in memory only, then
+// locked into path as `lock` says, a passphrase lock asking `ask`. Throws FileError or
+// LockError naming path; path is then as it was.
+void exportRowsLocked(ListDocument& doc, const QString& path, EntryWriter::Format format,
+                      const Lock& lock, PassphraseSource& ask, const Progress& progress = {});
+
 struct ImportResult
 {
     qint64 added = 0; // entries appended

@@ -41,6 +41,7 @@ target_sources(numira_exchange PRIVATE
   exchange/CsvPreview.h exchange/CsvPreview.cpp
   exchange/ExchangeFormat.h exchange/ExchangeFormat.cpp
   exchange/DocumentExchange.h exchange/DocumentExchange.cpp
+  exchange/LockedExport.h exchange/LockedExport.cpp
   exchange/BatchQueue.h exchange/ReadAhead.h exchange/ReadAhead.cpp
   exchange/ListFile.h exchange/ListFile.cpp
 )

@@ -2,6 +2,7 @@
 #include "storage/ChangeJournal.h"
 #include "support/FilesHolding.h"
 #include "support/GnupgHome.h"
+#include "support/LockedWindow.h"
 #include "support/WindowFixture.h"
 
 #include <QDirIterator>
@@ -63,6 +64,8 @@ private slots:
     void lockAndRemoveTheLock();
     void crashedLockedListIsRestoredAfterItsPassphrase();
     void journalWhoseKeyDoesNotOpenIsOfferedAgain();
+    void exportsAreOfferedLocked_data();
+    void exportsAreOfferedLocked();
 
 private:
     GnupgHome gnupg_;
@@ -253,6 +256,69 @@ void TestLockedWindow::journalWhoseKeyDoesNotOpenIsOfferedAgain()
         f.start();
         QCOMPARE(f.prompts.choiceOffers.size(), 1);
         QCOMPARE(QFile::exists(journal), answer == 2);
+    }
+}
+
+void TestLockedWindow::exportsAreOfferedLocked_data()
+{
+    QTest::addColumn<QString>("filter"); // the entry picked in the dialog
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("choice"); // the answer to the question, when it is asked
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QByteArray>("starts"); // how the export's plain text begins
+    QTest::newRow("a locked form picked")
+        << "Locked CSV Files (*.csv.gpg)"
+        << "out" << -2 << "out.csv.gpg" << true << QByteArray("\xEF\xBB\xBF\"Program\",");
+    QTest::newRow("a name that says locked")
+        << ""
+        << "out.json.gpg" << -2 << "out.json.gpg" << true << QByteArray("[");
+    QTest::newRow("a workbook") << "Locked Excel Workbook (*.xlsx.gpg)"
+                                << "book.xlsx" << -2 << "book.xlsx.gpg" << true << QByteArray("PK");
+    QTest::newRow("plain picked, locked on the question")
+        << "CSV Files (*.csv)"
+        << "out.csv" << 0 << "out.csv.gpg" << true << QByteArray("\xEF\xBB\xBF\"Program\",");
+    QTest::newRow("plain picked and kept plain")
+        << "CSV Files (*.csv)"
+        << "out.csv" << 1 << "out.csv" << false << QByteArray("\xEF\xBB\xBF\"Program\",");
+    QTest::newRow("the question cancelled") << "CSV Files (*.csv)"
+                                            << "out.csv" << -1 << "" << false << QByteArray();
+}
+
+void TestLockedWindow::exportsAreOfferedLocked()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(int, choice);
+    QFETCH(QString, written);
+    QFETCH(bool, locked);
+    QFETCH(QByteArray, starts);
+    WindowFixture f;
+    TForm1& w = startLocked(f, "keys.nrq.gpg", List);
+    f.prompts.saveFiles.enqueue(f.dir.file(typed));
+    f.prompts.selectedFilters.enqueue(filter);
+    if (choice > -2)
+        f.prompts.choiceAnswers.enqueue(choice);
+    w.btnExportClick();
+    // The locked forms are offered first.
+    QVERIFY(f.prompts.fileFilters.last().startsWith("Locked CSV Files (*.csv.gpg)"));
+    const QStringList questions = f.prompts.texts(FakePrompts::Kind::Question);
+    QCOMPARE(questions.size(), choice > -2 ? 1 : 0);
+    if (choice > -2)
+        QVERIFY2(questions[0].contains("the export is not"), qPrintable(questions[0]));
+    const QStringList files = QDir(f.dir.path()).entryList({"out*", "book*"}, QDir::Files);
+    QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
+    if (written.isEmpty())
+        return;
+    const QString file = f.dir.file(written);
+    // Locked as the list is, with the passphrase it was opened with; asked once.
+    const QByteArray plain = locked ? gnupg_.decrypt(file, "pw") : TempDir::read(file);
+    QVERIFY2(plain.startsWith(starts), plain.left(20).toHex().constData());
+    QCOMPARE(f.prompts.passphraseAsks.size(), 1);
+    if (locked) {
+        QCOMPARE(filesHolding(f.dir.path(), {"ED-4417-SECRET", "Acme Zeta"}), QStringList());
+        if (!written.endsWith("xlsx.gpg"))
+            QVERIFY(plain.contains("ED-4417-SECRET"));
     }
 }
 

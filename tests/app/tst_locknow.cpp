@@ -3,6 +3,7 @@
 #include "app/ListHistory.h"
 #include "app/ScreenLockSignals.h"
 #include "support/GnupgHome.h"
+#include "support/LockedWindow.h"
 #include "support/WindowFixture.h"
 #include "ui/LockView.h"
 #include "ui/PassphraseEdit.h"
@@ -107,12 +108,7 @@ TForm1& TestLockNow::openLocked(WindowFixture& f, const QByteArray& ini)
 {
     if (!ini.isEmpty())
         f.dir.write(QStringLiteral("prog/Numira.ini"), "[Main]\nReggedFileTypes=1\n" + ini);
-    const QString path = f.dir.file("keys.nrq.gpg");
-    QueuedPassphrases ask;
-    ask.answers << "pw";
-    LockedFile::write(path, List, Lock{true, {}}, ask);
-    f.prompts.passphrases << "pw";
-    TForm1& w = f.start({path});
+    TForm1& w = startLocked(f, "keys.nrq.gpg", List);
     w.show();
     if (!QTest::qWaitForWindowActive(&w))
         qWarning("the window was not activated");

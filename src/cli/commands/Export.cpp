@@ -1,10 +1,10 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/NumiraCli.h"
+#include "exchange/LockedExport.h"
 #include "exchange/SheetSource.h"
 #include "format/FileError.h"
 #include "format/LockedFile.h"
-#include "format/MemoryFile.h"
 #include "format/SafeFile.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ int exportList(Context& c)
     const QString outPath = c.parser.value(QStringLiteral("output"));
     const bool toFile = !outPath.isEmpty() && outPath != QLatin1String("-");
     // OUT.csv.gpg is OUT.csv locked.
-    const bool lockedOut = toFile && LockedFile::hasLockedName(outPath);
+    const bool lockedOut = toFile && LockedExport::wanted(outPath);
     const auto format = formatOption(c, toFile ? LockedFile::plainName(outPath) : QString());
     if (!format) {
         c.err << QStringLiteral("numira-cli export: say --format csv, json, xlsx, ods or xml\n");
@@ -50,10 +50,8 @@ int exportList(Context& c)
         writeEntries(*EntryWriter::create(*format, device, name, byteOrderMark));
     };
     if (list.lock().isLocked() && !lockedOut)
-        c.err << QStringLiteral("numira-cli export: %1 is locked, but the export is not: whoever "
-                                "can read %2 reads every serial (name it *.gpg to lock it "
-                                "too)\n")
-                     .arg(list.path(), toFile ? outPath : StandardOutput);
+        c.err << QStringLiteral("numira-cli export: %1 (name it *.gpg to lock it too)\n")
+                     .arg(LockedExport::warning(list.path(), toFile ? outPath : StandardOutput));
     if (!toFile) {
         c.err.flush();
         PrinterDevice device(c.out);
@@ -62,15 +60,10 @@ int exportList(Context& c)
         return Done;
     }
     if (lockedOut) {
-        // Made in memory and locked as the list is (with a passphrase when it is not).
-        MemoryFile plain(outPath);
-        QFile device(plain.path());
-        if (!device.open(QIODevice::ReadWrite))
-            throw FileError(outPath, device.errorString());
-        writeAll(device, outPath);
-        device.close();
+        // Locked as the list is (with a passphrase when it is not).
         const Lock lock = list.lock().isLocked() ? list.lock() : Lock{true, {}};
-        LockedFile::write(outPath, plain.fd(), lock, c.unlock, newFileLimitFrom(list.path()));
+        LockedExport::write(outPath, lock, c.unlock, newFileLimitFrom(list.path()),
+                            [&](QIODevice& device) { writeAll(device, outPath); });
         return Done;
     }
     // A new file is no more open than the list its serials come from.
