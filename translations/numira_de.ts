@@ -927,11 +927,41 @@ Trotzdem importieren?</translation>
         <source>CSV Files (*.csv);;JSON Files (*.json);;Excel Workbook (*.xlsx);;OpenDocument Spreadsheet (*.ods);;KeePass XML File (*.xml)</source>
         <translation>CSV-Dateien (*.csv);;JSON-Dateien (*.json);;Excel-Arbeitsmappe (*.xlsx);;OpenDocument-Tabelle (*.ods);;KeePass-XML-Datei (*.xml)</translation>
     </message>
+    <message>
+        <source>%1
+
+Import the other rows of %2?</source>
+        <translation>%1
+
+Die übrigen Zeilen von %2 importieren?</translation>
+    </message>
+    <message>
+        <source>Skip them</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
     <message numerus="yes">
-        <source>%1 program added from %2, now totally %3 entries; text that looks garbled in %n of them, kept as it was in the file (first at %4: %5)</source>
+        <source>text that looks garbled in %n of them, kept as it was in the file (first at %1: %2)</source>
         <translation>
-            <numerusform>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge; Text, der verstümmelt aussieht, in %n davon, so übernommen, wie er in der Datei stand (zuerst bei %4: %5)</numerusform>
-            <numerusform>%1 Programme aus %2 hinzugefügt, jetzt insgesamt %3 Einträge; Text, der verstümmelt aussieht, in %n davon, so übernommen, wie er in der Datei stand (zuerst bei %4: %5)</numerusform>
+            <numerusform>Text, der verstümmelt aussieht, in %n davon, so übernommen, wie er in der Datei stand (zuerst bei %1: %2)</numerusform>
+            <numerusform>Text, der verstümmelt aussieht, in %n davon, so übernommen, wie er in der Datei stand (zuerst bei %1: %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines without a program name skipped: %1</source>
+        <translation>
+            <numerusform>%n Zeile ohne Programmnamen übersprungen: %1</numerusform>
+            <numerusform>%n Zeilen ohne Programmnamen übersprungen: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows without a program name skipped: %1</source>
+        <translation>
+            <numerusform>%n Zeile ohne Programmnamen übersprungen: %1</numerusform>
+            <numerusform>%n Zeilen ohne Programmnamen übersprungen: %1</numerusform>
         </translation>
     </message>
     <message>
@@ -945,10 +975,6 @@ Trotzdem importieren?</translation>
     <message>
         <source>Import without serials</source>
         <translation>Ohne Seriennummern importieren</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Locked CSV Files (*.csv.gpg);;Locked JSON Files (*.json.gpg);;Locked Excel Workbook (*.xlsx.gpg);;Locked OpenDocument Spreadsheet (*.ods.gpg);;Locked KeePass XML File (*.xml.gpg);;</source>
@@ -1779,6 +1805,39 @@ Trotzdem importieren?</translation>
     <message>
         <source>no column is taken as the program name; the first row holds %1</source>
         <translation>keine Spalte wird als Programmname erkannt; die erste Tabellenzeile enthält %1</translation>
+    </message>
+</context>
+<context>
+    <name>RowFaults</name>
+    <message numerus="yes">
+        <source>%n lines have no program name: %1</source>
+        <translation>
+            <numerusform>%n Zeile hat keinen Programmnamen: %1</numerusform>
+            <numerusform>%n Zeilen haben keinen Programmnamen: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows have no program name: %1</source>
+        <translation>
+            <numerusform>%n Zeile hat keinen Programmnamen: %1</numerusform>
+            <numerusform>%n Zeilen haben keinen Programmnamen: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 lines cannot be imported:</source>
+        <translation>%1 Zeilen können nicht importiert werden:</translation>
+    </message>
+    <message>
+        <source>%1 rows cannot be imported:</source>
+        <translation>%1 Zeilen können nicht importiert werden:</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… und %1 weitere</translation>
+    </message>
+    <message>
+        <source>, … and %1 more</source>
+        <translation>, … und %1 weitere</translation>
     </message>
 </context>
 <context>

@@ -38,10 +38,24 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 program added from %2, now totally %3 entries; text that looks garbled in %n of them, kept as it was in the file (first at %4: %5)</source>
+        <source>text that looks garbled in %n of them, kept as it was in the file (first at %1: %2)</source>
         <translation>
-            <numerusform>%1 program added from %2, now totally %3 entries; text that looks garbled in %n of them, kept as it was in the file (first at %4: %5)</numerusform>
-            <numerusform>%1 program added from %2, now totally %3 entries; text that looks garbled in %n of them, kept as it was in the file (first at %4: %5)</numerusform>
+            <numerusform>text that looks garbled in %n of them, kept as it was in the file (first at %1: %2)</numerusform>
+            <numerusform>text that looks garbled in %n of them, kept as it was in the file (first at %1: %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines without a program name skipped: %1</source>
+        <translation>
+            <numerusform>%n line without a program name skipped: %1</numerusform>
+            <numerusform>%n lines without a program name skipped: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows without a program name skipped: %1</source>
+        <translation>
+            <numerusform>%n row without a program name skipped: %1</numerusform>
+            <numerusform>%n rows without a program name skipped: %1</numerusform>
         </translation>
     </message>
 </context>
@@ -110,6 +124,23 @@
         <translation>
             <numerusform>Its record of changes is damaged: %n change could not be read.</numerusform>
             <numerusform>Its record of changes is damaged: %n changes could not be read.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RowFaults</name>
+    <message numerus="yes">
+        <source>%n lines have no program name: %1</source>
+        <translation>
+            <numerusform>%n line has no program name: %1</numerusform>
+            <numerusform>%n lines have no program name: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows have no program name: %1</source>
+        <translation>
+            <numerusform>%n row has no program name: %1</numerusform>
+            <numerusform>%n rows have no program name: %1</numerusform>
         </translation>
     </message>
 </context>

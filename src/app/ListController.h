@@ -186,8 +186,16 @@ private:
     // Garbled text that the step refuses is not shown as an error but returned, for the
     // question; the step wrote nothing then.
     using ImportStep = std::function<DocumentExchange::ImportResult(const Progress&)>;
-    std::optional<GarbledText::Finding> importChecked(const QString& path, const ImportStep& step);
-    void importDone(qint64 added, const QString& from, qint64 total);
+    // What stopped an import before it wrote anything, for the user to decide: garbled
+    // text, or rows without a program name (their summary).
+    struct ImportAsks
+    {
+        std::optional<GarbledText::Finding> garbled;
+        std::optional<QString> incomplete;
+    };
+    ImportAsks importChecked(const QString& path, const ImportStep& step);
+    // `notes` follow the counts in the status, each after a semicolon.
+    void importDone(qint64 added, const QString& from, qint64 total, const QStringList& notes = {});
 
     UserPrompts& prompts_;
     WindowPassphrases passphrases_;

@@ -8,6 +8,7 @@
 #include "exchange/CsvPreview.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportRequest.h"
+#include "exchange/RowFaults.h"
 #include "format/Cp1252.h"
 #include "format/RegularFile.h"
 #include "settings/SettingsFile.h"
@@ -74,88 +75,122 @@ void ListController::importEntries(const QString& path, EntryWriter::Format form
             return;
     }
 
-    const auto importWith = [&](Garbled garbled) {
-        request.garbled = garbled;
-        return importChecked(path, [&](const Progress& progress) {
-            return DocumentExchange::importTable(*document_, path, request, progress);
-        });
-    };
     const auto takeGarbled = [&](const GarbledText::Finding& found) {
         return prompts_.askYesNo(tr("%1 holds text that looks garbled (UTF-8 read as "
                                     "Windows-1252) at %2: %3\n\nImport it anyway?")
                                      .arg(path, found.place.text(), found.sample));
     };
+    // Rows without a program name are skipped only when the user says so.
+    const auto skipIncomplete = [&](const QString& summary) {
+        return prompts_.askChoice(tr("%1\n\nImport the other rows of %2?").arg(summary, path),
+                                  {tr("Skip them"), tr("Cancel")}) == 0;
+    };
 
     if (from == ImportFrom::Menu) {
-        // One reading: garbled text stops the import before it has written anything (it
-        // rolls back), and only then is the file read again, taken as it is.
-        if (const auto garbled = importWith(Garbled::Refuse))
-            if (takeGarbled(*garbled))
-                importWith(Garbled::Accept);
-        return;
+        // Garbled text and rows without a name stop the import before it has written
+        // anything (it rolls back); only then is the file read again, as the user said.
+        for (;;) {
+            const ImportAsks asks = importChecked(path, [&](const Progress& progress) {
+                return DocumentExchange::importTable(*document_, path, request, progress);
+            });
+            if (asks.garbled && takeGarbled(*asks.garbled))
+                request.garbled = Garbled::Accept;
+            else if (asks.incomplete && skipIncomplete(*asks.incomplete))
+                request.incomplete = ImportRequest::Incomplete::Skip;
+            else
+                return;
+        }
     }
 
     // A dropped file: its number of entries is asked about first, so it is read once
-    // before anything is written, and garbled text is known then too.
+    // before anything is written, and garbled text and rows without a name are known then
+    // too.
     DocumentExchange::Inspection found;
-    if (!run([&] { found = DocumentExchange::inspect(path, request); }, tr("Error"), nothing))
-        return;
-    Garbled garbled = Garbled::Refuse;
+    for (;;) {
+        std::optional<QString> incomplete;
+        if (!run(
+                [&] {
+                    try {
+                        found = DocumentExchange::inspect(path, request);
+                    } catch (const RowFaults::Incomplete& rows) {
+                        incomplete = rows.summary();
+                    }
+                },
+                tr("Error"), nothing))
+            return;
+        if (!incomplete)
+            break;
+        if (!skipIncomplete(*incomplete))
+            return;
+        request.incomplete = ImportRequest::Incomplete::Skip;
+    }
     if (found.garbled) {
         if (!takeGarbled(*found.garbled))
             return;
-        garbled = Garbled::Accept;
+        request.garbled = Garbled::Accept;
     }
     if (!prompts_.askYesNo(
             tr("Import %n entries into the open list?", nullptr, int(found.entries))))
         return;
-    importWith(garbled);
+    importChecked(path, [&](const Progress& progress) {
+        return DocumentExchange::importTable(*document_, path, request, progress);
+    });
 }
 
 // What every import ends with: the last new name is handed to the add dialog, the
 // status tells the counts and the rows are sorted again.
-void ListController::importDone(qint64 added, const QString& from, qint64 total)
+void ListController::importDone(qint64 added, const QString& from, qint64 total,
+                                const QStringList& notes)
 {
     const auto& rows = document_->entryList().rows();
     if (added > 0 && !rows.empty())
         handOver_.EntryProgram = document_->entries().name(rows.back()).toByteArray();
     emit progressChanged(100);
-    setStatus(
-        tr("%1 program added from %2, now totally %3 entries").arg(added).arg(from).arg(total));
+    QStringList status{
+        tr("%1 program added from %2, now totally %3 entries").arg(added).arg(from).arg(total)};
+    setStatus((status << notes).join(QStringLiteral("; ")));
     sortEntriesAscending();
 }
 
-std::optional<GarbledText::Finding> ListController::importChecked(const QString& path,
-                                                                  const ImportStep& step)
+ListController::ImportAsks ListController::importChecked(const QString& path,
+                                                         const ImportStep& step)
 {
     BusyScope busy(*this);
     emit rowsRebuilding(true);
-    std::optional<GarbledText::Finding> garbled;
+    ImportAsks asks;
     run(
         [&] {
             setStatus(tr("Importing and adding entries from %1").arg(path));
             try {
                 const auto result = step(progressWithEvents());
-                importDone(result.added, path, result.total);
+                QStringList notes;
                 // Taken, since the file could not have misread it, but not without a word.
                 if (result.garbled > 0 && result.firstGarbled)
-                    setStatus(
-                        tr("%1 program added from %2, now totally %3 entries; text that "
-                           "looks garbled in %n of them, kept as it was in the file "
-                           "(first at %4: %5)",
-                           nullptr, int(result.garbled))
-                            .arg(result.added)
-                            .arg(path)
-                            .arg(result.total)
-                            .arg(result.firstGarbled->place.text(), result.firstGarbled->sample));
+                    notes << tr("text that looks garbled in %n of them, kept as it was in the "
+                                "file (first at %1: %2)",
+                                nullptr, int(result.garbled))
+                                 .arg(result.firstGarbled->place.text(),
+                                      result.firstGarbled->sample);
+                const auto& skipped = result.notes.skipped;
+                if (!skipped.empty())
+                    notes << (result.notes.unit == ExchangeError::Place::Unit::Line
+                                  ? tr("%n lines without a program name skipped: %1", nullptr,
+                                       int(skipped.size()))
+                                  : tr("%n rows without a program name skipped: %1", nullptr,
+                                       int(skipped.size())))
+                                 .arg(RowFaults::numbers(skipped));
+                importDone(result.added, path, result.total, notes);
             } catch (const GarbledText::Refused& refused) {
-                garbled = refused.finding();
+                asks.garbled = refused.finding();
+                setStatus(QString());
+            } catch (const RowFaults::Incomplete& rows) {
+                asks.incomplete = rows.summary();
                 setStatus(QString());
             }
         },
         tr("Error"), tr("Nothing was imported.\n\n"));
     emit rowsRebuilding(false);
-    return garbled;
+    return asks;
 }
 
 void ListController::import()

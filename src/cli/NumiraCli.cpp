@@ -69,7 +69,8 @@ const std::vector<Command>& commands()
         {"import",
          "LIST FILE [--format csv|json|xlsx|ods|xml|list] [--map HEADING=FIELD,...] [--delimiter "
          "C]\n"
-         "       [--encoding utf-8|utf-16|cp1252] [--no-header] [--accept-garbled] [--no-backup]",
+         "       [--encoding utf-8|utf-16|cp1252] [--no-header] [--skip-incomplete]\n"
+         "       [--accept-garbled] [--no-backup]",
          "Append the entries of a CSV, JSON, XLSX, ODS, KeePass XML or list file to LIST\n"
          "(created when missing); LIST as it was is kept as a version first, as the window's saves "
          "keep\n"
@@ -78,6 +79,8 @@ const std::vector<Command>& commands()
          "garbled text (UTF-8 taken for Windows-1252, such as \"BÃ¼cher\") in a CSV file read\n"
          "as Windows-1252, unless --accept-garbled is given. Any other file cannot misread\n"
          "its text: what looks garbled there is kept, and counted.\n"
+         "A table's faulty rows are named all at once (up to 20, then their count); rows\n"
+         "without a program name are refused so too, unless --skip-incomplete skips them.\n"
          "A CSV file's separator, encoding and header are told from its start, and its\n"
          "columns, as a spreadsheet's, from their headings (Program, Name, Title, Serial,\n"
          "Key, Password, Company, Vendor, OS, Version, ... in English or German); --map\n"

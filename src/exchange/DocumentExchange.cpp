@@ -92,7 +92,7 @@ ImportResult importTable(ListDocument& doc, const QString& path, const ImportReq
         // Read and packed on a second thread; checked, written and named here.
         ReadAhead::read(
             [&](const EntryReader::Sink& sink, const Progress& read) {
-                EntryReader::read(file, path, request, sink, read);
+                EntryReader::read(file, path, request, sink, read, &result.notes);
             },
             [&](const ReadAhead::Batch& batch) {
                 if (!refuseGarbled)

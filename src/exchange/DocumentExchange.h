@@ -4,6 +4,7 @@
 #include "exchange/CsvDialect.h"
 #include "exchange/EntryWriter.h"
 #include "exchange/GarbledText.h"
+#include "exchange/ImportNotes.h"
 #include "exchange/ImportRequest.h"
 #include "storage/ListDocument.h"
 
@@ -39,6 +40,7 @@ struct ImportResult
     // it reached a file that could not have misread it, or taken with Garbled::Accept.
     qint64 garbled = 0;
     std::optional<GarbledText::Finding> firstGarbled;
+    ImportNotes notes; // what the reader said beside the entries
 };
 
 using Garbled = ImportRequest::Garbled;

@@ -11,6 +11,7 @@
 #include <functional>
 
 class ColumnMap;
+struct ImportNotes;
 struct CsvDialect;
 struct ImportRequest;
 
@@ -29,8 +30,10 @@ using Sink = std::function<void(const ExchangeEntry& entry)>;
 // Reads the file as the request says (see ImportRequest and TableEntries): the one place
 // that tells how each format is read. A CSV file read with Columns::Told must be able to go
 // back to its start. The request's `garbled` is the caller's to follow.
+// A table's faults are gathered over all of its rows (RowFaults). `notes`, when given, gets
+// what the import's summary says beside the entries.
 void read(QFile& in, const QString& fileName, const ImportRequest& request, const Sink& sink,
-          const Progress& progress = {});
+          const Progress& progress = {}, ImportNotes* notes = nullptr);
 
 // Whether reading the file as the request says could turn text into what looks garbled
 // (GarbledText): only a CSV file read as Windows-1252 could, its UTF-8 bytes taken for

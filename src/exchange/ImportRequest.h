@@ -27,6 +27,9 @@ struct ImportRequest
     };
     // What to do with text that looks garbled (see GarbledText): refuse the file, or take it.
     enum class Garbled { Refuse, Accept };
+    // What to do with a table's rows without a program name: refuse the file, naming them
+    // all (RowFaults::Incomplete), or skip them, noted (ImportNotes::skipped).
+    enum class Incomplete { Refuse, Skip };
 
     EntryWriter::Format format = EntryWriter::Format::Csv;
     // A CSV file's separator, encoding and heading row; of a sheet's, only the heading row.
@@ -34,6 +37,7 @@ struct ImportRequest
     Columns columns = Columns::Told;
     ColumnMap map;
     Garbled garbled = Garbled::Refuse;
+    Incomplete incomplete = Incomplete::Refuse;
 
     // The request for a table as its start shows it: our own export as it stands, any
     // other table through the preview's dialect and guessed map.

@@ -18,9 +18,11 @@ bool isEmptyRow(const std::vector<QByteArrayView>& cells)
 } // namespace
 
 TableEntries::TableEntries(const QString& fileName, Kind kind, ColumnMap map, QStringList headings,
-                           bool ownExport)
+                           bool ownExport, bool skipNameless, ImportNotes* notes)
     : fileName_(fileName), kind_(kind), map_(std::move(map)), headings_(std::move(headings)),
-      own_(ownExport),
+      own_(ownExport), skipNameless_(skipNameless), notes_(notes),
+      faults_(fileName, kind == Kind::Csv ? ExchangeError::Place::Unit::Line
+                                          : ExchangeError::Place::Unit::Row),
       serials_(std::count(map_.fields().begin(), map_.fields().end(), Field::Serial)),
       width_(headings_.isEmpty() ? -1 : headings_.size())
 {
@@ -88,6 +90,25 @@ void TableEntries::row(const std::vector<QByteArrayView>& cells, qint64 number,
     // A CSV line of our own export is an entry, whatever it holds.
     if (!(own_ && kind_ == Kind::Csv) && isEmptyRow(cells))
         return;
+    try {
+        if (!convert(cells, number)) {
+            if (!skipNameless_)
+                faults_.nameless(number);
+            else if (notes_)
+                notes_->skipped.push_back(number);
+            return;
+        }
+    } catch (const ExchangeError& e) {
+        faults_.refused(e);
+        return;
+    }
+    // Once a row is refused the rest are only looked at, for their faults.
+    if (!faults_.any())
+        sink(entry_);
+}
+
+bool TableEntries::convert(const std::vector<QByteArrayView>& cells, qint64 number)
+{
     if (width_ < 0)
         width_ = qsizetype(cells.size());
     if (kind_ == Kind::Sheet && !headings_.isEmpty()) {
@@ -167,19 +188,11 @@ void TableEntries::row(const std::vector<QByteArrayView>& cells, qint64 number,
         }
     }
     if (!own_ && (programColumn < 0 ||
-                  QByteArrayView(cells[std::size_t(programColumn)]).trimmed().isEmpty())) {
-        ExchangeError::Place p = place(cells, number, 0);
-        p.column = 0;
-        p.columnName.clear();
-        throw ExchangeError(
-            fileName_, p,
-            kind_ == Kind::Csv
-                ? QCoreApplication::translate("CsvReader", "the line has no program name")
-                : QCoreApplication::translate("RowEntries", "the row has no program name"));
-    }
+                  QByteArrayView(cells[std::size_t(programColumn)]).trimmed().isEmpty()))
+        return false;
     entry_.place.unit =
         kind_ == Kind::Csv ? ExchangeError::Place::Unit::Line : ExchangeError::Place::Unit::Row;
     entry_.place.number = number;
     entry_.settleLineBreaks();
-    sink(entry_);
+    return true;
 }

@@ -4,6 +4,8 @@
 #include "exchange/EntryReader.h"
 #include "exchange/ExchangeEntry.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/ImportNotes.h"
+#include "exchange/RowFaults.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -21,11 +23,14 @@
 //   (ExchangeEntry::splitFurther). Of several columns of one other field, the first fills
 //   it and the others are kept as extra fields; so are columns past the map.
 // - Our own export keeps what a list may hold: an empty name, and in a CSV file a line of
-//   empty fields. Any other table skips its empty rows and refuses a row without a name.
+//   empty fields. Any other table skips its empty rows; a row without a name is skipped
+//   when `skipNameless` says so (and noted), else refused.
 // - A CSV line with more fields than the headings (or, without them, than the first line)
 //   is refused; so is a text in a sheet's column that has no heading.
-// Text a list cannot hold is refused with its place. Refusals throw ExchangeError; entries
-// handed over before stay handed over.
+// Text a list cannot hold is refused with its place. A refused row is kept in RowFaults and
+// the rows after it are still looked at, but no more entries are handed over; finish()
+// throws what was found (see RowFaults::throwIfAny). Entries handed over before the first
+// fault stay handed over.
 class TableEntries
 {
 public:
@@ -34,11 +39,13 @@ public:
     // `headings` are the table's heading row, or empty when it has none; `ownExport` says
     // the map is our own export's (ColumnMap::ownExport).
     TableEntries(const QString& fileName, Kind kind, ColumnMap map, QStringList headings,
-                 bool ownExport);
+                 bool ownExport, bool skipNameless = false, ImportNotes* notes = nullptr);
 
     // Hands the row's entry to sink; an empty row is skipped (see above).
     void row(const std::vector<QByteArrayView>& cells, qint64 number,
              const EntryReader::Sink& sink);
+    // After the last row: throws the faults found, if any.
+    void finish() const { faults_.throwIfAny(); }
 
     // The place of a column of a row, `breaks` line breaks into the cell (for CSV, whose
     // places count lines; the cells before it are counted too).
@@ -51,6 +58,8 @@ public:
 private:
     void append(const std::vector<QByteArrayView>& cells, qint64 number, qsizetype column,
                 bool withLead, QByteArray& out);
+    // The row's entry in entry_, or false for a row without a name; throws ExchangeError.
+    bool convert(const std::vector<QByteArrayView>& cells, qint64 number);
     // The `size` bytes of a cell from `from`, refused with their place.
     void append(const std::vector<QByteArrayView>& cells, qint64 number, qsizetype column,
                 QByteArray& out, qsizetype from, qsizetype size);
@@ -61,6 +70,9 @@ private:
     QStringList headings_;
     std::vector<QByteArray> leads_; // "Heading: " of each heading, as UTF-8
     bool own_;
+    bool skipNameless_;
+    ImportNotes* notes_;
+    RowFaults faults_;
     qsizetype serials_;
     qsizetype width_; // cells a row may have; -1 until the first row tells it
     ExchangeEntry entry_;

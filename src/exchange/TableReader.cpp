@@ -5,6 +5,7 @@
 #include "exchange/ColumnMap.h"
 #include "exchange/CsvPreview.h"
 #include "exchange/CsvRows.h"
+#include "exchange/ImportNotes.h"
 #include "exchange/ImportRequest.h"
 #include "exchange/SheetSource.h"
 #include "exchange/TableEntries.h"
@@ -123,8 +124,11 @@ void refuseChosenWithoutProgram(const QString& fileName, const QStringList& head
 // checkUtf8) gives the next row that is not blank.
 template <typename NextRow>
 void readTable(const QString& fileName, Kind kind, const ImportRequest& request, bool plainDialect,
-               NextRow&& nextRow, const EntryReader::Sink& sink)
+               NextRow&& nextRow, const EntryReader::Sink& sink, ImportNotes* notes)
 {
+    if (notes)
+        notes->unit =
+            kind == Kind::Csv ? ExchangeError::Place::Unit::Line : ExchangeError::Place::Unit::Row;
     std::vector<QByteArrayView> cells;
     qint64 number = 0;
     const auto texts = [&] {
@@ -180,13 +184,16 @@ void readTable(const QString& fileName, Kind kind, const ImportRequest& request,
             refuseChosenWithoutProgram(fileName, headings);
         break;
     }
-    TableEntries entries(fileName, kind, std::move(map), headings, own);
+    TableEntries entries(fileName, kind, std::move(map), headings, own,
+                         request.incomplete == ImportRequest::Incomplete::Skip, notes);
     while (nextRow(cells, number, !own))
         entries.row(cells, number, sink);
+    entries.finish();
 }
 
 void readCsvRequest(QIODevice& in, const QString& fileName, ImportRequest request,
-                    const EntryReader::Sink& sink, const Progress& progress)
+                    const EntryReader::Sink& sink, const Progress& progress,
+                    ImportNotes* notes = nullptr)
 {
     if (request.columns == Columns::Told)
         request.dialect = CsvDialect::detect(in, fileName);
@@ -211,13 +218,14 @@ void readCsvRequest(QIODevice& in, const QString& fileName, ImportRequest reques
         number = rows.line();
         return true;
     };
-    readTable(fileName, Kind::Csv, request, plain, nextRow, sink);
+    readTable(fileName, Kind::Csv, request, plain, nextRow, sink, notes);
     if (rows.bytesRead() != lastBytes)
         progress.step(rows.bytesRead(), fileSize);
 }
 
 void readSheetRequest(QFile& in, const QString& fileName, const ImportRequest& request,
-                      const EntryReader::Sink& sink, const Progress& progress)
+                      const EntryReader::Sink& sink, const Progress& progress,
+                      ImportNotes* notes = nullptr)
 {
     const std::unique_ptr<RowSource> source = SheetSource::open(request.format, in, fileName);
     RowSource& rows = *source;
@@ -259,18 +267,18 @@ void readSheetRequest(QFile& in, const QString& fileName, const ImportRequest& r
         number = rows.rowNumber();
         return true;
     };
-    readTable(fileName, Kind::Sheet, request, true, nextRow, sink);
+    readTable(fileName, Kind::Sheet, request, true, nextRow, sink, notes);
 }
 } // namespace
 
 namespace EntryReader {
 
 void read(QFile& in, const QString& fileName, const ImportRequest& request, const Sink& sink,
-          const Progress& progress)
+          const Progress& progress, ImportNotes* notes)
 {
     switch (request.format) {
     case EntryWriter::Format::Csv:
-        readCsvRequest(in, fileName, request, sink, progress);
+        readCsvRequest(in, fileName, request, sink, progress, notes);
         return;
     case EntryWriter::Format::Json:
         readJson(in, fileName, sink, progress);
@@ -280,7 +288,7 @@ void read(QFile& in, const QString& fileName, const ImportRequest& request, cons
         return;
     case EntryWriter::Format::Xlsx:
     case EntryWriter::Format::Ods:
-        readSheetRequest(in, fileName, request, sink, progress);
+        readSheetRequest(in, fileName, request, sink, progress, notes);
         return;
     }
 }

@@ -18,6 +18,7 @@ target_sources(numira_exchange PRIVATE
   exchange/GarbledText.h exchange/GarbledText.cpp
   exchange/RowSource.h
   exchange/TableEntries.h exchange/TableEntries.cpp
+  exchange/RowFaults.h exchange/RowFaults.cpp exchange/ImportNotes.h
   exchange/ImportRequest.h exchange/TableReader.cpp
   exchange/XlsxRowSource.h exchange/XlsxRowSource.cpp
   exchange/ZipArchive.h exchange/ZipArchive.cpp

@@ -99,6 +99,8 @@ private slots:
     void noSerialIsAsked();
     void ownExportImportsBack_data();
     void ownExportImportsBack();
+    void rowsWithoutANameAreAsked_data();
+    void rowsWithoutANameAreAsked();
     void garbledTextIsAsked_data();
     void garbledTextIsAsked();
 };
@@ -535,6 +537,52 @@ void TestExchangeWindow::ownExportImportsBack()
     QCOMPARE(shown.dialogs, 0); // our own export needs no choice of columns
     QCOMPARE(TempDir::read(w.document().WorkPath()),
              list.chopped(1) + "^a~1\r\nx~~~2024-03-01^b~00123~=1+2~TRUE~1.10~e1~e2\xA8");
+}
+
+void TestExchangeWindow::rowsWithoutANameAreAsked_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<int>("answer"); // 0: Skip them, 1: Cancel
+    QTest::newRow("Skip them") << false << 0;
+    QTest::newRow("Cancel") << false << 1;
+    QTest::newRow("dropped, Skip them") << true << 0;
+    QTest::newRow("dropped, Cancel") << true << 1;
+}
+
+void TestExchangeWindow::rowsWithoutANameAreAsked()
+{
+    QFETCH(bool, dropped);
+    QFETCH(int, answer);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    const QString in = f.dir.write(
+        "in.xlsx", XlsxParts::textSheet({{"Name", "Key"}, {"z", "1"}, {"", "2"}, {"", "3"}}));
+    f.prompts.columnsHandler = [](CsvPreview& preview, const UserPrompts::StartMap&) {
+        return std::optional(ImportRequest::of(preview));
+    };
+    f.prompts.choiceAnswers << answer;
+    f.prompts.yesNoAnswers << true; // the dropped file's count
+    if (dropped) {
+        QVERIFY(drop(w, in));
+    } else {
+        f.prompts.openFiles << in;
+        w.btnImportClick();
+    }
+    QCOMPARE(f.prompts.choiceOffers, (QList<QStringList>{{"Skip them", "Cancel"}}));
+    const QStringList questions = f.prompts.texts(Kind::Question);
+    QVERIFY2(questions.value(0).startsWith("2 rows have no program name: 3, 4"),
+             qPrintable(questions.value(0)));
+    QVERIFY(f.prompts.texts(Kind::Error).isEmpty());
+    if (answer == 1) {
+        QCOMPARE(TempDir::read(w.document().WorkPath()), List);
+        QCOMPARE(questions.size(), 1);
+        return;
+    }
+    if (dropped)
+        QCOMPARE(questions.value(1), "Import 1 entries into the open list?");
+    QCOMPARE(TempDir::read(w.document().WorkPath()), List.chopped(1) + "^z~1~~~\xA8");
+    QVERIFY2(w.statusText().endsWith("; 2 rows without a program name skipped: 3, 4"),
+             qPrintable(w.statusText()));
 }
 
 void TestExchangeWindow::garbledTextIsAsked_data()

@@ -444,7 +444,24 @@ void TestNumiraCli::changes_data()
     QTest::newRow("import refused: a row without a program name")
         << list << "in.csv" << QByteArray("Title;Key\nA;1\n ;2\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
-        << "Line 3: the line has no program name";
+        << "Line 3: the line has no program name (--skip-incomplete skips them)";
+    QTest::newRow("import refused: every row without a name at once")
+        << list << "in.csv" << QByteArray("Title;Key\nA;1\n ;2\n;3\nB;4\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
+        << "{dir}/in.csv: 2 lines have no program name: 3, 4 (--skip-incomplete skips them); "
+           "nothing was written";
+    QTest::newRow("import: --skip-incomplete skips them, named")
+        << list << "in.csv" << QByteArray("Title;Key\nA;1\n ;2\n;3\nB;4\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--skip-incomplete"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^A~1~~~^B~4~~~\xA8")
+        << "2 entries added to {dir}/l.nrq\n2 lines without a program name skipped: 3, 4\n";
+    QTest::newRow("import refused: every faulty row of a sheet at once")
+        << list << "in.xlsx"
+        << XlsxParts::textSheet({{"Name", "Key"}, {"", "1"}, {"b", "\u2713"}, {"", "3"}})
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 2 << QByteArray()
+        << "{dir}/in.xlsx: 3 rows cannot be imported:\nRow 2: the row has no program name\nRow 3, "
+           "column B (Key): \"\u2713\" cannot be stored in a list (Windows-1252 text)\nRow 4: "
+           "the row has no program name; nothing was written";
     QTest::newRow("import refused: table options for a JSON file")
         << list << "in.json" << QByteArray("[]")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.json", "--no-header"} << 2 << QByteArray()

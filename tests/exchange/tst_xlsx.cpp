@@ -4,6 +4,8 @@
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/GarbledText.h"
+#include "exchange/ImportRequest.h"
+#include "exchange/RowFaults.h"
 #include "format/Cp1252.h"
 #include "format/SafeFile.h"
 #include "support/FileSizeLimit.h"
@@ -98,6 +100,8 @@ private slots:
     void refusesDamagedWorkbooks();
     void garbledTextIsFound_data();
     void garbledTextIsFound();
+    void faultyRowsAreReportedTogether_data();
+    void faultyRowsAreReportedTogether();
     void garbledImportWaitsForTheCaller_data();
     void garbledImportWaitsForTheCaller();
 };
@@ -439,6 +443,90 @@ void TestXlsx::garbledTextIsFound()
     QFETCH(QString, text);
     QFETCH(bool, garbled);
     QCOMPARE(GarbledText::find(listText(text)) >= 0, garbled);
+}
+
+void TestXlsx::faultyRowsAreReportedTogether_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal");  // the whole message's reason
+    QTest::addColumn<bool>("incomplete");  // only rows without a name: they may be skipped
+    QTest::addColumn<QStringList>("kept"); // the names imported when they are skipped
+
+    // Rows 3, 5 and 6 have no name (one of them only spaces), row 4 is fine.
+    const QList<QStringList> nameless{
+        {"Program", "Serial"}, {"A", "1"}, {"", "2"}, {"B", "3"}, {" ", "4"}, {"", "5"}};
+    const QString some = QStringLiteral("3 rows have no program name: 3, 5, 6");
+    QTest::newRow("xlsx: rows without a name")
+        << "in.xlsx" << XlsxParts::textSheet(nameless) << some << true << QStringList{"A", "B"};
+    QTest::newRow("ods: rows without a name")
+        << "in.ods" << XlsxParts::odsOf({{QStringLiteral("S"), nameless}}) << some << true
+        << QStringList{"A", "B"};
+    QTest::newRow("csv: lines without a name")
+        << "in.csv" << QByteArray("Program,Serial\nA,1\n,2\nB,3\n ,4\n,5\n")
+        << "3 lines have no program name: 3, 5, 6" << true << QStringList{"A", "B"};
+
+    // Other faults are named with them, each with its place.
+    QList<QStringList> mixed = nameless;
+    mixed[3][1] = QString::fromUtf8("\xE2\x9C\x93");
+    QTest::newRow("xlsx: every fault of the sheet")
+        << "in.xlsx" << XlsxParts::textSheet(mixed)
+        << "4 rows cannot be imported:\nRow 3: the row has no program name\nRow 4, column B "
+           "(Serial): \"\u2713\" cannot be stored in a list (Windows-1252 text)\nRow 5: the row "
+           "has no program name\nRow 6: the row has no program name"
+        << false << QStringList();
+
+    // Past twenty, the rest are counted.
+    QByteArray many("Program,Serial\n");
+    for (int i = 0; i < 25; ++i)
+        many += ",x\n";
+    QTest::newRow("csv: twenty named, then a count")
+        << "in.csv" << many
+        << "25 lines have no program name: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, "
+           "18, 19, 20, 21, … and 5 more"
+        << true << QStringList();
+}
+
+void TestXlsx::faultyRowsAreReportedTogether()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    QFETCH(bool, incomplete);
+    QFETCH(QStringList, kept);
+    TempDir dir;
+    const QByteArray list("NRQ^a~1\xA8");
+    auto doc = opened(dir, list);
+    const QString path = dir.write(name, file);
+    ImportRequest request;
+    request.format = *ExchangeFormat::ofPath(path);
+    request.columns = ImportRequest::Columns::Chosen;
+    request.map = *ColumnMap::fromWords(QStringLiteral("program,serial"));
+    try {
+        DocumentExchange::importTable(*doc, path, request);
+        QFAIL("the file was imported");
+    } catch (const RowFaults::Incomplete& e) {
+        QVERIFY(incomplete);
+        QCOMPARE(e.summary(), refusal);
+        QCOMPARE(e.reason(), refusal);
+    } catch (const ExchangeError& e) {
+        QVERIFY(!incomplete);
+        QCOMPARE(e.reason(), refusal);
+    }
+    QCOMPARE(doc->work().bytes(), QByteArrayView(list));
+    if (!incomplete)
+        return;
+
+    // Skipped when asked: the others come in, and the skipped ones are named.
+    request.incomplete = ImportRequest::Incomplete::Skip;
+    const auto result = DocumentExchange::importTable(*doc, path, request);
+    QStringList names;
+    for (const EntryId id : doc->entryList().rows())
+        names << Cp1252::decode(doc->entries().name(id));
+    QCOMPARE(names, QStringList{"a"} + kept);
+    QCOMPARE(result.notes.skipped.size(), std::size_t(refusal.startsWith("25") ? 25 : 3));
+    QCOMPARE(result.notes.unit, name.endsWith(".csv") ? ExchangeError::Place::Unit::Line
+                                                      : ExchangeError::Place::Unit::Row);
 }
 
 void TestXlsx::garbledImportWaitsForTheCaller_data()

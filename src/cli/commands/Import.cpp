@@ -6,8 +6,10 @@
 #include "exchange/EntryReader.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/GarbledText.h"
+#include "exchange/ImportNotes.h"
 #include "exchange/ImportRequest.h"
 #include "exchange/ReadAhead.h"
+#include "exchange/RowFaults.h"
 #include "exchange/SheetSource.h"
 #include "format/FileError.h"
 #include "format/ListFormat.h"
@@ -222,6 +224,9 @@ void importOptions(QCommandLineParser& p)
                  QStringLiteral("encoding")});
     p.addOption({QStringLiteral("no-header"),
                  QStringLiteral("The CSV file's first line is an entry, not headings.")});
+    p.addOption({QStringLiteral("skip-incomplete"),
+                 QStringLiteral("Skip the rows of a CSV file or sheet that have no program name "
+                                "(without it, they are refused, all of them named).")});
     addBackupOptions(p);
 }
 
@@ -282,6 +287,9 @@ int import(Context& c)
         request.columns = ImportRequest::Columns::OwnExport;
     if (c.parser.isSet(QStringLiteral("accept-garbled")))
         request.garbled = ImportRequest::Garbled::Accept;
+    if (c.parser.isSet(QStringLiteral("skip-incomplete")))
+        request.incomplete = ImportRequest::Incomplete::Skip;
+    ImportNotes notes;
 
     ListFileAppender appender(target, SafeFile::anyPermissions(), &c.unlock);
     qint64 garbled = 0;
@@ -297,18 +305,24 @@ int import(Context& c)
                                    EntryReader::mayMisread(in, source, request);
         // Nothing is written before the whole file is read, so a refusal leaves LIST as it
         // was. The file is read on a second thread while what it read is checked and added.
-        ReadAhead::read([&](const EntryReader::Sink& add,
-                            const Progress&) { EntryReader::read(in, source, request, add); },
-                        [&](const ReadAhead::Batch& batch) {
-                            if (!refuseGarbled)
-                                garbled += batch.countGarbled(firstGarbled);
-                            else if (const auto found = batch.garbled())
-                                throw ExchangeError(
-                                    source, found->place,
+        const auto readAll = [&](const EntryReader::Sink& add, const Progress&) {
+            try {
+                EntryReader::read(in, source, request, add, {}, &notes);
+            } catch (const RowFaults::Incomplete& rows) {
+                throw ExchangeError(source, rows.place(),
+                                    rows.problem() +
+                                        QStringLiteral(" (--skip-incomplete skips them)"));
+            }
+        };
+        ReadAhead::read(readAll, [&](const ReadAhead::Batch& batch) {
+            if (!refuseGarbled)
+                garbled += batch.countGarbled(firstGarbled);
+            else if (const auto found = batch.garbled())
+                throw ExchangeError(source, found->place,
                                     found->problem() +
                                         QStringLiteral(" (--accept-garbled imports it as it is)"));
-                            appender.addEntries(batch.bytes, qint64(batch.entries.size()));
-                        });
+            appender.addEntries(batch.bytes, qint64(batch.entries.size()));
+        });
     }
     qint64 added = 0;
     replaceKeepingVersion(c, target, [&] { added = appender.commit(); });
@@ -319,6 +333,12 @@ int import(Context& c)
                      .arg(quotedList(left.extra));
     if (!left.skipped.isEmpty())
         c.out << QStringLiteral("Skipped: %1\n").arg(quotedList(left.skipped));
+    if (!notes.skipped.empty())
+        c.out << QStringLiteral("%1 without a program name skipped: %2\n")
+                     .arg(notes.unit == ExchangeError::Place::Unit::Line
+                              ? counted(qint64(notes.skipped.size()), "line", "lines")
+                              : counted(qint64(notes.skipped.size()), "row", "rows"),
+                          RowFaults::numbers(notes.skipped));
     if (garbled > 0 && firstGarbled)
         c.out << QStringLiteral("%1 text that looks garbled, kept as it was in the file (first "
                                 "at %2: %3)\n")
