@@ -4,6 +4,10 @@
 #include "exchange/CsvDialect.h"
 #include "exchange/EntryWriter.h"
 
+#include <QStringList>
+
+#include <functional>
+
 class CsvPreview;
 
 // How a file in an open format is to be read into entries: the one request that the window
@@ -38,6 +42,10 @@ struct ImportRequest
     ColumnMap map;
     Garbled garbled = Garbled::Refuse;
     Incomplete incomplete = Incomplete::Refuse;
+    // Called, when set, as a table's columns are taken, with its headings and the map
+    // (on the reading thread): what a caller that saw no preview needs to name the columns
+    // kept as extra fields and skipped.
+    std::function<void(const QStringList& headings, const ColumnMap& map)> columnsTaken;
 
     // The request for a table as its start shows it: our own export as it stands, any
     // other table through the preview's dialect and guessed map.

@@ -184,6 +184,8 @@ void readTable(const QString& fileName, Kind kind, const ImportRequest& request,
             refuseChosenWithoutProgram(fileName, headings);
         break;
     }
+    if (request.columnsTaken)
+        request.columnsTaken(headings, map);
     TableEntries entries(fileName, kind, std::move(map), headings, own,
                          request.incomplete == ImportRequest::Incomplete::Skip, notes);
     while (nextRow(cells, number, !own))

@@ -598,6 +598,11 @@ void TestNumiraCli::namedPipesAreRead_data()
         << QStringList{"import", "{dir}/new.nrq", "{dir}/pipe", "-f", "csv"}
         << QByteArray("Program,Serial\r\nz,9\r\n")
         << QByteArray("1 entry added to {dir}/new.nrq\n");
+    QTest::newRow("a file to import, a column named as it is kept")
+        << QStringList{"import", "{dir}/new.nrq", "{dir}/pipe", "-f", "csv"}
+        << QByteArray("Program,Serial,Notes\r\nz,9,n\r\n")
+        << QByteArray("1 entry added to {dir}/new.nrq\nKept as extra fields (\"Heading: "
+                      "value\"): \"Notes\"\n");
 }
 
 void TestNumiraCli::namedPipesAreRead()

@@ -285,6 +285,11 @@ int import(Context& c)
         request = requestOf(c, source, *format, left);
     else
         request.columns = ImportRequest::Columns::OwnExport;
+    // A pipe shows its headings only as it is read.
+    if ((csv || sheet) && pipe)
+        request.columnsTaken = [&left](const QStringList& headings, const ColumnMap& map) {
+            left = map.leftovers(headings, headings.size());
+        };
     if (c.parser.isSet(QStringLiteral("accept-garbled")))
         request.garbled = ImportRequest::Garbled::Accept;
     if (c.parser.isSet(QStringLiteral("skip-incomplete")))
