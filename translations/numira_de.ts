@@ -234,10 +234,6 @@
         <translation>&amp;Kodierung:</translation>
     </message>
     <message>
-        <source>The first &amp;line names the columns</source>
-        <translation>Die erste &amp;Zeile benennt die Spalten</translation>
-    </message>
-    <message>
         <source>Columns</source>
         <translation>Spalten</translation>
     </message>
@@ -292,6 +288,22 @@
     <message>
         <source>Skipped: %1</source>
         <translation>Ausgelassen: %1</translation>
+    </message>
+    <message>
+        <source>A &amp;row names the columns</source>
+        <translation>Eine &amp;Zeile benennt die Spalten</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>Row of the headings</source>
+        <translation>Zeile der Überschriften</translation>
+    </message>
+    <message>
+        <source>&amp;Headings in row:</source>
+        <translation>Ü&amp;berschriften in Zeile:</translation>
     </message>
 </context>
 <context>

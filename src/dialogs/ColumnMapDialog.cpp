@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -93,9 +95,15 @@ ColumnMapDialog::ColumnMapDialog(CsvPreview& preview, StartMap startMap, QWidget
         encoding_->addItem(CsvDialect::encodingText(e), int(e));
     encoding_->setAccessibleName(tr("Encoding"));
     form->addRow(tr("&Encoding:"), encoding_);
-    header_ = new QCheckBox(tr("The first &line names the columns"), this);
+    header_ = new QCheckBox(tr("A &row names the columns"), this);
     header_->setAccessibleName(header_->text().remove(QLatin1Char('&')));
     form->addRow(header_);
+    // Which row: the first that looks like headings to start with, a title above left out.
+    headerRow_ = new QSpinBox(this);
+    headerRow_->setRange(0, 1048576);
+    headerRow_->setSpecialValueText(tr("none"));
+    headerRow_->setAccessibleName(tr("Row of the headings"));
+    form->addRow(tr("&Headings in row:"), headerRow_);
     layout->addLayout(form);
     // A sheet has cells of its own: only the header flag is for it to say.
     const bool csv = preview_.kind() == CsvPreview::Kind::Csv;
@@ -150,7 +158,9 @@ ColumnMapDialog::ColumnMapDialog(CsvPreview& preview, StartMap startMap, QWidget
     separator_->setCurrentIndex(separator_->findData(int(d.separator)));
     encoding_->setCurrentIndex(encoding_->findData(int(d.encoding)));
     header_->setChecked(d.header);
+    headerRow_->setValue(int(preview_.headerRow()));
     fillColumns();
+    connect(headerRow_, &QSpinBox::valueChanged, this, &ColumnMapDialog::headerRowChanged);
     connect(separator_, &QComboBox::currentIndexChanged, this, &ColumnMapDialog::reread);
     connect(encoding_, &QComboBox::currentIndexChanged, this, &ColumnMapDialog::reread);
     connect(header_, &QCheckBox::toggled, this, &ColumnMapDialog::reread);
@@ -203,7 +213,9 @@ CsvDialect ColumnMapDialog::dialect() const
 
 ImportRequest ColumnMapDialog::request() const
 {
-    return ImportRequest::chosen(preview_.format(), dialect(), map());
+    ImportRequest request = ImportRequest::chosen(preview_.format(), dialect(), map());
+    request.headerRow = preview_.headerRow();
+    return request;
 }
 
 QComboBox* ColumnMapDialog::columnBox(qsizetype column) const
@@ -219,6 +231,20 @@ QString ColumnMapDialog::problemText() const
 bool ColumnMapDialog::canAccept() const
 {
     return buttons_->button(QDialogButtonBox::Ok)->isEnabled();
+}
+
+void ColumnMapDialog::headerRowChanged(int row)
+{
+    try {
+        preview_.setHeaderRow(row);
+    } catch (const FileError& e) {
+        problem_->setText(e.message());
+        buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
+        return;
+    }
+    const QSignalBlocker still(header_);
+    header_->setChecked(row > 0);
+    fillColumns();
 }
 
 void ColumnMapDialog::reread()
@@ -237,6 +263,8 @@ void ColumnMapDialog::reread()
         buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
         return;
     }
+    const QSignalBlocker still(headerRow_);
+    headerRow_->setValue(int(preview_.headerRow()));
     fillColumns();
 }
 
@@ -251,7 +279,7 @@ void ColumnMapDialog::fillColumns()
     columns_.clear();
     const ColumnMap start = startMap_(preview_);
     const qsizetype count = preview_.columnCount();
-    QWidget* previous = header_;
+    QWidget* previous = headerRow_;
     for (qsizetype c = 0; c < count; ++c) {
         const QString name = preview_.columnName(c);
         auto* box = new NamedComboBox(columnsHost_);
@@ -276,6 +304,11 @@ void ColumnMapDialog::fillColumns()
     table_->clear();
     table_->setColumnCount(int(count));
     table_->setRowCount(int(preview_.rows().size()));
+    // Each row under the number the file gives it, for choosing the heading row.
+    QStringList numbers;
+    for (const qint64 n : preview_.rowNumbers())
+        numbers << QString::number(n);
+    table_->setVerticalHeaderLabels(numbers);
     for (int r = 0; r < table_->rowCount(); ++r) {
         const QStringList& cells = preview_.rows()[r];
         for (int c = 0; c < cells.size(); ++c)

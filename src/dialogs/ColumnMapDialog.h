@@ -15,6 +15,7 @@ class QComboBox;
 class QDialogButtonBox;
 class QGridLayout;
 class QLabel;
+class QSpinBox;
 class QTableWidget;
 class QWidget;
 
@@ -51,6 +52,7 @@ public:
     QComboBox* separatorBox() const { return separator_; }
     QComboBox* encodingBox() const { return encoding_; }
     QCheckBox* headerBox() const { return header_; }
+    QSpinBox* headerRowBox() const { return headerRow_; }
     // The choice for a column, from 0; null past the last.
     QComboBox* columnBox(qsizetype column) const;
     qsizetype columnCount() const { return qsizetype(columns_.size()); }
@@ -64,6 +66,7 @@ public:
 
 private:
     void reread();
+    void headerRowChanged(int row);
     void fillColumns();
     void choiceChanged();
 
@@ -72,6 +75,7 @@ private:
     QComboBox* separator_ = nullptr;
     QComboBox* encoding_ = nullptr;
     QCheckBox* header_ = nullptr;
+    QSpinBox* headerRow_ = nullptr;
     QWidget* columnsHost_ = nullptr;
     QGridLayout* columnsGrid_ = nullptr;
     std::vector<QComboBox*> columns_;

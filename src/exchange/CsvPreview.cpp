@@ -1,6 +1,7 @@
 #include "exchange/CsvPreview.h"
 
 #include "exchange/CsvRowSource.h"
+#include "exchange/HeadingRow.h"
 #include "exchange/SheetSource.h"
 #include "format/RegularFile.h"
 
@@ -18,19 +19,63 @@ CsvPreview::CsvPreview(QString path, EntryWriter::Format format)
     RegularFile::openForReading(file);
     if (kind_ == Kind::Csv)
         dialect_ = CsvDialect::detect(file, path_);
-    load();
+    load(0);
+    // Headings found below a title are headings, whatever the first line said.
+    if (HeadingRow::find(raw_, rawNumbers_) > 0)
+        dialect_.header = true;
+    tellHeaderRow();
 }
 
 void CsvPreview::reread(const CsvDialect& dialect)
 {
     dialect_ = dialect;
-    load();
+    load(0);
+    tellHeaderRow();
 }
 
-void CsvPreview::load()
+void CsvPreview::tellHeaderRow()
+{
+    // The headings where they are found, a title above them left out; else the first row
+    // when the dialect has headings.
+    const qint64 found = HeadingRow::find(raw_, rawNumbers_);
+    headerRow_ = !dialect_.header ? 0 : found > 0 ? found : rawNumbers_.value(0, 1);
+    settle();
+}
+
+void CsvPreview::setHeaderRow(qint64 row)
+{
+    headerRow_ = std::max<qint64>(row, 0);
+    dialect_.header = headerRow_ > 0;
+    // Rows further down than those read are read now.
+    if (headerRow_ > rawNumbers_.value(rawNumbers_.size() - 1, 0) && !complete_)
+        load(headerRow_);
+    settle();
+}
+
+void CsvPreview::settle()
 {
     headings_.clear();
     rows_.clear();
+    rowNumbers_.clear();
+    bool headed = headerRow_ == 0;
+    for (qsizetype r = 0; r < raw_.size() && rows_.size() < PreviewRows; ++r) {
+        if (!headed) {
+            if (rawNumbers_[r] < headerRow_)
+                continue;
+            headings_ = raw_[r];
+            headed = true;
+            continue;
+        }
+        rows_ << raw_[r];
+        rowNumbers_ << rawNumbers_[r];
+    }
+}
+
+void CsvPreview::load(qint64 through)
+{
+    raw_.clear();
+    rawNumbers_.clear();
+    complete_ = false;
     problem_.reset();
     QFile file(path_);
     RegularFile::openForReading(file);
@@ -51,11 +96,19 @@ void CsvPreview::load()
                 return true;
         return false;
     };
+    // Enough for the headings to be looked for and the rows after them shown.
+    const qsizetype enough = HeadingRow::ScanRows + PreviewRows + 1;
     try {
-        if (dialect_.header && nextRow())
-            headings_ = cells;
-        while (rows_.size() < PreviewRows && nextRow())
-            rows_ << cells;
+        for (;;) {
+            if (raw_.size() >= enough && (through == 0 || rawNumbers_.last() > through))
+                break;
+            if (!nextRow()) {
+                complete_ = true;
+                break;
+            }
+            raw_ << cells;
+            rawNumbers_ << source->rowNumber();
+        }
     } catch (const ExchangeError& e) {
         problem_ = e;
     }

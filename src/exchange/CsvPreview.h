@@ -29,8 +29,15 @@ public:
     // here but `problem()`. `format` is Csv or a spreadsheet's (Xlsx, Ods).
     explicit CsvPreview(QString path, EntryWriter::Format format = EntryWriter::Format::Csv);
 
-    // Reads the first rows again in another dialect. Throws as the constructor does.
+    // Reads the first rows again in another dialect, the heading row told again: the row
+    // HeadingRow finds, else the first when the dialect has headings. Throws as the
+    // constructor does.
     void reread(const CsvDialect& dialect);
+    // Takes the headings from the row (a CSV line or a sheet's row number, from 1; the first
+    // row not blank at or after it), or none for 0. Throws as the constructor does.
+    void setHeaderRow(qint64 row);
+    // The heading row as it stands: 0 for none.
+    qint64 headerRow() const { return headerRow_; }
 
     const QString& path() const { return path_; }
     Kind kind() const { return kind_; }
@@ -38,8 +45,10 @@ public:
     const CsvDialect& dialect() const { return dialect_; }
     // The first line's cells when the dialect has a header, else empty.
     const QStringList& headings() const { return headings_; }
-    // The rows after the headings, up to PreviewRows of them, blank lines left out.
+    // The rows after the headings, up to PreviewRows of them, blank lines left out, and
+    // their numbers.
     const QList<QStringList>& rows() const { return rows_; }
+    const QList<qint64>& rowNumbers() const { return rowNumbers_; }
     // The widest of the headings and the rows.
     qsizetype columnCount() const;
     // A column's name (ColumnMap::columnName): its heading, or "Column 3" (from 1).
@@ -54,7 +63,10 @@ public:
     bool isOwnExport() const;
 
 private:
-    void load();
+    // Reads the first rows, and on through the row `through` when it is further down.
+    void load(qint64 through);
+    void settle();
+    void tellHeaderRow();
 
     QString path_;
     EntryWriter::Format format_ = EntryWriter::Format::Csv;
@@ -62,5 +74,10 @@ private:
     CsvDialect dialect_;
     QStringList headings_;
     QList<QStringList> rows_;
+    QList<qint64> rowNumbers_;
+    QList<QStringList> raw_; // the first rows, headings and what is above them among them
+    QList<qint64> rawNumbers_;
+    bool complete_ = false; // raw_ holds every row
+    qint64 headerRow_ = 0;
     std::optional<ExchangeError> problem_;
 };

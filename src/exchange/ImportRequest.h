@@ -26,7 +26,7 @@ struct ImportRequest
         // Our own export's headings (ColumnMap::ownExport), in UTF-8 with commas for CSV:
         // unknown headings skipped, a heading twice or no Program refused.
         OwnExport,
-        // `map`, with a heading row as `dialect.header` says.
+        // `map`, with the heading row `headerRow`.
         Chosen,
     };
     // What to do with text that looks garbled (see GarbledText): refuse the file, or take it.
@@ -40,6 +40,10 @@ struct ImportRequest
     CsvDialect dialect;
     Columns columns = Columns::Told;
     ColumnMap map;
+    // The row that names the columns, of our own export or a chosen map: a CSV line or a
+    // sheet's row number, from 1 (the first row not blank at or after it); the rows above
+    // it are not read. 0: none, every row an entry.
+    qint64 headerRow = 1;
     Garbled garbled = Garbled::Refuse;
     Incomplete incomplete = Incomplete::Refuse;
     // Called, when set, as a table's columns are taken, with its headings and the map

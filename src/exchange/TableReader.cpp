@@ -23,6 +23,7 @@ ImportRequest ImportRequest::of(const CsvPreview& preview)
     ImportRequest request;
     request.format = preview.format();
     request.dialect = preview.dialect();
+    request.headerRow = preview.headerRow();
     if (preview.isOwnExport()) {
         request.columns = Columns::OwnExport;
     } else {
@@ -40,6 +41,7 @@ ImportRequest ImportRequest::chosen(EntryWriter::Format format, const CsvDialect
     request.dialect = dialect;
     request.columns = Columns::Chosen;
     request.map = std::move(map);
+    request.headerRow = dialect.header ? 1 : 0;
     return request;
 }
 
@@ -137,12 +139,19 @@ void readTable(const QString& fileName, Kind kind, const ImportRequest& request,
             out << QString::fromUtf8(c);
         return out;
     };
+    // The first row at or after `row`; those above it are a title and the like.
+    const auto nextRowFrom = [&](qint64 row, bool check) {
+        while (nextRow(cells, number, check))
+            if (number >= row)
+                return true;
+        return false;
+    };
     QStringList headings;
     ColumnMap map = request.map;
     bool own = request.columns == Columns::OwnExport;
     switch (request.columns) {
     case Columns::OwnExport:
-        if (!nextRow(cells, number, false))
+        if (!nextRowFrom(std::max<qint64>(request.headerRow, 1), false))
             refuseEmpty(fileName, kind);
         headings = texts();
         map = ownMap(fileName, kind, headings, number);
@@ -178,7 +187,7 @@ void readTable(const QString& fileName, Kind kind, const ImportRequest& request,
         break;
     }
     case Columns::Chosen:
-        if (request.dialect.header && nextRow(cells, number, true))
+        if (request.headerRow > 0 && nextRowFrom(request.headerRow, true))
             headings = texts();
         if (!map.hasProgram())
             refuseChosenWithoutProgram(fileName, headings);

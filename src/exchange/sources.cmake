@@ -19,6 +19,7 @@ target_sources(numira_exchange PRIVATE
   exchange/RowSource.h
   exchange/TableEntries.h exchange/TableEntries.cpp
   exchange/RowFaults.h exchange/RowFaults.cpp exchange/ImportNotes.h
+  exchange/HeadingRow.h exchange/HeadingRow.cpp
   exchange/ImportRequest.h exchange/TableReader.cpp
   exchange/XlsxRowSource.h exchange/XlsxRowSource.cpp
   exchange/ZipArchive.h exchange/ZipArchive.cpp

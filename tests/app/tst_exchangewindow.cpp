@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -99,6 +100,8 @@ private slots:
     void noSerialIsAsked();
     void ownExportImportsBack_data();
     void ownExportImportsBack();
+    void titleRowAboveTheHeadings_data();
+    void titleRowAboveTheHeadings();
     void rowsWithoutANameAreAsked_data();
     void rowsWithoutANameAreAsked();
     void garbledTextIsAsked_data();
@@ -537,6 +540,54 @@ void TestExchangeWindow::ownExportImportsBack()
     QCOMPARE(shown.dialogs, 0); // our own export needs no choice of columns
     QCOMPARE(TempDir::read(w.document().WorkPath()),
              list.chopped(1) + "^a~1\r\nx~~~2024-03-01^b~00123~=1+2~TRUE~1.10~e1~e2\xA8");
+}
+
+void TestExchangeWindow::titleRowAboveTheHeadings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    // A title alone above the headings (merged across them, so its other cells are empty),
+    // an empty row, then the headings, with "License Key" merged over two columns.
+    const QList<QStringList> rows{{"Licences 2025", "", "", ""},
+                                  {},
+                                  {"Product", "License Key", "", "Notes"},
+                                  {"Tool", "K-1", "K-2", "n1"}};
+    QTest::newRow("xlsx") << "in.xlsx" << XlsxParts::textSheet(rows);
+    QTest::newRow("ods") << "in.ods"
+                         << XlsxParts::odsOf({{QStringLiteral("Licences 2025"), rows},
+                                              {QStringLiteral("Notes"), {{"Program"}, {"x"}}}});
+    QTest::newRow("csv") << "in.csv"
+                         << QByteArray("Licences 2025,,,\r\n\r\nProduct,License Key,,Notes\r\n"
+                                       "Tool,K-1,K-2,n1\r\n");
+}
+
+void TestExchangeWindow::titleRowAboveTheHeadings()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    WindowFixture f;
+    TForm1& w = f.start({f.listFile("l.nrq", List)});
+    Shown shown;
+    QList<int> rows;   // the heading row shown at first, and after each choice
+    QList<bool> takes; // whether Import is open then
+    f.prompts.dialogHandler = columnDialog(shown, [&](ColumnMapDialog& d) {
+        rows << d.headerRowBox()->value();
+        d.headerRowBox()->setValue(1); // the title as the headings names no program
+        rows << int(d.request().headerRow);
+        takes << d.canAccept();
+        d.headerRowBox()->setValue(3);
+        rows << int(d.request().headerRow);
+        takes << d.canAccept();
+    });
+    f.prompts.openFiles << f.dir.write(name, content);
+    w.btnImportClick();
+    QCOMPARE(shown.dialogs, 1);
+    QCOMPARE(shown.columns.value(0), "Product → Program");
+    QCOMPARE(rows, (QList<int>{3, 1, 3}));
+    QCOMPARE(takes, (QList<bool>{false, true}));
+    // The same entries as numira-cli import gives (tst_numiracli): both keys in the serial.
+    QCOMPARE(TempDir::read(w.document().WorkPath()),
+             List.chopped(1) + "^Tool~License Key: K-1\r\nLicense Key: K-2~~~~Notes: n1\xA8");
 }
 
 void TestExchangeWindow::rowsWithoutANameAreAsked_data()

@@ -445,6 +445,26 @@ void TestNumiraCli::changes_data()
         << list << "in.csv" << QByteArray("Title;Key\nA;1\n ;2\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()
         << "Line 3: the line has no program name (--skip-incomplete skips them)";
+    // A title alone above the headings, "License Key" merged over two columns, a second
+    // sheet: the headings found below the title, as the window's dialog finds them.
+    const QByteArray titled = XlsxParts::textSheet({{"Licences 2025", "", "", ""},
+                                                    {},
+                                                    {"Product", "License Key", "", "Notes"},
+                                                    {"Tool", "K-1", "K-2", "n1"}});
+    QTest::newRow("import: a title row above the headings")
+        << list << "in.xlsx" << titled << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^Tool~License Key: K-1\r\nLicense Key: K-2~~~~Notes: n1\xA8")
+        << "1 entry added to {dir}/l.nrq\nHeadings in row 3; the rows above it not read\n";
+    QTest::newRow("import: --header-row chooses the headings")
+        << list << "in.xlsx" << titled
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx", "--header-row", "1"} << 2
+        << QByteArray()
+        << "no column is taken as the program name (the headings: \"Licences 2025\"";
+    QTest::newRow("import: --header-row of a CSV file")
+        << list << "in.csv" << QByteArray("Exported today\nName,Key\nA,1\n")
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv", "--header-row", "2"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^A~1~~~\xA8")
+        << "1 entry added to {dir}/l.nrq\nHeadings in line 2; the lines above it not read\n";
     QTest::newRow("import refused: every row without a name at once")
         << list << "in.csv" << QByteArray("Title;Key\nA;1\n ;2\n;3\nB;4\n")
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.csv"} << 2 << QByteArray()

@@ -27,8 +27,8 @@
 namespace NumiraCli::Commands {
 namespace {
 
-const std::array<const char*, 5> TableOptions{"map", "delimiter", "encoding", "no-header",
-                                              "no-serial"};
+const std::array<const char*, 6> TableOptions{"map",       "delimiter", "encoding",
+                                              "no-header", "no-serial", "header-row"};
 
 QString quotedList(const QStringList& names)
 {
@@ -95,21 +95,29 @@ ImportRequest requestOf(Context& c, const QString& source, EntryWriter::Format f
         item.left(item.lastIndexOf(QLatin1Char('='))).trimmed().toUInt(&number);
         return !number;
     });
-    if (c.parser.isSet(QStringLiteral("no-header")) || namesHeadings) {
-        d.header = !c.parser.isSet(QStringLiteral("no-header"));
+    // The heading row said: a number from 1, or none.
+    const bool rowSaid =
+        c.parser.isSet(QStringLiteral("header-row")) || c.parser.isSet(QStringLiteral("no-header"));
+    qint64 row = 0;
+    if (c.parser.isSet(QStringLiteral("header-row"))) {
+        bool number = false;
+        row = c.parser.value(QStringLiteral("header-row")).toLongLong(&number);
+        if (!number || row < 0)
+            throw FileError(source, QStringLiteral("--header-row: a row number from 1, or 0 "
+                                                   "for none"));
+    }
+    if (c.parser.isSet(QStringLiteral("no-header")))
+        row = 0;
+    if (rowSaid || namesHeadings) {
+        d.header = !rowSaid || row > 0;
         if (!(d == preview.dialect()))
             preview.reread(d);
+        if (rowSaid)
+            preview.setHeaderRow(row);
     } else if (!(d == preview.dialect())) {
-        // Another separator or encoding: the headings are told again from the first line.
-        d.header = true;
+        // Another separator or encoding: read again as the window's column dialog reads it,
+        // the heading row told again the same way.
         preview.reread(d);
-        const QStringList first = preview.headings();
-        if (std::none_of(first.begin(), first.end(), [](const QString& h) {
-                return ColumnMap::guess(h) != ColumnMap::Field::Skip;
-            })) {
-            d.header = false;
-            preview.reread(d);
-        }
     }
     ImportRequest request = ImportRequest::of(preview);
     if (items.isEmpty() && !request.choosesColumns())
@@ -224,6 +232,12 @@ void importOptions(QCommandLineParser& p)
                  QStringLiteral("encoding")});
     p.addOption({QStringLiteral("no-header"),
                  QStringLiteral("The CSV file's first line is an entry, not headings.")});
+    p.addOption({QStringLiteral("header-row"),
+                 QStringLiteral("The row (a CSV line or a sheet's row number, from 1) that "
+                                "names the columns; the rows above it are not read; 0 for "
+                                "none. Without it, the first row that looks like headings, "
+                                "a title above them left out."),
+                 QStringLiteral("N")});
     p.addOption({QStringLiteral("skip-incomplete"),
                  QStringLiteral("Skip the rows of a CSV file or sheet that have no program name "
                                 "(without it, they are refused, all of them named).")});
@@ -263,8 +277,9 @@ int import(Context& c)
         c.parser.isSet(QStringLiteral("delimiter")) || c.parser.isSet(QStringLiteral("encoding"));
     if ((tableOptions && !csv && !sheet) || (textOptions && sheet)) {
         c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding, "
-                                "--no-header and --no-serial are for CSV files (--map, "
-                                "--no-header and --no-serial for spreadsheets too)\n");
+                                "--no-header, --header-row and --no-serial are for CSV files "
+                                "(--map, --no-header, --header-row and --no-serial for "
+                                "spreadsheets too)\n");
         return Failed;
     }
     // A named pipe can be read only once: its CSV is read as our own export's, without a
@@ -272,8 +287,8 @@ int import(Context& c)
     const bool pipe = QFileInfo(source).exists() && !QFileInfo(source).isFile();
     if ((csv || sheet) && pipe && tableOptions) {
         c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding, "
-                                "--no-header and --no-serial need a regular file, not a "
-                                "pipe\n");
+                                "--no-header, --header-row and --no-serial need a regular "
+                                "file, not a pipe\n");
         return Failed;
     }
     // How the file is read, told before the list is touched: a wrong map writes nothing.
@@ -332,6 +347,11 @@ int import(Context& c)
     qint64 added = 0;
     replaceKeepingVersion(c, target, [&] { added = appender.commit(); });
     c.out << QStringLiteral("%1 added to %2\n").arg(counted(added, "entry", "entries"), target);
+    // What stands above the headings is not read, and said so.
+    if ((csv || sheet) && request.headerRow > 1)
+        c.out << (csv ? QStringLiteral("Headings in line %1; the lines above it not read\n")
+                      : QStringLiteral("Headings in row %1; the rows above it not read\n"))
+                     .arg(request.headerRow);
     // Every column that fills no field of an entry's own is named.
     if (!left.extra.isEmpty())
         c.out << QStringLiteral("Kept as extra fields (\"Heading: value\"): %1\n")
