@@ -1159,10 +1159,6 @@ Die übrigen Zeilen von %2 importieren?</translation>
 <context>
     <name>ListLock</name>
     <message>
-        <source>%1 was not locked: it has changes that are not saved. Save it, then lock it.</source>
-        <translation>%1 wurde nicht gesperrt: Die Liste hat ungespeicherte Änderungen. Speichern Sie sie und sperren Sie sie dann.</translation>
-    </message>
-    <message>
         <source>Enter the passphrase of the list, then Unlock.</source>
         <translation>Geben Sie die Passphrase der Liste ein und wählen Sie dann Entsperren.</translation>
     </message>
@@ -1193,6 +1189,10 @@ Die übrigen Zeilen von %2 importieren?</translation>
     <message>
         <source>Unlocked %1</source>
         <translation>%1 entsperrt</translation>
+    </message>
+    <message>
+        <source>%1 was not locked: its changes cannot be recorded, and they are not saved. Save it, then lock it.</source>
+        <translation>%1 wurde nicht gesperrt: Ihre Änderungen können nicht festgehalten werden und sind nicht gespeichert. Speichern Sie sie und sperren Sie sie dann.</translation>
     </message>
 </context>
 <context>
@@ -1996,12 +1996,19 @@ Datei: %2</translation>
         <translation>Nur eine gesperrte Liste kann jetzt gesperrt werden: Sperren Sie diese zuerst mit einer Passphrase oder mit Ihrem Schlüssel.</translation>
     </message>
     <message>
-        <source>%1 was not locked: the entry panel holds typing not applied yet.</source>
-        <translation>%1 wurde nicht gesperrt: Im Eintragsbereich stehen Eingaben, die noch nicht übernommen sind.</translation>
-    </message>
-    <message>
         <source>Locked %1</source>
         <translation>%1 gesperrt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closes locked. Its %n unsaved change(s) stay sealed in its record of changes, and Numira offers them when it next starts.</source>
+        <translation>
+            <numerusform>%1 wird gesperrt geschlossen. Ihre %n ungespeicherte Änderung bleibt versiegelt in ihrem Änderungsprotokoll, und Numira bietet sie beim nächsten Start an.</numerusform>
+            <numerusform>%1 wird gesperrt geschlossen. Ihre %n ungespeicherten Änderungen bleiben versiegelt in ihrem Änderungsprotokoll, und Numira bietet sie beim nächsten Start an.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 was not locked: the entry panel holds typing that a list cannot store.</source>
+        <translation>%1 wurde nicht gesperrt: Im Eintragsbereich stehen Eingaben, die eine Liste nicht speichern kann.</translation>
     </message>
 </context>
 <context>

@@ -144,4 +144,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>TForm1</name>
+    <message numerus="yes">
+        <source>%1 closes locked. Its %n unsaved change(s) stay sealed in its record of changes, and Numira offers them when it next starts.</source>
+        <translation>
+            <numerusform>%1 closes locked. Its %n unsaved change stays sealed in its record of changes, and Numira offers it when it next starts.</numerusform>
+            <numerusform>%1 closes locked. Its %n unsaved changes stay sealed in its record of changes, and Numira offers them when it next starts.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -57,10 +57,29 @@ bool EntryEdits::apply()
         return false;
     }
     emit statusChanged(tr("Stored information on entry %1").arg(panel_.program()));
-    controller_.document().storeEntry(panel_.entry(), *record);
+    store(*record);
+    return true;
+}
+
+bool EntryEdits::applyUnasked()
+{
+    if (!hasUnapplied())
+        return true;
+    if (panel_.shownCut())
+        return false;
+    EntryPanel::Refusal refusal;
+    const std::optional<EntryRecord> record = panel_.typedRecord(refusal);
+    if (!record)
+        return false;
+    store(*record);
+    return true;
+}
+
+void EntryEdits::store(const EntryRecord& record)
+{
+    controller_.document().storeEntry(panel_.entry(), record);
     // Stored: from here on only new typing is a change.
     panel_.markUnchanged();
-    return true;
 }
 
 bool EntryEdits::hasUnapplied() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entries/EntryTable.h"
+#include "format/EntryRecord.h"
 
 #include <QObject>
 #include <QString>
@@ -30,6 +31,10 @@ public:
     bool apply();
     // The panel holds typing that Apply has not stored.
     bool hasUnapplied() const;
+    // Stores that typing without a word, for what cannot ask (the list locking itself):
+    // true when it is stored or there is none; false, storing nothing, for an entry shown
+    // cut or text a list cannot hold.
+    bool applyUnasked();
     // "Apply the changes to entry NAME?": true at once without such typing; after Yes once
     // the typing is stored; after No once the panel shows the stored fields again.
     // Cancel, and Yes meeting text that cannot be stored, return false.
@@ -47,5 +52,7 @@ private:
     ListController& controller_;
     UserPrompts& prompts_;
     SerialClipboard& clipboard_;
+    void store(const EntryRecord& record);
+
     bool shownFromResults_ = false;
 };

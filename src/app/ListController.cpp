@@ -555,7 +555,11 @@ void ListController::finish()
     finished_ = true;
     run([this] { saveSettings(); }, QString());
     // The list was saved or its changes dropped by the user's answer: this window's
-    // working copy goes whatever the list's extension, then those nobody holds.
-    document_->DiscardWorkingCopy();
+    // working copy goes whatever the list's extension, then those nobody holds. A list set
+    // aside keeps its journal: nobody has said what becomes of its changes.
+    if (listSetAside_)
+        document_->CloseWorkingCopy();
+    else
+        document_->DiscardWorkingCopy();
     WorkingCopySweep::run(document_->ProgramDir());
 }

@@ -47,6 +47,9 @@ public:
     EntryHandOver& handOver() { return handOver_; }
     // The passphrases asked for the open list, and the one its saves use.
     WindowPassphrases& passphrases() { return passphrases_; }
+    // The open list is set aside with its journal held (SealedJournal::setAside): closing
+    // keeps that journal for the next start, where its unsaved changes are offered.
+    void setListSetAside(bool aside) { listSetAside_ = aside; }
     const EntryHandOver& handOver() const { return handOver_; }
 
     // The lists opened and saved before, newest first: the items of the path box.
@@ -215,4 +218,5 @@ private:
     int busyDepth_ = 0;
     bool cancelRequested_ = false;
     bool finished_ = false;
+    bool listSetAside_ = false;
 };

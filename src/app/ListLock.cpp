@@ -3,11 +3,11 @@
 #include "app/ListController.h"
 #include "format/FileError.h"
 #include "format/LockedFile.h"
+#include "storage/SealedJournal.h"
+#include "ui/UserPrompts.h"
 
-#include <optional>
-
-ListLock::ListLock(ListController& controller, QObject* parent)
-    : QObject(parent), controller_(controller)
+ListLock::ListLock(ListController& controller, UserPrompts& prompts, QObject* parent)
+    : QObject(parent), controller_(controller), prompts_(prompts)
 {
 }
 
@@ -17,27 +17,51 @@ bool ListLock::lockable() const
     return !locked_ && !controller_.isBusy() && doc.FileOpen() && doc.locking().isLocked();
 }
 
-QString ListLock::refusal() const
+QString ListLock::lock()
 {
-    const ListDocument& doc = controller_.document();
-    if (doc.Edited())
-        return tr("%1 was not locked: it has changes that are not saved. Save it, then lock it.")
-            .arg(doc.CurrentPath());
+    if (!lockable())
+        return {};
+    ListDocument& doc = controller_.document();
+    const QString path = doc.CurrentPath();
+    const bool passphrase = doc.locking().lock.passphrase;
+    try {
+        aside_ = SealedJournal::setAside(doc);
+    } catch (const FileError&) {
+        // No journal keeps the changes: only a list that its file holds whole may go.
+        if (doc.Edited())
+            return tr("%1 was not locked: its changes cannot be recorded, and they are not "
+                      "saved. Save it, then lock it.")
+                .arg(path);
+        aside_.reset();
+        doc.closeForLock();
+    }
+    path_ = path;
+    asksPassphrase_ = passphrase;
+    controller_.passphrases().forget();
+    controller_.handOver() = EntryHandOver();
+    controller_.setListSetAside(true);
+    locked_ = true;
+    emit lockedChanged(true);
     return {};
 }
 
-void ListLock::lock()
+void ListLock::reopen()
 {
-    if (!lockable() || !refusal().isEmpty())
-        return;
     ListDocument& doc = controller_.document();
-    path_ = doc.CurrentPath();
-    asksPassphrase_ = doc.locking().lock.passphrase;
-    controller_.passphrases().forget();
-    controller_.handOver() = EntryHandOver();
-    doc.closeForLock();
-    locked_ = true;
-    emit lockedChanged(true);
+    WindowPassphrases& passphrases = controller_.passphrases();
+    if (aside_) {
+        const ListRecovery::Result result = ListRecovery::restore(doc, *aside_, passphrases);
+        if (!result.complete)
+            prompts_.showInformation(result.note);
+        return;
+    }
+    if (!doc.OpenLocked(path_, passphrases))
+        throw FileError(path_, tr("it holds no list any more"));
+    doc.Scan(controller_.progressWithEvents());
+    const auto& rows = doc.entryList().rows();
+    if (!rows.empty())
+        controller_.handOver().EntryProgram = doc.entries().name(rows.back()).toByteArray();
+    controller_.sortEntriesAscending();
 }
 
 ListLock::Outcome ListLock::unlock(SecretText passphrase, QString* why)
@@ -64,31 +88,27 @@ ListLock::Outcome ListLock::unlock(SecretText passphrase, QString* why)
     const bool opened = controller_.run(
         [&] {
             try {
-                if (!doc.OpenLocked(path_, passphrases))
-                    throw FileError(path_, tr("it holds no list any more"));
+                reopen();
             } catch (const LockError& e) {
                 // Said in the lock view, where the user types again.
                 if (e.why() != LockError::Reason::WrongPassphrase &&
                     e.why() != LockError::Reason::Cancelled)
                     throw;
                 refusedBy = e.why();
-                return;
             }
-            doc.Scan(controller_.progressWithEvents());
-            const auto& rows = doc.entryList().rows();
-            if (!rows.empty())
-                controller_.handOver().EntryProgram = doc.entries().name(rows.back()).toByteArray();
-            controller_.sortEntriesAscending();
         },
         tr("Unlocking failed"), tr("The list stays locked.\n\n"));
     passphrases.endOffer();
     const bool unlocked = opened && !refusedBy;
     if (unlocked) {
+        aside_.reset();
+        controller_.setListSetAside(false);
         locked_ = false;
     } else {
-        // Whatever part of it was read goes again.
         passphrases.forget();
-        doc.closeForLock();
+        // Whatever part of it was read goes again; a journal set aside stays as it was.
+        if (!aside_)
+            doc.closeForLock();
     }
     emit controller_.rowsRebuilding(false);
     controller_.endBusy();

@@ -554,11 +554,21 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // A list let go of has nothing in memory to save: it is closed as it stands on the disk.
-    if (lockedAway() || controller_->mayClose())
+    // A list set aside has nothing in memory to save: its file and its sealed journal stay,
+    // and the next start offers the changes the journal holds.
+    if (lockedAway()) {
+        if (const int changes = listLock_->unsavedChanges(); changes > 0)
+            prompts_.showInformation(
+                tr("%1 closes locked. Its %n unsaved change(s) stay sealed in its record of "
+                   "changes, and Numira offers them when it next starts.",
+                   nullptr, changes)
+                    .arg(listLock_->lockedPath()));
         event->accept();
-    else
+    } else if (controller_->mayClose()) {
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 void TForm1::FormDestroy()

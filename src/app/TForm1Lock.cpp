@@ -29,7 +29,7 @@ constexpr int LockRetryMs = 1000;
 
 void TForm1::buildLock()
 {
-    listLock_ = new ListLock(*controller_, this);
+    listLock_ = new ListLock(*controller_, prompts_, this);
     idleLock_ = new IdleLock(this);
     connect(idleLock_, &IdleLock::lockDue, this, &TForm1::lockWhenLeft);
     lockRetry_ = new QTimer(this);
@@ -93,27 +93,31 @@ bool TForm1::lockList(bool byUser)
             lockRetry_->start();
         return false;
     }
-    if (byUser && !AskToApplyChanges())
+    // Typing not applied yet: asked about, or, with nobody there to ask, stored (it is
+    // unsaved like any change and comes back with the list).
+    if (byUser ? !AskToApplyChanges() : !edits_->applyUnasked()) {
+        if (!byUser)
+            setStatus(tr("%1 was not locked: the entry panel holds typing that a list cannot "
+                         "store.")
+                          .arg(document().CurrentPath()));
         return false;
-    QString refusal = listLock_->refusal();
-    if (refusal.isEmpty() && hasUnappliedEdits())
-        refusal = tr("%1 was not locked: the entry panel holds typing not applied yet.")
-                      .arg(document().CurrentPath());
+    }
+    // What reads the list goes before the list does.
+    if (aboutShown_)
+        HideAbout();
+    if (SearchMode())
+        leaveSearchMode();
+    const QString refusal = listLock_->lock();
     if (!refusal.isEmpty()) {
         setStatus(refusal);
         if (byUser)
             prompts_.showInformation(refusal);
         return false;
     }
-    // What the window shows of the list goes with it.
+    // What the window showed of the list goes with it.
     serialClipboard_->clearIfStillOurs();
-    if (aboutShown_)
-        HideAbout();
-    if (SearchMode())
-        leaveSearchMode();
     Panel3->forget();
     PanelProgram->wipe();
-    listLock_->lock();
     history_->restart();
     showLockView(true);
     setStatus(tr("Locked %1").arg(listLock_->lockedPath()));

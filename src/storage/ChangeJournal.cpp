@@ -237,6 +237,12 @@ void ChangeJournal::close() noexcept
     file_.reset();
 }
 
+void ChangeJournal::forget() noexcept
+{
+    close();
+    path_.clear();
+}
+
 void ChangeJournal::remove() noexcept
 {
     close();

@@ -146,6 +146,8 @@ public:
     void close() noexcept;
     // Closes and deletes the journal file.
     void remove() noexcept;
+    // Closes the file and forgets it: it stays on the disk whatever this journal does next.
+    void forget() noexcept;
 
     bool isOpen() const { return file_ != nullptr; }
     const QString& path() const { return path_; }

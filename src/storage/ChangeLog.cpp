@@ -138,6 +138,13 @@ void ChangeLog::close() noexcept
     dropSealing();
 }
 
+void ChangeLog::letGo() noexcept
+{
+    syncTimer_.stop();
+    journal_.forget();
+    dropSealing();
+}
+
 void ChangeLog::remove() noexcept
 {
     syncTimer_.stop();

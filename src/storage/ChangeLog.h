@@ -78,6 +78,9 @@ public:
     void close() noexcept;
     // Closes and deletes the journal.
     void remove() noexcept;
+    // Closes the journal, synced, and lets go of it: it stays on the disk for a restore,
+    // however this log ends (a document's end removes its journal otherwise).
+    void letGo() noexcept;
 
 signals:
     // Changes can no longer be recorded for recovery after a crash (once per journal).

@@ -140,9 +140,8 @@ void ListDocument::DiscardWorkingCopy() noexcept
 
 void ListDocument::closeForLock() noexcept
 {
-    log_.sync();
-    CloseWorkingCopy();
-    slot_.release();
+    // The locked file holds all of it: its journal has nothing to keep.
+    DiscardWorkingCopy();
     resetEntries();
     identifier_.clear();
     lastChange_ = ListChange();

@@ -72,11 +72,12 @@ public:
     // disk and its journal go) and the next save writes it locked. FileError when memory
     // cannot hold it; the list is as it was then. A plain lock ({}) writes it plain again.
     void setLocking(Locking locking);
-    // Lets go of a locked list's plain text while it stays the open list (locked when left
-    // alone): its changes are put on the disk as they are recorded, then the working copy
-    // in memory, the entries, the rows, the overlay and the last change go; the path, the
-    // lock and the flags stay, and OpenLocked of the same path opens it again. FileOpen is
-    // false afterwards. Never throws.
+    // Lets go of a locked list's plain text while it stays the list of the window (locked
+    // when left alone), when its file holds all of it (nothing unsaved; SealedJournal::
+    // setAside keeps unsaved changes): the working copy in memory, its journal, the
+    // entries, the rows, the overlay and the last change go; the path and the lock stay,
+    // and OpenLocked of the same path opens it again. FileOpen is false afterwards. Never
+    // throws.
     void closeForLock() noexcept;
     // Puts every name of the working copy into the entry list, in file order: the ones
     // OpenList read, or else the working copy is read now.

@@ -173,7 +173,9 @@ ListRecovery::Recoverable SealedJournal::setAside(ListDocument& doc)
     std::shared_ptr<QLockFile> lock = log.takeLock();
     ListRecovery::Recoverable copy = ListRecovery::describe(path, ChangeJournal::summarize(path));
     copy.heldLock = std::move(lock);
-    // The journal stays; the plain text goes with the working copy.
+    // The journal stays, also when the document goes before a restore (the window closes
+    // locked); the plain text goes with the working copy.
+    log.letGo();
     doc.CloseWorkingCopy();
     doc.slot_.release();
     doc.resetEntries();

@@ -2,6 +2,7 @@
 #include "app/IdleLock.h"
 #include "app/ListHistory.h"
 #include "app/ScreenLockSignals.h"
+#include "support/FilesHolding.h"
 #include "support/GnupgHome.h"
 #include "support/LockedWindow.h"
 #include "support/WindowFixture.h"
@@ -94,7 +95,8 @@ private slots:
     void lockedWhenLeftAlone_data();
     void lockedWhenLeftAlone();
     void aPlainListIsNeverLocked();
-    void unsavedChangesKeepTheListOpen();
+    void unsavedChangesComeBackWithTheList();
+    void closedLockedItsChangesAreOfferedAtTheNextStart();
     void aListLockedToAKeyUnlocksWithTheButtonAlone();
     void theScreenLockIsHeardOverDBus();
 
@@ -277,26 +279,66 @@ void TestLockNow::aPlainListIsNeverLocked()
     QVERIFY(!w.lockView()->isVisible());
 }
 
-void TestLockNow::unsavedChangesKeepTheListOpen()
+void TestLockNow::unsavedChangesComeBackWithTheList()
+{
+    WindowFixture f;
+    TForm1& w = openLocked(f);
+    // A session not saved: Apply, Del, and typing still in the panel when it is left alone.
+    f.click(f.rowOf("Old"));
+    QTest::keyClicks(f.child<QLineEdit>("EditOS"), "HAIKU-SECRET-OS");
+    QVERIFY(w.BitBtnApplyClick());
+    f.click(f.rowOf("Gone"));
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    f.click(f.rowOf("Editor"));
+    f.child<QLineEdit>("EditVersion")->end(false);
+    QTest::keyClicks(f.child<QLineEdit>("EditVersion"), "-TYPED-VERSION");
+    QVERIFY(w.hasUnappliedEdits());
+    QMetaObject::invokeMethod(&w.idleLock().idleTimer(), "timeout");
+    QVERIFY(w.lockedAway());
+    QCOMPARE(w.document().entryList().rowCount(), 0);
+    // Meanwhile no file holds a word of it in plain text.
+    const QList<QByteArray> secrets{"HAIKU-SECRET-OS", "TYPED-VERSION", "ED-4417-SECRET",
+                                    "Acme Zeta", "OLD-SERIAL-77"};
+    QCOMPARE(filesHolding(f.dir.path(), secrets), QStringList());
+    QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), secrets), QStringList());
+
+    w.lockView()->passphraseEdit()->setText("pw");
+    w.unlockClick();
+    QVERIFY(!w.lockedAway());
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Old"}));
+    QVERIFY(w.document().Edited());
+    QVERIFY(w.isWindowModified());
+    w.btnSaveClick();
+    QCOMPARE(f.prompts.passphraseAsks.size(), 1);
+    QCOMPARE(gnupg_.decrypt(w.document().CurrentPath(), "pw"),
+             QByteArray("NRQ^Editor~ED-4417-SECRET~Acme Zeta~Linux~1.0-TYPED-VERSION^Old~"
+                        "OLD-SERIAL-77~Qwix~HAIKU-SECRET-OS~\xA8"));
+}
+
+void TestLockNow::closedLockedItsChangesAreOfferedAtTheNextStart()
 {
     WindowFixture f;
     TForm1& w = openLocked(f);
     f.click(f.rowOf("Old"));
     QTest::keyClicks(f.child<QLineEdit>("EditOS"), "Haiku");
-    // Typing not applied: left alone, the list stays open and says why.
-    QMetaObject::invokeMethod(&w.idleLock().idleTimer(), "timeout");
-    QVERIFY(!w.lockedAway());
-    QVERIFY2(w.statusText().contains("not applied"), qPrintable(w.statusText()));
     QVERIFY(w.BitBtnApplyClick());
-    // Applied but not saved: Lock now says so, and nothing is lost.
-    QTest::keySequence(&w, LockKey);
-    QVERIFY(!w.lockedAway());
-    QVERIFY(f.prompts.texts(FakePrompts::Kind::Information).value(0).contains("not saved"));
-    QCOMPARE(f.child<QLineEdit>("EditOS")->text(), QString("Haiku"));
-    QVERIFY(w.document().Edited());
-    w.btnSaveClick();
     QTest::keySequence(&w, LockKey);
     QVERIFY(w.lockedAway());
+    // Closing asks nothing that could not be answered; it says where the change waits.
+    QVERIFY(w.close());
+    const QString said = f.prompts.texts(FakePrompts::Kind::Information).value(0);
+    QVERIFY2(said.contains("1 unsaved change") && said.contains("keys.nrq.gpg"), qPrintable(said));
+    QVERIFY(f.prompts.texts(FakePrompts::Kind::Question).isEmpty());
+    f.form.reset();
+
+    f.prompts.choiceAnswers << 0; // Restore
+    f.prompts.passphrases << "pw";
+    TForm1& again = f.start();
+    QCOMPARE(f.prompts.choiceOffers.value(0).value(0), QString("Restore"));
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
+    QVERIFY(again.document().Edited());
+    f.click(f.rowOf("Old"));
+    QCOMPARE(f.child<QLineEdit>("EditOS")->text(), QString("Haiku"));
 }
 
 void TestLockNow::aListLockedToAKeyUnlocksWithTheButtonAlone()
