@@ -2,7 +2,11 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <new>
+
+#include <unistd.h>
 
 static_assert(SealingKey::Bytes == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
 static_assert(SealingKey::Overhead == crypto_aead_xchacha20poly1305_ietf_NPUBBYTES +
@@ -69,5 +73,28 @@ QByteArray SealingKey::hashOf(QByteArrayView bytes)
     QByteArray hash(crypto_generichash_BYTES, Qt::Uninitialized);
     crypto_generichash(reinterpret_cast<unsigned char*>(hash.data()), std::size_t(hash.size()),
                        bytesOf(bytes), std::size_t(bytes.size()), nullptr, 0);
+    return hash;
+}
+
+QByteArray SealingKey::hashOf(int fd, qint64 length, QByteArrayView after)
+{
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 at = 0; at < length;) {
+        const ssize_t n =
+            ::pread(fd, block.data(), std::size_t(std::min<qint64>(block.size(), length - at)), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.data()),
+                                  std::size_t(n));
+        at += n;
+    }
+    crypto_generichash_update(&state, bytesOf(after), std::size_t(after.size()));
+    QByteArray hash(crypto_generichash_BYTES, Qt::Uninitialized);
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char*>(hash.data()),
+                             std::size_t(hash.size()));
     return hash;
 }

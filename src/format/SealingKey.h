@@ -34,6 +34,10 @@ public:
 
     // A hash of bytes (BLAKE2b, 32 bytes), that tells one text from another.
     static QByteArray hashOf(QByteArrayView bytes);
+    // The same of the first `length` bytes of the file at descriptor fd (read where they
+    // stand, the file position untouched) followed by `after`; empty when they cannot all
+    // be read.
+    static QByteArray hashOf(int fd, qint64 length, QByteArrayView after);
 
 private:
     explicit SealingKey(SecretText key) : key_(std::move(key)) {}

@@ -1,5 +1,6 @@
 #include "storage/ChangeLog.h"
 
+#include "format/FileError.h"
 #include "format/SealingKey.h"
 #include "storage/WorkingCopy.h"
 
@@ -40,13 +41,18 @@ void ChangeLog::resume(const QString& path, qint64 soundBytes, quint16 version) 
     reportFailure();
 }
 
-void ChangeLog::startSealed(Sealing sealing, const ChangeJournal::Header& header) noexcept
+void ChangeLog::takeSealing(Sealing&& sealing) noexcept
 {
     syncTimer_.stop();
     failureSaid_ = false;
     journal_.close();
     dropSealing();
     sealing_ = std::move(sealing);
+}
+
+void ChangeLog::startSealed(Sealing sealing, const ChangeJournal::Header& header) noexcept
+{
+    takeSealing(std::move(sealing));
     sealing_.header = header;
     journal_.start(sealing_.path, header, sealing_.key.get());
     reportFailure();
@@ -54,13 +60,41 @@ void ChangeLog::startSealed(Sealing sealing, const ChangeJournal::Header& header
 
 void ChangeLog::resumeSealed(Sealing sealing, qint64 soundBytes, quint16 version) noexcept
 {
-    syncTimer_.stop();
-    failureSaid_ = false;
-    journal_.close();
-    dropSealing();
-    sealing_ = std::move(sealing);
+    takeSealing(std::move(sealing));
     journal_.resume(sealing_.path, soundBytes, version, sealing_.key.get());
     reportFailure();
+}
+
+void ChangeLog::startSealedLater(Sealing sealing, const ChangeJournal::Header& header,
+                                 std::future<ChangeJournal::Header> made) noexcept
+{
+    takeSealing(std::move(sealing));
+    sealing_.header = header;
+    made_ = std::move(made);
+}
+
+void ChangeLog::settle() noexcept
+{
+    if (!made_.valid())
+        return;
+    try {
+        const ChangeJournal::Header header = made_.get();
+        sealing_.header = header;
+        journal_.start(sealing_.path, header, sealing_.key.get());
+        reportFailure();
+    } catch (const FileError& e) {
+        startFailed(e.file(), e.reason());
+    } catch (const std::exception&) {
+        startFailed(sealing_.path,
+                    QCoreApplication::translate("ChangeJournal", "Cannot record the change"));
+    }
+}
+
+void ChangeLog::dropPending() noexcept
+{
+    if (made_.valid())
+        made_.wait();
+    made_ = {};
 }
 
 void ChangeLog::startFailed(const QString& file, const QString& reason) noexcept
@@ -72,6 +106,7 @@ void ChangeLog::startFailed(const QString& file, const QString& reason) noexcept
 
 void ChangeLog::keepBase(QByteArrayView base, qint64 offset) noexcept
 {
+    settle();
     if (!journal_.isOpen() || !journal_.isSealed())
         return;
     try {
@@ -95,11 +130,13 @@ void ChangeLog::keepBase(QByteArrayView base, qint64 offset) noexcept
 void ChangeLog::dropSealing() noexcept
 {
     // The key goes after the journal it seals; the lock after the file it marks.
+    dropPending();
     sealing_ = Sealing();
 }
 
 void ChangeLog::add(const ChangeRecord& record, quint32 entries) noexcept
 {
+    settle();
     if (!journal_.isOpen())
         return;
     QByteArray extra;
@@ -122,6 +159,7 @@ void ChangeLog::add(const ChangeRecord& record, quint32 entries) noexcept
 
 void ChangeLog::sync() noexcept
 {
+    settle();
     syncTimer_.stop();
     if (!journal_.syncPending())
         return;
@@ -133,6 +171,7 @@ void ChangeLog::sync() noexcept
 
 void ChangeLog::close() noexcept
 {
+    dropPending();
     syncTimer_.stop();
     journal_.close();
     dropSealing();
@@ -147,6 +186,7 @@ void ChangeLog::letGo() noexcept
 
 void ChangeLog::remove() noexcept
 {
+    dropPending();
     syncTimer_.stop();
     journal_.remove();
     dropSealing();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 
 class SealingKey;
@@ -47,12 +48,19 @@ public:
     };
     // Starts a new sealed journal with its header; see start().
     void startSealed(Sealing sealing, const ChangeJournal::Header& header) noexcept;
+    // The same with the header's key message and hash still being made on another thread:
+    // the journal starts once they are there, before anything is written to it (the first
+    // record waits for them); header holds what is known already.
+    void startSealedLater(Sealing sealing, const ChangeJournal::Header& header,
+                          std::future<ChangeJournal::Header> made) noexcept;
+    // Starts the sealed journal whose header was being made, waiting for it if need be.
+    void settle() noexcept;
     // Goes on writing a sealed journal after its first soundBytes bytes.
     void resumeSealed(Sealing sealing, qint64 soundBytes, quint16 version) noexcept;
     // A sealed journal could not be started (its key cannot be locked): said as a failed
     // journal is, and nothing is recorded until the next one starts.
     void startFailed(const QString& file, const QString& reason) noexcept;
-    bool isSealed() const { return journal_.isSealed(); }
+    bool isSealed() const { return made_.valid() || journal_.isSealed(); }
     // Puts the list the sealed journal began on into it, so that a restore needs no file for
     // it (the file it came from is about to be replaced, or there was none): its bytes from
     // offset on.
@@ -89,9 +97,14 @@ signals:
 private:
     void reportFailure();
     void dropSealing() noexcept;
+    // Ends the journal written so far and takes sealing for the next.
+    void takeSealing(Sealing&& sealing) noexcept;
+    // Waits for a header being made and lets it go: no journal is started.
+    void dropPending() noexcept;
 
     WorkingCopy& work_;
     Sealing sealing_;
+    std::future<ChangeJournal::Header> made_;
     ChangeJournal journal_;
     QTimer syncTimer_;
     bool failureSaid_ = false;

@@ -10,9 +10,32 @@
 #include "storage/WorkingCopyLock.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <future>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+// A passphrase already given, handed to GnuPG from another thread.
+class GivenPassphrase : public PassphraseSource
+{
+public:
+    explicit GivenPassphrase(const SecretText& given) : given_(given) {}
+    SecretText passphrase(const QString&, Purpose, bool retry) override
+    {
+        // A second question means it did not do: nobody else is there to ask.
+        return retry ? SecretText() : SecretText(given_.view());
+    }
+
+private:
+    const SecretText& given_;
+};
+
 // The place of a new sealed journal for the list at listPath, with its lock.
 ChangeLog::Sealing claim(const QString& folder, const QString& listPath)
 {
@@ -94,22 +117,57 @@ void SealedJournal::start(ListDocument& doc, PassphraseSource& ask, const QStrin
         if (const auto* held = dynamic_cast<const HeldPassphrase*>(&ask);
             held && !held->holds() && !lock.keys.isEmpty())
             lock.passphrase = false;
-        SealingKey key = SealingKey::random();
-        const QByteArray message =
-            LockedFile::lockSecret(doc.CurrentPath(), key.secret(), lock, ask);
         const QByteArrayView bytes = doc.work().bytes();
         ChangeJournal::Header header;
         header.listPath = doc.CurrentPath();
         header.untitled = doc.Untitled();
         header.baseSize = bytes.size();
         header.baseLastByte = bytes.isEmpty() ? '\0' : bytes.back();
-        header.keyMessage = message;
         header.baseFile = baseFile;
-        header.baseHash = SealingKey::hashOf(bytes);
         ChangeLog::Sealing sealing = claim(doc.ProgramDir(), doc.CurrentPath());
-        sealing.key = std::make_shared<const SealingKey>(std::move(key));
+        auto key = std::make_shared<const SealingKey>(SealingKey::random());
+        sealing.key = key;
         sealing.baseFile = baseFile;
-        log.startSealed(std::move(sealing), header);
+        if (lock.passphrase && !ask.answers()) {
+            // The user's agent asks for it: only here, never from another thread.
+            header.keyMessage = LockedFile::lockSecret(doc.CurrentPath(), key->secret(), lock, ask);
+            header.baseHash = SealingKey::hashOf(bytes);
+            log.startSealed(std::move(sealing), header);
+        } else {
+            // GnuPG's key derivation takes a good part of a second, and hashing a large list
+            // a tenth: both are done on another thread while the window reads the rows, and
+            // the journal starts when they are done, before anything is recorded.
+            auto passphrase = std::make_shared<SecretText>();
+            if (lock.passphrase) {
+                *passphrase =
+                    ask.passphrase(doc.CurrentPath(), PassphraseSource::Purpose::Lock, false);
+                if (passphrase->isEmpty())
+                    throw LockError(doc.CurrentPath(), LockError::Reason::Cancelled);
+            }
+            // A reading of its own of the list in memory, whose first bytes no append changes.
+            const int fd =
+                ::open(QFile::encodeName(doc.WorkPath()).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                throw FileError(doc.CurrentPath(), QString::fromLocal8Bit(std::strerror(errno)));
+            log.startSealedLater(
+                std::move(sealing), header,
+                std::async(std::launch::async, [header, key, lock, passphrase, fd] {
+                    const struct Closer
+                    {
+                        int fd;
+                        ~Closer() { ::close(fd); }
+                    } closer{fd};
+                    ChangeJournal::Header made = header;
+                    GivenPassphrase given(*passphrase);
+                    made.keyMessage =
+                        LockedFile::lockSecret(header.listPath, key->secret(), lock, given);
+                    made.baseHash = SealingKey::hashOf(fd, std::max<qint64>(0, header.baseSize - 1),
+                                                       header.baseSize > 0
+                                                           ? QByteArrayView(&made.baseLastByte, 1)
+                                                           : QByteArrayView());
+                    return made;
+                }));
+        }
         if (baseFile.isEmpty()) {
             log.keepBase(bytes);
             recordState(doc, log);
@@ -122,6 +180,7 @@ void SealedJournal::start(ListDocument& doc, PassphraseSource& ask, const QStrin
 void SealedJournal::beforeReplacing(ListDocument& doc, const QString& path) noexcept
 {
     ChangeLog& log = doc.log_;
+    log.settle();
     const QString& baseFile = log.sealing().baseFile;
     if (!log.isSealed() || baseFile.isEmpty() ||
         (baseFile != path && !FilePaths::sameFile(baseFile, path)))
@@ -164,8 +223,7 @@ void SealedJournal::lockChanged(ListDocument& doc) noexcept
 ListRecovery::Recoverable SealedJournal::setAside(ListDocument& doc)
 {
     ChangeLog& log = doc.log_;
-    if (log.isSealed() && log.isOpen())
-        log.sync();
+    log.sync();
     if (!log.isSealed() || !log.isOpen() || log.hasFailed())
         throw FileError(doc.CurrentPath(),
                         QCoreApplication::translate("ChangeJournal", "Cannot record the change"));
