@@ -40,6 +40,15 @@ void WorkingCopySweep::run(const QString& folder, const QString& keep) noexcept
                 QFile::remove(path); // the lock goes with `lock`, after the copy
                 continue;
             }
+            if (name.endsWith(ChangeJournal::SealedSuffix, Qt::CaseInsensitive)) {
+                // A locked list's journal stands alone; one that holds nothing to restore
+                // goes, unless a live program writes it.
+                const WorkingCopyLock::Result lock = WorkingCopyLock::take(path);
+                if (lock.outcome == WorkingCopyLock::Outcome::Taken &&
+                    !ChangeJournal::holdsUnsavedWork(path))
+                    QFile::remove(path);
+                continue;
+            }
             if (name.endsWith(QLatin1String(".rev.journal"), Qt::CaseInsensitive)) {
                 // A journal whose working copy is gone holds nothing to restore.
                 const QString work = path.chopped(int(QStringLiteral(".journal").size()));

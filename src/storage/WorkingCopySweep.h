@@ -15,7 +15,9 @@ public:
     // files whose working copy is gone are removed too, unless a live program holds
     // them. A working copy whose journal (ChangeJournal) holds unsaved changes, or cannot be
     // read as a journal of this version, stays for the user to restore or discard; the
-    // journal of a copy that goes goes with it, and so does one whose copy is gone. Nothing
+    // journal of a copy that goes goes with it, and so does one whose copy is gone. A
+    // locked list's sealed journal ("<name>.sealed") that no live program holds goes when it
+    // holds nothing to restore, and stays like such a copy otherwise. Nothing
     // else is touched: no folders, no links, no names with more after ".rev" but
     // ".journal". Failures are ignored; this only tidies up.
     static void run(const QString& folder, const QString& keep = {}) noexcept;

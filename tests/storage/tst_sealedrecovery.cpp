@@ -6,6 +6,7 @@
 #include "storage/ListDocument.h"
 #include "storage/ListRecovery.h"
 #include "storage/SealedJournal.h"
+#include "storage/WorkingCopySweep.h"
 #include "support/FilesHolding.h"
 #include "support/GnupgHome.h"
 #include "support/TempDir.h"
@@ -30,6 +31,7 @@ private slots:
     void wrongPassphraseOrChangedFileKeepsTheJournal();
     void damagedAppendCostsOnlyItsOwnEntries();
     void setAsideAndBackAgain();
+    void sweepLeavesOnlyWhatWaits();
 
 private:
     GnupgHome gnupg_;
@@ -354,6 +356,23 @@ void TestSealedRecovery::setAsideAndBackAgain()
     runner.run(steps[5], 5);
     runner.run(steps[6], 6);
     QCOMPARE(ChangeJournal::summarize(aside.journalPath).unsavedChanges, 6);
+}
+
+void TestSealedRecovery::sweepLeavesOnlyWhatWaits()
+{
+    Setup s;
+    ListDocument doc(s.program);
+    QVERIFY(openLocked(doc, s.locked, s.known));
+    doc.renameEntry(doc.entryList().entryAt(0), "Renamed");
+    const QString waiting = leaveBehind(doc, s.dir.file("crashed"));
+    doc.markSaved();
+    const QString saved = leaveBehind(doc, s.dir.file("saved"));
+    for (const QString& folder : {s.dir.file("crashed"), s.dir.file("saved"), s.program})
+        WorkingCopySweep::run(folder);
+    QVERIFY(QFile::exists(waiting));
+    QVERIFY(!QFile::exists(saved));
+    // The live one stays, nothing to restore or not.
+    QVERIFY(QFile::exists(doc.journalPath()));
 }
 
 QTEST_GUILESS_MAIN(TestSealedRecovery)
