@@ -1004,6 +1004,13 @@ Die übrigen Zeilen von %2 importieren?</translation>
         <source>Export unlocked</source>
         <translation>Ungesperrt exportieren</translation>
     </message>
+    <message numerus="yes">
+        <source>%n more sheets not read: %1</source>
+        <translation>
+            <numerusform>%n weiteres Blatt nicht gelesen: %1</numerusform>
+            <numerusform>%n weitere Blätter nicht gelesen: %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ListDocument</name>
@@ -1667,6 +1674,10 @@ Die übrigen Zeilen von %2 importieren?</translation>
         <source>the row lies past a sheet&apos;s last row (%1)</source>
         <translation>die Zeile liegt nach der letzten Zeile eines Tabellenblatts (%1)</translation>
     </message>
+    <message>
+        <source>the spreadsheet has no sheet &quot;%1&quot;; its sheets: %2</source>
+        <translation>die Tabelle hat kein Blatt „%1“; ihre Blätter: %2</translation>
+    </message>
 </context>
 <context>
     <name>PassphraseDialog</name>
@@ -1912,6 +1923,16 @@ Die übrigen Zeilen von %2 importieren?</translation>
     <message>
         <source>Cannot write the settings</source>
         <translation>Die Einstellungen können nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>SheetSource</name>
+    <message numerus="yes">
+        <source>%n more sheets not read: %1</source>
+        <translation>
+            <numerusform>%n weiteres Blatt nicht gelesen: %1</numerusform>
+            <numerusform>%n weitere Blätter nicht gelesen: %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2254,6 +2275,10 @@ Datei: %2</translation>
     <message>
         <source>the file is not %1: no sound zip archive (%2)</source>
         <translation>die Datei ist nicht %1: kein intaktes ZIP-Archiv (%2)</translation>
+    </message>
+    <message>
+        <source>the workbook has no sheet &quot;%1&quot;; its sheets: %2</source>
+        <translation>die Arbeitsmappe hat kein Blatt „%1“; ihre Blätter: %2</translation>
     </message>
 </context>
 <context>

@@ -58,6 +58,13 @@
             <numerusform>%n rows without a program name skipped: %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n more sheets not read: %1</source>
+        <translation>
+            <numerusform>%n more sheet not read: %1</numerusform>
+            <numerusform>%n more sheets not read: %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ListDocument</name>
@@ -141,6 +148,16 @@
         <translation>
             <numerusform>%n row has no program name: %1</numerusform>
             <numerusform>%n rows have no program name: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SheetSource</name>
+    <message numerus="yes">
+        <source>%n more sheets not read: %1</source>
+        <translation>
+            <numerusform>%n more sheet not read: %1</numerusform>
+            <numerusform>%n more sheets not read: %1</numerusform>
         </translation>
     </message>
 </context>

@@ -171,6 +171,10 @@ ListController::ImportAsks ListController::importChecked(const QString& path,
                                 nullptr, int(result.garbled))
                                  .arg(result.firstGarbled->place.text(),
                                       result.firstGarbled->sample);
+                if (!result.notes.otherSheets.isEmpty())
+                    notes << tr("%n more sheets not read: %1", nullptr,
+                                int(result.notes.otherSheets.size()))
+                                 .arg(result.notes.otherSheets.join(QStringLiteral(", ")));
                 const auto& skipped = result.notes.skipped;
                 if (!skipped.empty())
                     notes << (result.notes.unit == ExchangeError::Place::Unit::Line

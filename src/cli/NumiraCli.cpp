@@ -70,7 +70,7 @@ const std::vector<Command>& commands()
          "LIST FILE [--format csv|json|xlsx|ods|xml|list] [--map HEADING=FIELD,...] [--delimiter "
          "C]\n"
          "       [--encoding utf-8|utf-16|cp1252] [--no-header] [--header-row N]\n"
-         "       [--skip-incomplete] [--accept-garbled] [--no-backup]",
+         "       [--sheet NAME] [--skip-incomplete] [--accept-garbled] [--no-backup]",
          "Append the entries of a CSV, JSON, XLSX, ODS, KeePass XML or list file to LIST\n"
          "(created when missing); LIST as it was is kept as a version first, as the window's saves "
          "keep\n"

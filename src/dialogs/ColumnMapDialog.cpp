@@ -104,6 +104,11 @@ ColumnMapDialog::ColumnMapDialog(CsvPreview& preview, StartMap startMap, QWidget
     headerRow_->setSpecialValueText(tr("none"));
     headerRow_->setAccessibleName(tr("Row of the headings"));
     form->addRow(tr("&Headings in row:"), headerRow_);
+    // A workbook's other sheets are named: nothing of the file goes unsaid.
+    sheets_ = new QLabel(preview_.otherSheets(), this);
+    sheets_->setWordWrap(true);
+    sheets_->setVisible(!sheets_->text().isEmpty());
+    form->addRow(sheets_);
     layout->addLayout(form);
     // A sheet has cells of its own: only the header flag is for it to say.
     const bool csv = preview_.kind() == CsvPreview::Kind::Csv;
@@ -216,6 +221,11 @@ ImportRequest ColumnMapDialog::request() const
     ImportRequest request = ImportRequest::chosen(preview_.format(), dialect(), map());
     request.headerRow = preview_.headerRow();
     return request;
+}
+
+QString ColumnMapDialog::otherSheetsText() const
+{
+    return sheets_->text();
 }
 
 QComboBox* ColumnMapDialog::columnBox(qsizetype column) const

@@ -53,6 +53,8 @@ public:
     QComboBox* encodingBox() const { return encoding_; }
     QCheckBox* headerBox() const { return header_; }
     QSpinBox* headerRowBox() const { return headerRow_; }
+    // The workbook's sheets not read, or empty.
+    QString otherSheetsText() const;
     // The choice for a column, from 0; null past the last.
     QComboBox* columnBox(qsizetype column) const;
     qsizetype columnCount() const { return qsizetype(columns_.size()); }
@@ -76,6 +78,7 @@ private:
     QComboBox* encoding_ = nullptr;
     QCheckBox* header_ = nullptr;
     QSpinBox* headerRow_ = nullptr;
+    QLabel* sheets_ = nullptr;
     QWidget* columnsHost_ = nullptr;
     QGridLayout* columnsGrid_ = nullptr;
     std::vector<QComboBox*> columns_;

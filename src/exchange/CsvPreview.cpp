@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <memory>
 
-CsvPreview::CsvPreview(QString path, EntryWriter::Format format)
+CsvPreview::CsvPreview(QString path, EntryWriter::Format format, QString sheet)
     : path_(std::move(path)), format_(format),
-      kind_(SheetSource::isSheet(format) ? Kind::Sheet : Kind::Csv)
+      kind_(SheetSource::isSheet(format) ? Kind::Sheet : Kind::Csv), sheet_(std::move(sheet))
 {
     QFile file(path_);
     RegularFile::openForReading(file);
@@ -82,7 +82,7 @@ void CsvPreview::load(qint64 through)
     // A file that is no spreadsheet is refused at once; damage further in is shown.
     std::unique_ptr<RowSource> source;
     if (kind_ == Kind::Sheet)
-        source = SheetSource::open(format_, file, path_);
+        source = SheetSource::open(format_, file, path_, sheet_);
     else
         source = std::make_unique<CsvRowSource>(file, path_, dialect_);
     QStringList cells;
@@ -111,6 +111,10 @@ void CsvPreview::load(qint64 through)
         }
     } catch (const ExchangeError& e) {
         problem_ = e;
+    }
+    if (kind_ == Kind::Sheet) {
+        sheet_ = source->sheetName();
+        otherSheets_ = SheetSource::othersText(*source);
     }
 }
 

@@ -27,7 +27,9 @@ public:
     // it cannot be opened, is no regular file or cannot be read, and ExchangeError when a
     // sheet's file is no spreadsheet of its format; damage in the rows read is no error
     // here but `problem()`. `format` is Csv or a spreadsheet's (Xlsx, Ods).
-    explicit CsvPreview(QString path, EntryWriter::Format format = EntryWriter::Format::Csv);
+    // `sheet` names a workbook's sheet to read; empty: the first.
+    explicit CsvPreview(QString path, EntryWriter::Format format = EntryWriter::Format::Csv,
+                        QString sheet = {});
 
     // Reads the first rows again in another dialect, the heading row told again: the row
     // HeadingRow finds, else the first when the dialect has headings. Throws as the
@@ -38,6 +40,11 @@ public:
     void setHeaderRow(qint64 row);
     // The heading row as it stands: 0 for none.
     qint64 headerRow() const { return headerRow_; }
+    // The sheet read (empty for a CSV file, or the first when none was named) and the
+    // workbook's other sheets as far as the first rows tell them: "2 more sheets not read:
+    // Licences 2025, Notes", or empty.
+    const QString& sheet() const { return sheet_; }
+    const QString& otherSheets() const { return otherSheets_; }
 
     const QString& path() const { return path_; }
     Kind kind() const { return kind_; }
@@ -79,5 +86,7 @@ private:
     QList<qint64> rawNumbers_;
     bool complete_ = false; // raw_ holds every row
     qint64 headerRow_ = 0;
+    QString sheet_;
+    QString otherSheets_;
     std::optional<ExchangeError> problem_;
 };

@@ -44,6 +44,8 @@ struct ImportRequest
     // sheet's row number, from 1 (the first row not blank at or after it); the rows above
     // it are not read. 0: none, every row an entry.
     qint64 headerRow = 1;
+    // The sheet of a workbook to read; empty: the first.
+    QString sheet;
     Garbled garbled = Garbled::Refuse;
     Incomplete incomplete = Incomplete::Refuse;
     // Called, when set, as a table's columns are taken, with its headings and the map

@@ -55,6 +55,8 @@ struct OdsRowSource::State
     QStringList repeated;   // a row to hand out again
     qint64 repeatsLeft = 0; // how often still
     bool inTable = false;
+    QStringList names;
+    QString chosen;
     qsizetype collapsed = -1; // where a run of white space became one space
 
     [[noreturn]] void refuse(const QString& what, qint64 at = 0, int column = 0) const
@@ -68,7 +70,26 @@ struct OdsRowSource::State
         archive.refuse(what, p);
     }
 
-    void open()
+    QString tableName() const
+    {
+        return xml.attributes().value(TableNs, QLatin1StringView("name")).toString();
+    }
+
+    // The names of the sheets after the one read, each passed over unread.
+    void passRest()
+    {
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement &&
+                is(xml, TableNs, QLatin1StringView("table"))) {
+                names << tableName();
+                xml.skipCurrentElement();
+            }
+        }
+        if (xml.hasError())
+            failed();
+    }
+
+    void open(const QString& wanted)
     {
         if (const auto mime = archive.locate(QStringLiteral("mimetype"), 256)) {
             const auto device = archive.open(*mime);
@@ -94,12 +115,22 @@ struct OdsRowSource::State
                           "does"));
             if (token == QXmlStreamReader::StartElement &&
                 is(xml, TableNs, QLatin1StringView("table"))) {
+                const QString name = tableName();
+                names << name;
+                if (!wanted.isEmpty() && name != wanted) {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                chosen = name;
                 inTable = true;
                 return;
             }
         }
         if (xml.hasError())
             failed();
+        if (!wanted.isEmpty() && !names.isEmpty())
+            refuse(tr("the spreadsheet has no sheet \"%1\"; its sheets: %2")
+                       .arg(wanted, names.join(QStringLiteral(", "))));
         refuse(tr("the spreadsheet has no sheet"));
     }
 
@@ -249,7 +280,8 @@ struct OdsRowSource::State
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::EndElement &&
                 is(xml, TableNs, QLatin1StringView("table"))) {
-                inTable = false; // the first sheet only
+                inTable = false; // one sheet only
+                passRest();
                 break;
             }
             if (token != QXmlStreamReader::StartElement)
@@ -288,10 +320,20 @@ struct OdsRowSource::State
     }
 };
 
-OdsRowSource::OdsRowSource(QFile& file, const QString& fileName)
+OdsRowSource::OdsRowSource(QFile& file, const QString& fileName, const QString& sheet)
     : d_(std::make_unique<State>(file, fileName))
 {
-    d_->open();
+    d_->open(sheet);
+}
+
+QStringList OdsRowSource::sheetNames() const
+{
+    return d_->names;
+}
+
+QString OdsRowSource::sheetName() const
+{
+    return d_->chosen;
 }
 
 OdsRowSource::~OdsRowSource() = default;

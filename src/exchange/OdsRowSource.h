@@ -25,7 +25,9 @@ class OdsRowSource : public RowSource
 {
 public:
     // file is open for reading; it must stay open while the source lives.
-    OdsRowSource(QFile& file, const QString& fileName);
+    // `sheet` names the sheet to read; empty: the first. The sheets after it are known
+    // once it is read to its end.
+    OdsRowSource(QFile& file, const QString& fileName, const QString& sheet = {});
     ~OdsRowSource() override;
     OdsRowSource(const OdsRowSource&) = delete;
     OdsRowSource& operator=(const OdsRowSource&) = delete;
@@ -33,6 +35,8 @@ public:
     bool next(QStringList& cells) override;
     qint64 rowNumber() const override;
     qint64 bytesRead() const override;
+    QStringList sheetNames() const override;
+    QString sheetName() const override;
 
     // The text a row's cells give, repeated ones counted each time, in UTF-16 code units.
     static constexpr qint64 MaxRowTextBytes = qint64(32) << 20;

@@ -17,4 +17,9 @@ public:
     virtual qint64 rowNumber() const = 0;
     // Bytes of the file read so far, for progress.
     virtual qint64 bytesRead() const = 0;
+    // A workbook's sheets, in its order, and the one read: none for a CSV file. A source
+    // that meets its sheets as it reads knows those after the one read once it is read
+    // to its end.
+    virtual QStringList sheetNames() const { return {}; }
+    virtual QString sheetName() const { return {}; }
 };

@@ -12,5 +12,9 @@
 // place that tells which reader a sheet takes. Throws as the readers do.
 namespace SheetSource {
 bool isSheet(EntryWriter::Format format);
-std::unique_ptr<RowSource> open(EntryWriter::Format format, QFile& file, const QString& fileName);
+// `sheet` names the sheet to read; empty: the first. A name the workbook lacks is refused.
+std::unique_ptr<RowSource> open(EntryWriter::Format format, QFile& file, const QString& fileName,
+                                const QString& sheet = {});
+// "2 more sheets not read: Licences 2025, Notes", or empty when the source read them all.
+QString othersText(const RowSource& rows);
 } // namespace SheetSource

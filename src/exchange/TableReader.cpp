@@ -24,6 +24,7 @@ ImportRequest ImportRequest::of(const CsvPreview& preview)
     request.format = preview.format();
     request.dialect = preview.dialect();
     request.headerRow = preview.headerRow();
+    request.sheet = preview.sheet();
     if (preview.isOwnExport()) {
         request.columns = Columns::OwnExport;
     } else {
@@ -238,7 +239,8 @@ void readSheetRequest(QFile& in, const QString& fileName, const ImportRequest& r
                       const EntryReader::Sink& sink, const Progress& progress,
                       ImportNotes* notes = nullptr)
 {
-    const std::unique_ptr<RowSource> source = SheetSource::open(request.format, in, fileName);
+    const std::unique_ptr<RowSource> source =
+        SheetSource::open(request.format, in, fileName, request.sheet);
     RowSource& rows = *source;
     QStringList texts;
     QByteArray utf8;
@@ -279,6 +281,10 @@ void readSheetRequest(QFile& in, const QString& fileName, const ImportRequest& r
         return true;
     };
     readTable(fileName, Kind::Sheet, request, true, nextRow, sink, notes);
+    if (notes) {
+        notes->otherSheets = rows.sheetNames();
+        notes->otherSheets.removeOne(rows.sheetName());
+    }
 }
 } // namespace
 

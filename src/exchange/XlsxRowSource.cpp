@@ -99,7 +99,10 @@ struct XlsxRowSource::State
         return QDir::cleanPath(base + target);
     }
 
-    void findSheet()
+    QStringList names;
+    QString chosen;
+
+    void findSheet(const QString& wanted)
     {
         const auto workbook = archive.locate(QStringLiteral("xl/workbook.xml"), MaxOtherPartBytes);
         if (!workbook)
@@ -110,7 +113,12 @@ struct XlsxRowSource::State
             if (r.name() == QLatin1String("workbookPr")) {
                 const auto v = r.attributes().value(QLatin1String("date1904"));
                 date1904 = v == QLatin1String("1") || v == QLatin1String("true");
-            } else if (r.name() == QLatin1String("sheet") && sheetId.isEmpty()) {
+            } else if (r.name() == QLatin1String("sheet")) {
+                const QString name = r.attributes().value(QLatin1String("name")).toString();
+                names << name;
+                if (!sheetId.isEmpty() || !(wanted.isEmpty() || name == wanted))
+                    return;
+                chosen = name;
                 for (const QXmlStreamAttribute& a : r.attributes())
                     if (a.name() == QLatin1String("id") &&
                         (a.namespaceUri() == RelationshipsNs || a.namespaceUri().isEmpty()))
@@ -119,6 +127,10 @@ struct XlsxRowSource::State
                     sheetId = QStringLiteral("?");
             }
         });
+        if (sheetId.isEmpty() && !wanted.isEmpty() && !names.isEmpty())
+            refuse(QCoreApplication::translate("XlsxRowSource",
+                                               "the workbook has no sheet \"%1\"; its sheets: %2")
+                       .arg(wanted, names.join(QStringLiteral(", "))));
         if (sheetId.isEmpty())
             refuse(QCoreApplication::translate("XlsxRowSource", "the workbook has no sheet"));
 
@@ -336,10 +348,10 @@ struct XlsxRowSource::State
     }
 };
 
-XlsxRowSource::XlsxRowSource(QFile& file, const QString& fileName)
+XlsxRowSource::XlsxRowSource(QFile& file, const QString& fileName, const QString& sheet)
     : d_(std::make_unique<State>(file, fileName))
 {
-    d_->findSheet();
+    d_->findSheet(sheet);
     d_->sheet = d_->archive.open(d_->sheetPart);
     d_->xml.setDevice(d_->sheet.get());
 }
@@ -349,6 +361,16 @@ XlsxRowSource::~XlsxRowSource() = default;
 bool XlsxRowSource::next(QStringList& cells)
 {
     return d_->nextRow(cells);
+}
+
+QStringList XlsxRowSource::sheetNames() const
+{
+    return d_->names;
+}
+
+QString XlsxRowSource::sheetName() const
+{
+    return d_->chosen;
 }
 
 qint64 XlsxRowSource::rowNumber() const

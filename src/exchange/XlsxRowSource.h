@@ -20,7 +20,8 @@ class XlsxRowSource : public RowSource
 {
 public:
     // file is open for reading; it must stay open while the source lives.
-    XlsxRowSource(QFile& file, const QString& fileName);
+    // `sheet` names the sheet to read; empty: the first.
+    XlsxRowSource(QFile& file, const QString& fileName, const QString& sheet = {});
     ~XlsxRowSource() override;
     XlsxRowSource(const XlsxRowSource&) = delete;
     XlsxRowSource& operator=(const XlsxRowSource&) = delete;
@@ -28,6 +29,8 @@ public:
     bool next(QStringList& cells) override;
     qint64 rowNumber() const override;
     qint64 bytesRead() const override;
+    QStringList sheetNames() const override;
+    QString sheetName() const override;
 
     static constexpr qint64 MaxRows = 1048576;
     static constexpr int MaxColumns = 16384;

@@ -570,7 +570,9 @@ void TestExchangeWindow::titleRowAboveTheHeadings()
     Shown shown;
     QList<int> rows;   // the heading row shown at first, and after each choice
     QList<bool> takes; // whether Import is open then
+    QString others;
     f.prompts.dialogHandler = columnDialog(shown, [&](ColumnMapDialog& d) {
+        others = d.otherSheetsText();
         rows << d.headerRowBox()->value();
         d.headerRowBox()->setValue(1); // the title as the headings names no program
         rows << int(d.request().headerRow);
@@ -584,6 +586,14 @@ void TestExchangeWindow::titleRowAboveTheHeadings()
     QCOMPARE(shown.dialogs, 1);
     QCOMPARE(shown.columns.value(0), "Product → Program");
     QCOMPARE(rows, (QList<int>{3, 1, 3}));
+    // The workbook's other sheet is named before Import and in the status after it.
+    const QString second = name == "in.xlsx" ? "Second" : name == "in.ods" ? "Notes" : "";
+    QVERIFY2(second.isEmpty()
+                 ? others.isEmpty()
+                 : others.startsWith("1 more sheet") && others.endsWith(" not read: " + second),
+             qPrintable(others));
+    if (!second.isEmpty())
+        QVERIFY2(w.statusText().endsWith(" not read: " + second), qPrintable(w.statusText()));
     QCOMPARE(takes, (QList<bool>{false, true}));
     // The same entries as numira-cli import gives (tst_numiracli): both keys in the serial.
     QCOMPARE(TempDir::read(w.document().WorkPath()),

@@ -455,6 +455,19 @@ void TestNumiraCli::changes_data()
         << list << "in.xlsx" << titled << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 0
         << QByteArray("NRQ^a~1~2~3~4^Tool~License Key: K-1\r\nLicense Key: K-2~~~~Notes: n1\xA8")
         << "1 entry added to {dir}/l.nrq\nHeadings in row 3; the rows above it not read\n";
+    QTest::newRow("import: the other sheets named")
+        << list << "in.xlsx" << titled << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx"} << 0
+        << QByteArray("NRQ^a~1~2~3~4^Tool~License Key: K-1\r\nLicense Key: K-2~~~~Notes: n1\xA8")
+        << "1 more sheet not read: Second\n";
+    QTest::newRow("import: --sheet reads another")
+        << list << "in.xlsx" << titled
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx", "--sheet", "Second", "--no-serial"}
+        << 0 << QByteArray("NRQ^a~1~2~3~4^Wrong sheet~~~~\xA8")
+        << "1 entry added to {dir}/l.nrq\n1 more sheet not read: First\n";
+    QTest::newRow("import refused: --sheet the workbook lacks")
+        << list << "in.xlsx" << titled
+        << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx", "--sheet", "Notes"} << 2
+        << QByteArray() << "the workbook has no sheet \"Notes\"; its sheets: First, Second";
     QTest::newRow("import: --header-row chooses the headings")
         << list << "in.xlsx" << titled
         << QStringList{"import", "{dir}/l.nrq", "{dir}/in.xlsx", "--header-row", "1"} << 2

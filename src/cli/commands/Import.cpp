@@ -71,7 +71,7 @@ qsizetype columnNamed(const CsvPreview& preview, const QString& name, const QStr
 ImportRequest requestOf(Context& c, const QString& source, EntryWriter::Format format,
                         ColumnMap::Leftovers& left)
 {
-    CsvPreview preview(source, format);
+    CsvPreview preview(source, format, c.parser.value(QStringLiteral("sheet")));
     CsvDialect d = preview.dialect();
     if (c.parser.isSet(QStringLiteral("delimiter"))) {
         const auto separator =
@@ -238,6 +238,10 @@ void importOptions(QCommandLineParser& p)
                                 "none. Without it, the first row that looks like headings, "
                                 "a title above them left out."),
                  QStringLiteral("N")});
+    p.addOption({QStringLiteral("sheet"),
+                 QStringLiteral("The sheet of an XLSX or ODS workbook to read, by its name (by "
+                                "default the first)."),
+                 QStringLiteral("NAME")});
     p.addOption({QStringLiteral("skip-incomplete"),
                  QStringLiteral("Skip the rows of a CSV file or sheet that have no program name "
                                 "(without it, they are refused, all of them named).")});
@@ -275,6 +279,10 @@ int import(Context& c)
                                           [&](const char* o) { return c.parser.isSet(o); });
     const bool textOptions =
         c.parser.isSet(QStringLiteral("delimiter")) || c.parser.isSet(QStringLiteral("encoding"));
+    if (c.parser.isSet(QStringLiteral("sheet")) && !sheet) {
+        c.err << QStringLiteral("numira-cli import: --sheet is for XLSX and ODS workbooks\n");
+        return Failed;
+    }
     if ((tableOptions && !csv && !sheet) || (textOptions && sheet)) {
         c.err << QStringLiteral("numira-cli import: --map, --delimiter, --encoding, "
                                 "--no-header, --header-row and --no-serial are for CSV files "
@@ -358,6 +366,10 @@ int import(Context& c)
                      .arg(quotedList(left.extra));
     if (!left.skipped.isEmpty())
         c.out << QStringLiteral("Skipped: %1\n").arg(quotedList(left.skipped));
+    if (!notes.otherSheets.isEmpty())
+        c.out << QStringLiteral("%1 not read: %2\n")
+                     .arg(counted(notes.otherSheets.size(), "more sheet", "more sheets"),
+                          notes.otherSheets.join(QStringLiteral(", ")));
     if (!notes.skipped.empty())
         c.out << QStringLiteral("%1 without a program name skipped: %2\n")
                      .arg(notes.unit == ExchangeError::Place::Unit::Line
