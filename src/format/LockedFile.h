@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // A locked list file: an OpenPGP message (as GnuPG writes and reads it) whose plain text
 // is exactly the list's bytes, so that `gpg -d keys.nrq.gpg > keys.nrq` gives the list
 // anywhere, and a list a user encrypted with `gpg -c` or `gpg -e` opens here. All of the
@@ -124,10 +126,34 @@ QString plainName(const QString& lockedPath);
 // (PR_SET_DUMPABLE), which would hold the plain text.
 Lock open(const QString& path, int into, PassphraseSource& ask);
 
-// Writes a new locked file at path through SafeFile: the old file stays whole until the
-// new one is complete. The plain text is everything readable from `plain` from its start.
-// A passphrase lock asks `ask` for the passphrase (Purpose::Lock); key locks find the keys
-// in the user's keyring. Raises LockError (or FileError for the disk) naming path.
+// Writes a new locked file at path as its plain text is made: GnuPG encrypts what write()
+// is given while the caller makes the next piece (through a pipe, in memory only, read on
+// a thread of this writer's own) into a SafeFile, which commit() puts in the place of
+// path. Until then path is untouched, and a Writer dropped without commit leaves it so.
+// A passphrase lock asks `ask` for the passphrase (Purpose::Lock) here, once and on the
+// caller's thread; key locks find the keys in the user's keyring here. Raises LockError
+// (or FileError for the disk) naming path: here, from write() once GnuPG has stopped
+// early, or from commit().
+class Writer
+{
+public:
+    Writer(const QString& path, const Lock& lock, PassphraseSource& ask,
+           QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions());
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void write(QByteArrayView plain);
+    void commit();
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+    [[noreturn]] void failed();
+};
+
+// The same in one go: the plain text is everything readable from the descriptor `plain`
+// from its start, or the bytes given.
 void write(const QString& path, int plain, const Lock& lock, PassphraseSource& ask,
            QFileDevice::Permissions newFileLimit = SafeFile::anyPermissions());
 void write(const QString& path, QByteArrayView plain, const Lock& lock, PassphraseSource& ask,

@@ -5,7 +5,6 @@
 #include "format/ListFormat.h"
 #include "format/ListPieces.h"
 #include "format/LockedFile.h"
-#include "format/MemoryFile.h"
 #include "format/SafeFile.h"
 #include "storage/RowBatch.h"
 #include "storage/SealedJournal.h"
@@ -146,27 +145,28 @@ void ListSaver::write(const QString& path, const Progress& progress,
     const std::size_t n = doc_.entryList().rows().size();
 
     // Until commit the target is untouched; an unfinished file is dropped on the way out.
-    // A new file is no more open than the list it was opened from. A locked list is made
-    // in memory and written locked as a whole (LockedFile, through the same safe writer).
+    // A new file is no more open than the list it was opened from. A locked list goes to
+    // GnuPG as it is made, which encrypts the rows while the next are copied (LockedFile,
+    // through the same safe writer), and the whole plain text is never copied at once.
     const ListDocument::Locking& locking = doc_.locking();
     std::optional<SafeFile> safe;
-    std::unique_ptr<MemoryFile> plain;
+    std::optional<LockedFile::Writer> locked;
     if (locking.isLocked())
-        plain = std::make_unique<MemoryFile>(path);
+        locked.emplace(path, locking.lock, *locking.passphrases, doc_.newFilePermissionLimit());
     else
         safe.emplace(path, doc_.newFilePermissionLimit(), SafeFile::Kind::List);
     struct Out
     {
         std::optional<SafeFile>& safe;
-        MemoryFile* plain;
+        std::optional<LockedFile::Writer>& locked;
         void write(QByteArrayView bytes)
         {
-            if (plain)
-                plain->append(bytes);
+            if (locked)
+                locked->write(bytes);
             else
                 safe->write(bytes);
         }
-    } file{safe, plain.get()};
+    } file{safe, locked};
 
     // Room for a piece from the start: growing a buffer of megabytes copies it each time.
     const qsizetype pieceBytes =
@@ -216,10 +216,9 @@ void ListSaver::write(const QString& path, const Progress& progress,
         progress.tell(qint64(copiedUpTo), qint64(n));
 
     beforeReplacing();
-    if (plain) {
+    if (locked) {
         SealedJournal::beforeReplacing(doc_, path);
-        LockedFile::write(path, plain->fd(), locking.lock, *locking.passphrases,
-                          doc_.newFilePermissionLimit());
+        locked->commit();
     } else {
         try {
             safe->commit();
