@@ -51,6 +51,10 @@
         <translation>unlesbar</translation>
     </message>
     <message>
+        <source>locked</source>
+        <translation>gesperrt</translation>
+    </message>
+    <message>
         <source>&amp;Restore</source>
         <translation>&amp;Wiederherstellen</translation>
     </message>
@@ -723,6 +727,10 @@ Datei: %2</translation>
     <message>
         <source>Not a list: the file does not begin with &quot;NRQ&quot;</source>
         <translation>Keine Liste: die Datei beginnt nicht mit &quot;NRQ&quot;</translation>
+    </message>
+    <message>
+        <source>Not a locked list: the file is no OpenPGP message, and the list is locked</source>
+        <translation>Keine gesperrte Liste: die Datei ist keine OpenPGP-Nachricht, die Liste aber gesperrt</translation>
     </message>
     <message>
         <source>Cannot read the file (%1)</source>

@@ -34,8 +34,11 @@ BackupDialog::BackupDialog(const QString& listPath, std::vector<ListBackups::Bac
         item->setText(0, locale.toString(backup.date, QLocale::ShortFormat));
         item->setText(1, locale.formattedDataSize(backup.size));
         // Labelled, so that a screen reader reading the row says what the number counts.
-        item->setText(2, backup.entries < 0 ? tr("unreadable")
-                                            : tr("%n entries", nullptr, int(backup.entries)));
+        // A locked list's versions are copies of its locked file: what they hold is not read.
+        if (backup.entries >= 0)
+            item->setText(2, tr("%n entries", nullptr, int(backup.entries)));
+        else
+            item->setText(2, backup.locked ? tr("locked") : tr("unreadable"));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }

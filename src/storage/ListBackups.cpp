@@ -2,6 +2,8 @@
 
 #include "format/ListFormat.h"
 #include "format/ListScanner.h"
+#include "format/LockedFile.h"
+#include "format/MemoryFile.h"
 #include "format/RegularFile.h"
 #include "format/SafeFile.h"
 
@@ -70,15 +72,14 @@ std::vector<Named> named(const QString& listPath, const BackupSettings& settings
     return found;
 }
 
-qint64 countEntries(const QString& path)
+// The names in a list read from file's position on.
+qint64 countEntries(QFile& file)
 {
     struct Names : ListScanEvents
     {
         qint64 count = 0;
         void name(QByteArrayView, qint64) { ++count; }
     } names;
-    QFile file(path);
-    RegularFile::openForReading(file);
     ListScanner scanner(names);
     QByteArray block(CountBlockBytes, Qt::Uninitialized);
     while (!scanner.ended()) {
@@ -89,6 +90,36 @@ qint64 countEntries(const QString& path)
     }
     scanner.finish();
     return names.count;
+}
+
+qint64 countEntries(const QString& path)
+{
+    QFile file(path);
+    RegularFile::openForReading(file);
+    return countEntries(file);
+}
+
+// A locked version's entries, its plain text decrypted into memory only; -1 when it does
+// not open with `unlock`.
+qint64 countLockedEntries(const QString& path, PassphraseSource& unlock)
+{
+    try {
+        MemoryFile plain(path);
+        LockedFile::open(path, plain.fd(), unlock);
+        QFile file;
+        if (!file.open(plain.fd(), QIODevice::ReadOnly))
+            return -1;
+        return countEntries(file);
+    } catch (const FileError&) {
+        return -1;
+    }
+}
+
+// The first bytes of the file, which say whether it is locked; none when unreadable.
+QByteArray headOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(8192) : QByteArray();
 }
 
 // The folder, made owner-only when it is made here.
@@ -326,7 +357,8 @@ void takeLeftovers(const QString& listPath, const BackupSettings& settings)
     }
 }
 
-std::vector<Backup> list(const QString& listPath, const BackupSettings& settings)
+std::vector<Backup> list(const QString& listPath, const BackupSettings& settings,
+                         PassphraseSource* unlock)
 {
     std::vector<Backup> backups;
     for (const Named& n : named(listPath, settings)) {
@@ -334,10 +366,15 @@ std::vector<Backup> list(const QString& listPath, const BackupSettings& settings
         backup.path = n.path;
         backup.date = n.date;
         backup.size = QFileInfo(n.path).size();
-        try {
-            backup.entries = countEntries(n.path);
-        } catch (const FileError&) {
-            backup.entries = -1; // unreadable: listed, so that the user sees it
+        backup.locked = LockedFile::looksLocked(headOf(n.path));
+        if (backup.locked) {
+            backup.entries = unlock ? countLockedEntries(n.path, *unlock) : -1;
+        } else {
+            try {
+                backup.entries = countEntries(n.path);
+            } catch (const FileError&) {
+                backup.entries = -1; // unreadable: listed, so that the user sees it
+            }
         }
         backups.push_back(backup);
     }
@@ -356,7 +393,15 @@ void putBack(const QString& listPath, const QString& backupPath, const BackupSet
 {
     QFile source(backupPath);
     RegularFile::openForReading(source);
-    if (source.read(ListFormat::Identifier.size()) != ListFormat::Identifier)
+    // A version goes back only where its kind belongs: a locked one over the locked list
+    // it is a copy of (as it is, still locked), never plain text under a locked name.
+    const bool locked = LockedFile::hasLockedName(listPath);
+    const QByteArray head = source.read(8192);
+    if (locked && !LockedFile::looksLocked(head))
+        throw FileError(backupPath, QCoreApplication::translate(
+                                        "ListBackups", "Not a locked list: the file is no "
+                                                       "OpenPGP message, and the list is locked"));
+    if (!locked && !head.startsWith(ListFormat::Identifier))
         throw FileError(backupPath,
                         QCoreApplication::translate(
                             "ListBackups", "Not a list: the file does not begin with \"NRQ\""));

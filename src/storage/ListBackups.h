@@ -2,6 +2,8 @@
 
 #include "format/FileError.h"
 
+class PassphraseSource;
+
 #include <QDateTime>
 #include <QString>
 
@@ -40,7 +42,10 @@ struct Backup
     QString path;
     QDateTime date; // when it was made
     qint64 size = 0;
-    qint64 entries = 0; // names in it, read as a list is read
+    qint64 entries = 0; // names in it, read as a list is read; -1 when not read
+    // A locked list's version is a copy of its locked file (an OpenPGP message): its
+    // entries are counted only when its passphrase or key opens it.
+    bool locked = false;
 };
 
 QString folderFor(const QString& listPath, const BackupSettings& settings);
@@ -63,17 +68,20 @@ void seal(const QString& backupPath);
 // moved or removed stays for the next time (the next save removes it).
 void takeLeftovers(const QString& listPath, const BackupSettings& settings);
 
-// The backups of the list at listPath, newest first.
-std::vector<Backup> list(const QString& listPath, const BackupSettings& settings);
+// The backups of the list at listPath, newest first. A locked version is opened with
+// `unlock` to count its entries; without one, or when it does not open it, its count is -1.
+std::vector<Backup> list(const QString& listPath, const BackupSettings& settings,
+                         PassphraseSource* unlock = nullptr);
 
 // A backup given by its path, or by its file name in the list's backup folder; empty
 // when it is neither.
 QString find(const QString& listPath, const QString& nameOrPath, const BackupSettings& settings);
 
 // Replaces the list file with the backup's bytes, keeping the list as it was as a backup
-// first. The list keeps its permissions (a new one is its owner's only). Throws
-// BackupError when the backup of the list cannot be written, FileError when the backup
-// is no list or the list cannot be written; the list is then as it was.
+// first. The list keeps its permissions (a new one is its owner's only). A locked list
+// (named so) takes a locked version as it is, and only that; a plain one only a plain one.
+// Throws BackupError when the backup of the list cannot be written, FileError when the
+// backup is no list of that kind or the list cannot be written; the list is then as it was.
 void putBack(const QString& listPath, const QString& backupPath, const BackupSettings& settings);
 
 } // namespace ListBackups

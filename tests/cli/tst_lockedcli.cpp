@@ -66,6 +66,7 @@ private slots:
     void changesStayLocked();
     void exportWarnsOrLocks();
     void lockedToAKey();
+    void versionsOfALockedList();
     void refusals_data();
     void refusals();
 
@@ -216,6 +217,60 @@ void TestLockedCli::exportWarnsOrLocks()
         else
             QVERIFY(opened.startsWith("PK")); // a workbook
     }
+}
+
+void TestLockedCli::versionsOfALockedList()
+{
+    TempDir dir;
+    QueuedPassphrases ask;
+    ask.answers << "pw";
+    const QString path = dir.file("keys.nrq.gpg");
+    LockedFile::write(path, Sample, Lock{true, {}}, ask);
+    const QByteArray first = TempDir::read(path);
+    // Each change keeps the locked file it replaces as a version, a copy as it was.
+    const QStringList versions{"--backup-folder", "{dir}/versions"};
+    QCOMPARE(cli(dir,
+                 QStringList{"add", path, "--program", "New", "--serial", "N-1", "--passphrase-fd",
+                             "{fd}"} +
+                     versions,
+                 "pw")
+                 .status,
+             0);
+    const auto line = [&](const QByteArray& out, const QString& entries) {
+        return QRegularExpression(
+                   QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  %1 bytes  %2  "
+                                  "(.*keys\\.nrq\\.[-0-9T]+\\.gpg)\n$")
+                       .arg(first.size())
+                       .arg(entries))
+            .match(QString::fromUtf8(out));
+    };
+
+    // Without the passphrase: its date, its size and that it is locked, and how to count.
+    Outcome o = cli(dir, QStringList{"backups", path} + versions);
+    QCOMPARE(o.status, 0);
+    auto match = line(o.out, "locked");
+    QVERIFY2(match.hasMatch(), o.out.constData());
+    QCOMPARE(TempDir::read(match.captured(1)), first);
+    QVERIFY2(o.err.contains("--passphrase-fd"), o.err.constData());
+    // With it, the entries as for a plain list's versions; a wrong one counts nothing.
+    o = cli(dir, QStringList{"backups", path, "--passphrase-fd", "{fd}"} + versions, "pw");
+    QCOMPARE(o.status, 0);
+    QVERIFY2(line(o.out, "4 entries").hasMatch(), o.out.constData()); // the four of Sample
+    QCOMPARE(o.err, QByteArray());
+    o = cli(dir, QStringList{"backups", path, "--passphrase-fd", "{fd}"} + versions, "wrong");
+    QVERIFY2(line(o.out, "locked").hasMatch(), o.out.constData());
+    QVERIFY2(o.err.contains("does not open"), o.err.constData());
+
+    // The locked version goes back as it is, still locked; plain text never goes under a
+    // locked name.
+    o = cli(dir, QStringList{"restore", path, match.captured(1)} + versions);
+    QCOMPARE(o.status, 0);
+    QCOMPARE(TempDir::read(path), first);
+    const QString plain = dir.write("plain.nrq", Sample);
+    o = cli(dir, QStringList{"restore", path, plain} + versions);
+    QCOMPARE(o.status, 2);
+    QVERIFY2(o.err.contains("Not a locked list"), o.err.constData());
+    QCOMPARE(TempDir::read(path), first);
 }
 
 void TestLockedCli::lockedToAKey()
