@@ -13,6 +13,8 @@ for size in 16 24 32 48 64 128 256; do
   dir="desktop/icons/hicolor/${size}x${size}"
   mkdir -p "$dir/apps" "$dir/mimetypes"
   rsvg-convert -w "$size" -h "$size" src/app/icons/numira.svg -o "$dir/apps/$app_id.png"
-  rsvg-convert -w "$size" -h "$size" desktop/icons/hicolor/scalable/mimetypes/application-x-numira-list.svg \
-    -o "$dir/mimetypes/application-x-numira-list.png"
+  for type in application-x-numira-list application-x-numira-locked-list; do
+    rsvg-convert -w "$size" -h "$size" "desktop/icons/hicolor/scalable/mimetypes/$type.svg" \
+      -o "$dir/mimetypes/$type.png"
+  done
 done

@@ -66,4 +66,11 @@ QByteArray svg()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray lockedListSvg()
+{
+    initIconResources();
+    QFile file(QStringLiteral(":/icons/locked-list.svg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace AppIcon

@@ -9,4 +9,6 @@ namespace AppIcon {
 QIcon icon();
 QByteArray png(int size);
 QByteArray svg();
+// The locked list file's icon for the desktop (SVG): a list card with a lock.
+QByteArray lockedListSvg();
 } // namespace AppIcon

@@ -536,7 +536,8 @@ void TForm1::LoadSettings()
         if (stored.panelWidth > 0)
             setPanelWidth(stored.panelWidth);
         if (stored.reggedFileTypes == 0 && DesktopApp::needsPerUserRegistration()) {
-            FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg(), env_.programFile);
+            FreedesktopRegistry registry(AppIcon::png(48), AppIcon::svg(), env_.programFile,
+                                         AppIcon::lockedListSvg());
             RegisterFileType(registry, env_.programPath, [&] {
                 SettingsFile(controller_->settingsPath()).setReggedFileTypes(1);
             });

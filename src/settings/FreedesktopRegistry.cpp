@@ -67,8 +67,8 @@ void runCacheTool(const QString& tool, const QString& folder)
 } // namespace
 
 FreedesktopRegistry::FreedesktopRegistry(QByteArray iconPng, QByteArray iconSvg,
-                                         QByteArray programFile)
-    : iconPng_(std::move(iconPng)), iconSvg_(std::move(iconSvg)),
+                                         QByteArray programFile, QByteArray lockedSvg)
+    : iconPng_(std::move(iconPng)), iconSvg_(std::move(iconSvg)), lockedSvg_(std::move(lockedSvg)),
       programFile_(std::move(programFile)),
       dataHome_(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)),
       configHome_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
@@ -200,8 +200,12 @@ void FreedesktopRegistry::prepareIcons()
     if (!iconPng_.isEmpty()) {
         prepare(dataPath("icons/hicolor/48x48/apps/" + IconName + ".png"), iconPng_);
         prepare(dataPath("icons/hicolor/48x48/mimetypes/" + mimeIcon + ".png"), iconPng_);
-        prepare(dataPath("icons/hicolor/48x48/mimetypes/" + lockedIcon + ".png"), iconPng_);
+        // A sized icon would be taken before the scalable one of the same name.
+        if (lockedSvg_.isEmpty())
+            prepare(dataPath("icons/hicolor/48x48/mimetypes/" + lockedIcon + ".png"), iconPng_);
     }
+    if (!lockedSvg_.isEmpty())
+        prepare(dataPath("icons/hicolor/scalable/mimetypes/" + lockedIcon + ".svg"), lockedSvg_);
     if (!iconSvg_.isEmpty())
         prepare(dataPath("icons/hicolor/scalable/apps/" + IconName + ".svg"), iconSvg_);
 }

@@ -32,8 +32,9 @@ public:
     // The icons' bytes, PNG at 48x48 and SVG; either may be empty. programFile: the
     // program's path as the file system's bytes, the launcher's target, for a path that
     // a QString cannot hold exactly; empty: the path of the command key's value.
+    // lockedSvg: the locked list's own icon (SVG); empty, it gets the program's PNG.
     explicit FreedesktopRegistry(QByteArray iconPng = {}, QByteArray iconSvg = {},
-                                 QByteArray programFile = {});
+                                 QByteArray programFile = {}, QByteArray lockedSvg = {});
 
     void chooseRoot(Root root) override;
     void openKey(const QString& path) override;
@@ -75,6 +76,7 @@ private:
 
     QByteArray iconPng_;
     QByteArray iconSvg_;
+    QByteArray lockedSvg_;
     QByteArray programFile_;
     QList<Pending> pending_;
     QString dataHome_;

@@ -40,7 +40,8 @@ for file in bin/numira "${desktop#"$prefix"/}" "${metainfo#"$prefix"/}" \
   share/doc/numira/ReadMe.txt share/doc/numira/examples/sample.nrq \
   share/doc/numira/copyright share/doc/numira/changelog.gz \
   share/icons/hicolor/scalable/apps/$app_id.svg \
-  share/icons/hicolor/scalable/mimetypes/application-x-numira-list.svg; do
+  share/icons/hicolor/scalable/mimetypes/application-x-numira-list.svg \
+  share/icons/hicolor/scalable/mimetypes/application-x-numira-locked-list.svg; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/bin/numira" ] || fail "the program is not executable"
@@ -48,7 +49,8 @@ done
 # Each PNG is as large as its folder says; its width and height are in the header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'; }
 for size in 16 24 32 48 64 128 256; do
-  for icon in apps/$app_id mimetypes/application-x-numira-list; do
+  for icon in apps/$app_id mimetypes/application-x-numira-list \
+    mimetypes/application-x-numira-locked-list; do
     png=$share/icons/hicolor/${size}x$size/$icon.png
     if [ ! -f "$png" ]; then
       fail "no ${size}x$size icon $icon.png"

@@ -58,10 +58,12 @@ expected=(
   usr/share/doc/numira/examples/sample.nrq
   usr/share/icons/hicolor/scalable/apps/$app_id.svg
   usr/share/icons/hicolor/scalable/mimetypes/application-x-numira-list.svg
+  usr/share/icons/hicolor/scalable/mimetypes/application-x-numira-locked-list.svg
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=(usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
-             usr/share/icons/hicolor/${size}x$size/mimetypes/application-x-numira-list.png)
+             usr/share/icons/hicolor/${size}x$size/mimetypes/application-x-numira-list.png
+             usr/share/icons/hicolor/${size}x$size/mimetypes/application-x-numira-locked-list.png)
 done
 for file in "${expected[@]}"; do
   grep -qxF "$file" "$scratch/files" || fail "not in the package: $file"

@@ -46,6 +46,7 @@ private:
 
 static const QByteArray IconPng = "\x89PNG\r\n\x1A\nicon";
 static const QByteArray IconSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+static const QByteArray LockedSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>";
 
 void TestFreedesktopRegistry::init()
 {
@@ -61,7 +62,7 @@ void TestFreedesktopRegistry::cleanup()
 
 bool TestFreedesktopRegistry::registerAs(const QString& program, const QByteArray& programFile)
 {
-    FreedesktopRegistry registry(IconPng, IconSvg, programFile);
+    FreedesktopRegistry registry(IconPng, IconSvg, programFile, LockedSvg);
     bool registered = false;
     RegisterFileType(registry, program, [&registered] { registered = true; });
     return registered;
@@ -123,6 +124,12 @@ void TestFreedesktopRegistry::registersTheTypeForTheDesktop()
              IconPng);
     QCOMPARE(TempDir::read(data("icons/hicolor/scalable/apps/example.quarvel.Numira.svg")),
              IconSvg);
+    // The locked list has its own drawing, and no sized icon that would be taken first.
+    QCOMPARE(TempDir::read(
+                 data("icons/hicolor/scalable/mimetypes/application-x-numira-locked-list.svg")),
+             LockedSvg);
+    QVERIFY(
+        !QFile::exists(data("icons/hicolor/48x48/mimetypes/application-x-numira-locked-list.png")));
     QCOMPARE(TempDir::read(config("mimeapps.list")),
              "[Default Applications]\napplication/x-numira-list=example.quarvel.Numira.desktop;\n"
              "application/x-numira-locked-list=example.quarvel.Numira.desktop;\n");
