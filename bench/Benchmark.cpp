@@ -5,6 +5,7 @@
 #include "ListGenerator.h"
 
 #include "app/AppEnvironment.h"
+#include "app/ListLock.h"
 #include "app/TForm1.h"
 #include "entries/EntryColumns.h"
 #include "entries/EntrySearch.h"
@@ -546,9 +547,23 @@ bool Benchmark::runLocked(TForm1& form, const QString& programDir, const QString
         if (saveLocked >= 0 && gpgSymmetric >= 0 && saveMs_ >= 0)
             figure("save_locked_ratio", saveLocked / (saveMs_ + gpgSymmetric), 2);
 
-        // Unlocking: the open of a list just locked (File > Lock with a passphrase).
+        // Unlocking: the open locked list let go of (File > Lock now), then opened again
+        // with its passphrase typed into the lock view, up to its rows shown.
         const double unlock = measure("unlock", [&] {
-            return lockCopy(form, plain, copy) ? timeOpenLocked(form, locked) : -1;
+            if (timeOpenLocked(form, locked) < 0)
+                return -1.0;
+            ListLock& listLock = form.listLock();
+            listLock.lock();
+            settle();
+            if (!listLock.isLocked())
+                return -1.0;
+            QElapsedTimer clock;
+            clock.start();
+            if (listLock.unlock(SecretText(prompts_.passphrase)) != ListLock::Outcome::Unlocked)
+                return -1.0;
+            settle();
+            const double ms = elapsedMs(clock);
+            return form.document().entryList().rowCount() == entries_ ? ms : -1.0;
         });
         ok = figure("unlock_ms", unlock, 1) && ok;
         if (unlock >= 0 && openLocked >= 0)
