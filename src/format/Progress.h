@@ -12,7 +12,8 @@
 // progress bar to move smoothly and seldom enough that the reports, which may repaint the
 // window and handle its events, cost nothing beside the work. The receiver may answer false
 // to ask the job to stop (a job that can stop says so); one that answers nothing never stops
-// it. An empty Progress has no receiver: its steps cost a test and tell nobody.
+// it. An empty Progress has no receiver: its steps cost a test and tell nobody. One job on
+// one thread reports through a Progress; a job on another thread is given one of its own.
 class Progress
 {
     // An empty std::function or a null pointer is no receiver.
