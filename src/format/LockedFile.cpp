@@ -1,5 +1,8 @@
 #include "format/LockedFile.h"
 
+#include "format/GpgmeSession.h"
+#include "format/MemoryFile.h"
+#include "format/OpenPgpStart.h"
 #include "format/RegularFile.h"
 #include "format/SafeFile.h"
 #include "format/WriteAll.h"
@@ -38,175 +41,10 @@
 #include <unistd.h>
 
 namespace {
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("LockedFile", text);
-}
-
-const char* reasonText(LockError::Reason why)
-{
-    switch (why) {
-    case LockError::Reason::NotLocked:
-        return QT_TRANSLATE_NOOP("LockedFile", "The file is no OpenPGP message");
-    case LockError::Reason::Damaged:
-        return QT_TRANSLATE_NOOP("LockedFile",
-                                 "The locked file is damaged or cut short: its integrity check "
-                                 "fails, so nothing of it is used");
-    case LockError::Reason::WrongPassphrase:
-        return QT_TRANSLATE_NOOP("LockedFile", "The passphrase is wrong");
-    case LockError::Reason::NoSecretKey:
-        return QT_TRANSLATE_NOOP("LockedFile",
-                                 "The file is locked to a key whose secret key is not here");
-    case LockError::Reason::NoKey:
-        return QT_TRANSLATE_NOOP("LockedFile", "No key to lock the file with");
-    case LockError::Reason::NoGnuPG:
-        return QT_TRANSLATE_NOOP("LockedFile",
-                                 "GnuPG is not installed (the Debian package gnupg), so locked "
-                                 "files cannot be opened or written");
-    case LockError::Reason::NoAgent:
-        return QT_TRANSLATE_NOOP("LockedFile", "GnuPG's agent does not start");
-    case LockError::Reason::Cancelled:
-        return QT_TRANSLATE_NOOP("LockedFile", "No passphrase was given");
-    case LockError::Reason::Failed:
-        return QT_TRANSLATE_NOOP("LockedFile", "GnuPG could not do it");
-    }
-    return "";
-}
-
-QString describe(LockError::Reason why, const QString& detail)
-{
-    const QString text = tr(reasonText(why));
-    return detail.isEmpty() ? text : tr("%1 (%2)").arg(text, detail);
-}
-
-// What the first packets of a message say about how it is locked. Only the packets'
-// framing is read (RFC 4880, section 4.2): the session-key packets come first.
-struct MessageStart
-{
-    bool isMessage = false; // a packet GnuPG would decrypt starts it
-    bool passphrase = false;
-    bool keys = false;
-};
-
-std::optional<QByteArray> dearmored(QByteArrayView head)
-{
-    static constexpr QByteArrayView Begin = "-----BEGIN PGP MESSAGE-----";
-    qsizetype at = 0;
-    while (at < head.size() &&
-           (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n'))
-        ++at;
-    if (!head.sliced(at).startsWith(Begin))
-        return std::nullopt;
-    // The armor's header lines end at the first empty line; the base64 body follows.
-    const qsizetype body = head.indexOf(QByteArrayView("\n\n"), at) >= 0
-                               ? head.indexOf(QByteArrayView("\n\n"), at) + 2
-                               : head.indexOf(QByteArrayView("\r\n\r\n"), at) + 4;
-    if (body < 4)
-        return QByteArray();
-    QByteArray base64;
-    for (qsizetype i = body; i < head.size() && head[i] != '-' && head[i] != '='; ++i)
-        if (head[i] != '\r' && head[i] != '\n')
-            base64 += head[i];
-    base64.truncate(base64.size() / 4 * 4);
-    return QByteArray::fromBase64(base64);
-}
-
-MessageStart readStart(QByteArrayView head)
-{
-    const std::optional<QByteArray> armored = dearmored(head);
-    const QByteArrayView bytes = armored ? QByteArrayView(*armored) : head;
-    MessageStart start;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const auto b = uchar(bytes[at]);
-        if (!(b & 0x80))
-            break;
-        int tag;
-        qint64 length = -1;
-        qsizetype header;
-        auto byteAt = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0; };
-        if (b & 0x40) { // the new format
-            tag = b & 0x3f;
-            const uchar l0 = byteAt(at + 1);
-            if (l0 < 192) {
-                length = l0;
-                header = 2;
-            } else if (l0 < 224) {
-                length = ((l0 - 192) << 8) + byteAt(at + 2) + 192;
-                header = 3;
-            } else if (l0 == 255) {
-                length = (qint64(byteAt(at + 2)) << 24) | (byteAt(at + 3) << 16) |
-                         (byteAt(at + 4) << 8) | byteAt(at + 5);
-                header = 6;
-            } else {
-                header = 2; // a partial length: only data packets have one
-            }
-        } else {
-            tag = (b >> 2) & 0x0f;
-            switch (b & 3) {
-            case 0:
-                length = byteAt(at + 1);
-                header = 2;
-                break;
-            case 1:
-                length = (byteAt(at + 1) << 8) | byteAt(at + 2);
-                header = 3;
-                break;
-            case 2:
-                length = (qint64(byteAt(at + 1)) << 24) | (byteAt(at + 2) << 16) |
-                         (byteAt(at + 3) << 8) | byteAt(at + 4);
-                header = 5;
-                break;
-            default:
-                header = 1; // indeterminate: the rest of the file
-                break;
-            }
-        }
-        if (tag == 1) // public-key encrypted session key
-            start.keys = true;
-        else if (tag == 3) // symmetric-key encrypted session key
-            start.passphrase = true;
-        else if (tag != 10) { // not a marker either: the encrypted data begins
-            start.isMessage =
-                (start.keys || start.passphrase) && (tag == 9 || tag == 18 || tag == 20);
-            return start;
-        }
-        if (length < 0)
-            break;
-        at += header + length;
-    }
-    // Session-key packets up to the end of what was read: the data comes after.
-    start.isMessage = start.keys || start.passphrase;
-    return start;
-}
-
-// GPGME is set up once per process; its engine is looked for then.
-// Whether GnuPG is missing.
-bool setUp()
-{
-    static std::once_flag once;
-    static bool missing = false;
-    std::call_once(once, [] {
-        GpgME::initializeLibrary();
-        missing = GpgME::checkEngine(GpgME::OpenPGP).code() != 0;
-    });
-    return missing;
-}
-
-std::unique_ptr<GpgME::Context> contextFor(const QString& file)
-{
-    if (setUp())
-        throw LockError(file, LockError::Reason::NoGnuPG);
-    std::unique_ptr<GpgME::Context> context = GpgME::Context::create(GpgME::OpenPGP);
-    if (!context)
-        throw LockError(file, LockError::Reason::NoGnuPG);
-    context->setArmor(false);
-    context->setOffline(true);
-    // A passphrase left in the agent's cache would open the list without asking: the lock
-    // means the passphrase each time the list opens.
-    context->setFlag("no-symkey-cache", "1");
-    return context;
-}
+using GpgmeSession::contextFor;
+using GpgmeSession::setUp;
+using OpenPgpStart::MessageStart;
+using OpenPgpStart::readStart;
 
 // Hands our passphrase to GnuPG's loopback pinentry. GPGME wipes and frees the copy it
 // gets; ours goes with the SecretText.
@@ -386,11 +224,6 @@ std::vector<GpgME::Key> keysFor(GpgME::Context& context, const QString& file,
     return keys;
 }
 } // namespace
-
-LockError::LockError(QString file, Reason why, const QString& detail)
-    : FileError(std::move(file), describe(why, detail)), why_(why)
-{
-}
 
 bool LockedFile::hasLockedName(const QString& path)
 {

@@ -15,7 +15,9 @@ target_sources(numira_format PRIVATE
   format/TypedEntry.h format/TypedEntry.cpp
   format/SecretText.h format/SecretText.cpp
   format/MemoryFile.h format/MemoryFile.cpp
-  format/LockedFile.h format/LockedFile.cpp
+  format/LockedFile.h format/LockedFile.cpp format/LockError.cpp
+  format/GpgmeSession.h format/GpgmeSession.cpp
+  format/OpenPgpStart.h format/OpenPgpStart.cpp
   format/SealingKey.h format/SealingKey.cpp
 )
 # An installed program is told by its documentation folder, at this path from its own.
