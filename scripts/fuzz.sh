@@ -35,6 +35,11 @@ cmake --build "$build" --target "fuzz_$target"
 work="$build/corpus/$target"
 mkdir -p "$work"
 cd "$build"
-# The checks work in a scratch folder of their own; libFuzzer's own leak check stays on.
+# The checks work in a scratch folder of their own, in memory where the system has a place
+# for it: their syncs then cost nothing, and a run makes several times the inputs.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+# libFuzzer's own leak check stays on.
 exec "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
   -max_len=65536 "$@" "$work" "$here/tests/fuzz/corpus/$target"

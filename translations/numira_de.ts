@@ -1240,6 +1240,21 @@ Die übrigen Zeilen von %2 importieren?</translation>
     </message>
 </context>
 <context>
+    <name>LeftoverSave</name>
+    <message>
+        <source>A save of %1 from %2 was cut off before it replaced the list. The file it wrote is complete: use it as the list (the list as it is now is kept as a version), or remove it?</source>
+        <translation>Ein Speichern von %1 vom %2 wurde abgebrochen, bevor es die Liste ersetzte. Die geschriebene Datei ist vollständig: Soll sie die Liste werden (die Liste, wie sie jetzt ist, bleibt als Version erhalten), oder soll sie entfernt werden?</translation>
+    </message>
+    <message>
+        <source>Use it</source>
+        <translation>Verwenden</translation>
+    </message>
+    <message>
+        <source>Remove it</source>
+        <translation>Entfernen</translation>
+    </message>
+</context>
+<context>
     <name>ListVersions</name>
     <message>
         <source>Restore a &amp;backup…</source>

@@ -1,7 +1,7 @@
 #include "app/ListController.h"
 
 #include "app/FileFilters.h"
-
+#include "app/LeftoverSave.h"
 #include "entries/NameOrder.h"
 #include "exchange/DocumentExchange.h"
 #include "exchange/ExchangeFormat.h"
@@ -155,6 +155,8 @@ bool ListController::openList(const QString& path)
     if (isBusy() || !askToApply() ||
         askToSaveChanges(Leaving::ForAnotherList) == SaveAnswer::Cancelled)
         return false;
+    if (!isLocked(path))
+        run([&] { LeftoverSave::offer(path, document_->backupSettings(), prompts_); }, tr("Error"));
     bool opened = false;
     bool identifierOk = false;
     {

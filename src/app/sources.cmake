@@ -27,6 +27,7 @@ target_sources(numira_app PRIVATE
   app/IdleLock.h app/IdleLock.cpp
   app/ScreenLockSignals.h app/ScreenLockSignals.cpp
   app/ListLock.h app/ListLock.cpp
+  app/LeftoverSave.h app/LeftoverSave.cpp
   app/TForm1.h app/TForm1.cpp app/TForm1Wiring.cpp app/TForm1Versions.cpp app/TForm1Lock.cpp
   app/icons/icons.qrc
 )

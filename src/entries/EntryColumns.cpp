@@ -44,7 +44,7 @@ public:
 
 private:
     static constexpr std::size_t BlockBytes = std::size_t(2) << 20;
-    std::vector<LargeBlocks::Vector<char>> blocks_;
+    std::vector<LargeBlocks::Bytes> blocks_;
     std::size_t used_ = 0;
 };
 

@@ -73,7 +73,7 @@ private:
 
     std::vector<LargeBlocks::Vector<Entry>> blocks_;
     std::size_t count_ = 0;
-    std::vector<LargeBlocks::Vector<char>> nameBlocks_;
+    std::vector<LargeBlocks::Bytes> nameBlocks_;
     char* nameFree_ = nullptr; // room left in the last name block
     char* nameEnd_ = nullptr;
     std::uint64_t renames_ = 0;

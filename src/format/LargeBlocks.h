@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // Memory for the large tables that a list of a million entries needs: names, sort keys,
@@ -29,4 +30,34 @@ template <typename T> struct Allocator
 };
 
 template <typename T> using Vector = std::vector<T, Allocator<T>>;
+
+// A block of bytes as the system hands it over, not filled first, for stores that write
+// every byte before they read it (names, keys): a vector of chars would pass over all of its
+// megabytes once to zero them and, in an instrumented build, once more to destroy them.
+class Bytes
+{
+public:
+    explicit Bytes(std::size_t size) : data_(static_cast<char*>(allocate(size))), size_(size) {}
+    ~Bytes() { release(data_, size_); }
+    Bytes(Bytes&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+    {
+    }
+    Bytes& operator=(Bytes&& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+
+    char* data() { return data_; }
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    char* data_;
+    std::size_t size_;
+};
 } // namespace LargeBlocks

@@ -81,6 +81,16 @@ struct ChangeApplier::Applier
         if (!std::all_of(r.rows.begin(), r.rows.end(),
                          [this](const auto& row) { return known(row.second); }))
             return false;
+        // Rows come back only for entries that have none: a journal that lost the removal
+        // before them would otherwise show an entry twice.
+        std::vector<EntryId> ids;
+        ids.reserve(r.rows.size());
+        for (const auto& row : r.rows)
+            ids.push_back(row.second);
+        std::sort(ids.begin(), ids.end());
+        if (std::adjacent_find(ids.begin(), ids.end()) != ids.end() ||
+            !doc.entryList_.rowsOf(ids).empty())
+            return false;
         doc.entryList_.insertRowsAt(r.rows);
         return true;
     }

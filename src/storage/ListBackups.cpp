@@ -337,13 +337,36 @@ void seal(const QString& backupPath)
     QFile::remove(staging);
 }
 
+namespace {
+// A leftover that holds a whole list written after the list file.
+bool newerWholeList(const QFileInfo& leftover, const QFileInfo& list)
+{
+    return wholeList(leftover.filePath()) &&
+           (!list.exists() || leftover.lastModified() > list.lastModified());
+}
+} // namespace
+
+QString newerLeftover(const QString& listPath)
+{
+    const QFileInfo list(listPath);
+    QString newest;
+    QDateTime newestTime;
+    for (const QString& leftover : SafeFile::leftovers(listPath)) {
+        const QFileInfo info(leftover);
+        if (newerWholeList(info, list) && (newest.isEmpty() || info.lastModified() > newestTime)) {
+            newest = leftover;
+            newestTime = info.lastModified();
+        }
+    }
+    return newest;
+}
+
 void takeLeftovers(const QString& listPath, const BackupSettings& settings)
 {
     const QFileInfo list(listPath);
     for (const QString& leftover : SafeFile::leftovers(listPath)) {
         const QFileInfo info(leftover);
-        if (settings.count > 0 && wholeList(leftover) &&
-            (!list.exists() || info.lastModified() > list.lastModified())) {
+        if (settings.count > 0 && newerWholeList(info, list)) {
             try {
                 const QString target = newVersionPath(listPath, settings, info.lastModified());
                 writeCopy(leftover, target);

@@ -67,6 +67,10 @@ void seal(const QString& backupPath);
 // that restoring a backup offers it; the others are removed. Never throws: what cannot be
 // moved or removed stays for the next time (the next save removes it).
 void takeLeftovers(const QString& listPath, const BackupSettings& settings);
+// The newest of those leftovers that takeLeftovers would keep as a version (a complete list
+// newer than the list), for an opener that asks its user first; empty when there is none.
+// putBack(listPath, it) makes it the list, and removes it with the other leftovers.
+QString newerLeftover(const QString& listPath);
 
 // The backups of the list at listPath, newest first. A locked version is opened with
 // `unlock` to count its entries; without one, or when it does not open it, its count is -1.

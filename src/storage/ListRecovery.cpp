@@ -134,14 +134,40 @@ struct ListRecovery::Replay
 
     bool apply(const ChangeRecord& record)
     {
-        if (!doc.apply(record))
-            return false;
+        std::optional<ChangeRecord::Append> append;
         if (record.kind == Kind::Append)
             if (const auto change = record.decode()) {
-                accountedTo = std::get<ChangeRecord::Append>(*change).to;
-                lastByte = ListFormat::EndByte;
+                append = std::get<ChangeRecord::Append>(*change);
+                // Every append begins where the bytes accounted for end: one that begins
+                // before is a record met twice, and its entries are there already.
+                if (append->from < nextFrom())
+                    return false;
+                // One that begins after it follows appends whose records are gone without
+                // a trace of damage: their bytes come first, so entries keep their numbers
+                // (a sealed append placed its own bytes and kept their numbers free).
+                if (!sealed && append->from > nextFrom() && recoverUpTo(append->from + 1))
+                    ++changes;
             }
+        if (!doc.apply(record))
+            return false;
+        if (append) {
+            accountedTo = append->to;
+            lastByte = ListFormat::EndByte;
+        }
         return true;
+    }
+
+    // The bytes after those accounted for, up to the end byte at to - 1 that a later append
+    // overwrote, made again as one append; false when there are none or they do not fit.
+    bool recoverUpTo(qint64 to)
+    {
+        const qint64 from = nextFrom();
+        if (to - 1 <= from || to > doc.work().bytes().size())
+            return false;
+        const ChangeRecord::Append found{
+            from, to, true, false,
+            ChangeJournal::checksumOf(doc.work().bytes().sliced(from, to - from - 1))};
+        return apply(ChangeRecord::of(found));
     }
 
     void record(const ChangeJournal::Contents& contents, std::size_t i)
@@ -154,7 +180,8 @@ struct ListRecovery::Replay
         }
         if (r.kind == Kind::Base)
             return; // read before the replay
-        if ((sealed && r.kind == Kind::Append && !placeBytes(r)) || !apply({r.kind, r.payload})) {
+        if ((sealed && r.kind == Kind::Append && (metAgain(r) || !placeBytes(r))) ||
+            !apply({r.kind, r.payload})) {
             ++lost; // a record that does not fit the list: damage the checksum missed
             return;
         }
@@ -164,6 +191,13 @@ struct ListRecovery::Replay
         } else if (ChangeJournal::isChange(r.kind)) {
             ++changes;
         }
+    }
+
+    // An append that begins before the bytes accounted for end: a record met twice.
+    bool metAgain(const ChangeJournal::Record& r) const
+    {
+        const auto change = ChangeRecord{r.kind, r.payload}.decode();
+        return change && std::get<ChangeRecord::Append>(*change).from < nextFrom();
     }
 
     // A sealed append's bytes go into the working copy in memory where they stood. Bytes of
@@ -205,17 +239,7 @@ struct ListRecovery::Replay
             if (next.kind != Kind::Append)
                 continue;
             const auto change = next.decode();
-            if (!change)
-                return;
-            const qint64 from = nextFrom();
-            const qint64 to = std::get<ChangeRecord::Append>(*change).from + 1;
-            const QByteArrayView bytes = doc.work().bytes();
-            if (to - 1 <= from || to > bytes.size())
-                return;
-            const ChangeRecord::Append found{
-                from, to, true, false,
-                ChangeJournal::checksumOf(bytes.sliced(from, to - from - 1))};
-            if (apply(ChangeRecord::of(found))) {
+            if (change && recoverUpTo(std::get<ChangeRecord::Append>(*change).from + 1)) {
                 ++changes;
                 lost = std::max(0, lost - 1);
             }

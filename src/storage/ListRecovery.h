@@ -56,10 +56,12 @@ public:
     // (no Scan after it). A damaged journal gives every change it still holds whole, and
     // says how many came back and how many were lost; appends whose records damage took
     // are found again from their bytes in the working copy where a later append tells
-    // where they end. The bytes of an append that was never recorded (killed part-way) are
-    // cut off the working copy. Throws FileError when the copy is held by a live program,
-    // cannot be read, has a journal of another version or one of which nothing can be
-    // read; the open list is then as it was.
+    // where they end, or where an append's record begins past the bytes accounted for.
+    // A record met again (an append of bytes accounted for, rows put back for an entry that
+    // has one) is refused as damage, so no entry stands twice. The bytes of an append that
+    // was never recorded (killed part-way) are cut off the working copy. Throws FileError when the
+    // copy is held by a live program, cannot be read, has a journal of another version or one of
+    // which nothing can be read; the open list is then as it was.
     static Result restore(ListDocument& doc, const Recoverable& copy);
     // The same for a sealed journal too: its key opens with the list's passphrase (asked
     // from passphrases, LockedFile::Tries times) or keys, then the list it began on is read

@@ -1,5 +1,6 @@
 #include "dialogs/BackupDialog.h"
 #include "storage/ChangeJournal.h"
+#include "storage/ListBackups.h"
 #include "storage/ListRecovery.h"
 #include "support/FileSizeLimit.h"
 #include "support/WindowFixture.h"
@@ -24,6 +25,8 @@ private slots:
     void failingBackupAsksAndSavesWithout();
     void restoredBackupSavesBackByteForByte();
     void saveACopyLeavesTheOpenFile();
+    void completeFileOfAKilledSaveIsOffered_data();
+    void completeFileOfAKilledSaveIsOffered();
 };
 
 namespace {
@@ -240,8 +243,7 @@ void TestListVersions::unrestorableJournalIsKeptOrDiscarded()
     QCOMPARE(f.prompts.choiceOffers.size(), 1);
     QCOMPARE(f.prompts.choiceOffers[0], (QStringList{"Keep it for later", "Discard"}));
     const QString asked = f.prompts.messages[0].text;
-    QVERIFY2(asked.contains(foreign ? "another version" : "none could be read"),
-             qPrintable(asked));
+    QVERIFY2(asked.contains(foreign ? "another version" : "none could be read"), qPrintable(asked));
     QCOMPARE(ListRecovery::find(f.programDir()).size(), answer == 0 ? std::size_t(1) : 0);
     QCOMPARE(QFileInfo::exists(left[0].workPath), answer == 0);
 }
@@ -329,6 +331,47 @@ void TestListVersions::saveACopyLeavesTheOpenFile()
     trigger(w, "saveCopyAction");
     QCOMPARE(f.prompts.messages.last().kind, FakePrompts::Kind::Error);
     QCOMPARE(w.document().CurrentPath(), list);
+}
+
+void TestListVersions::completeFileOfAKilledSaveIsOffered_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("list");            // the list file afterwards
+    QTest::addColumn<QList<QByteArray>>("versions"); // the versions kept, newest first
+    QTest::newRow("use it") << 0 << More << QList<QByteArray>{Sorted};
+    QTest::newRow("remove it") << 1 << Sorted << QList<QByteArray>{};
+    QTest::newRow("question closed: kept as a version") << -1 << Sorted << QList<QByteArray>{More};
+}
+
+void TestListVersions::completeFileOfAKilledSaveIsOffered()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, list);
+    QFETCH(QList<QByteArray>, versions);
+    WindowFixture f;
+    const QString path = f.listFile("keys.nrq", Sorted);
+    // What a save killed between naming its file and the rename leaves, written after the list.
+    const QString left = f.dir.write(".keys.nrq.Ab12Cd.saving", More);
+    QFile leftFile(left);
+    QVERIFY(leftFile.open(QIODevice::ReadWrite));
+    QVERIFY(leftFile.setFileTime(QFileInfo(path).lastModified().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+    leftFile.close();
+    // One that is not a whole list goes unasked.
+    f.dir.write(".keys.nrq.Xy34Zw.saving", "NRQ^cut~o");
+    f.prompts.choiceAnswers.enqueue(answer);
+
+    TForm1& w = f.start({path});
+    QCOMPARE(f.prompts.choiceOffers, (QList<QStringList>{{"Use it", "Remove it"}}));
+    QVERIFY(f.prompts.messages.first().text.contains(path));
+    QCOMPARE(TempDir::read(path), list);
+    QCOMPARE(f.captions().size(), list == More ? 2 : 3);
+    QCOMPARE(QDir(f.dir.path()).entryList({".keys.nrq.*"}, QDir::Files | QDir::Hidden),
+             QStringList{});
+    QList<QByteArray> kept;
+    for (const ListBackups::Backup& b : ListBackups::list(path, w.document().backupSettings()))
+        kept << TempDir::read(b.path);
+    QCOMPARE(kept, versions);
 }
 
 QTEST_MAIN(TestListVersions)

@@ -30,4 +30,17 @@ QString importKeePassXml(QByteArrayView bytes);
 // program reads (recent paths, clipboard, versions, column maps, list columns) in range,
 // kept by the writes of the others and read back as it was written.
 QString settingsFile(QByteArrayView bytes);
+// The bytes as the journal beside the working copy that a killed session on a small list
+// left: found, restored and saved. The restored list is always whole (every row an entry,
+// saved and read again as shown). While every whole record in the bytes is one the session
+// wrote (damage cut, flipped or mixed them, made none up): every row is an entry the session
+// had, in one row only, with a name and fields it had at some moment; and when the records
+// are the session's first ones in order after a header, the rows are exactly those the
+// session showed after them, with their changes counted. A resynchronising reader promises
+// no more: damage in the middle costs the records it touches, and the changes after it,
+// kept, make a list the session never showed.
+QString restoreJournal(QByteArrayView bytes);
+// Writes the stored inputs of the journal fuzzer into folder: the session's journal whole,
+// cut, flipped, with a record twice or cut out.
+void writeJournalSeeds(const QString& folder);
 } // namespace FuzzChecks

@@ -36,6 +36,8 @@ private slots:
     void damagedJournalGivesBackEveryWholeChange();
     void cutBetweenAnAddAndItsSortKeepsTheOrderSeen();
     void bytesOfAnUnrecordedAppendAreCutOff();
+    void recordsMetTwiceOrMissingShowEachEntryOnce_data();
+    void recordsMetTwiceOrMissingShowEachEntryOnce();
 
 private:
     struct Setup
@@ -653,6 +655,76 @@ void TestRecovery::bytesOfAnUnrecordedAppendAreCutOff()
     QVERIFY(names(restored).contains("Recorded"));
     QVERIFY(!names(restored).contains("Half imported"));
     QCOMPARE(TempDir::read(work), recorded);
+}
+
+namespace {
+// How a journal is spoilt, given its bytes and where each record of the session begins.
+using Spoil = QByteArray (*)(const QByteArray& journal, const std::vector<qsizetype>& at);
+} // namespace
+Q_DECLARE_METATYPE(Spoil)
+
+void TestRecovery::recordsMetTwiceOrMissingShowEachEntryOnce_data()
+{
+    // The session's records: 0 add First, 1 add Second, 2 rename Second, 3 delete a row,
+    // 4 undo the delete; at[5] is the journal's end.
+    QTest::addColumn<Spoil>("spoil");
+    QTest::newRow("a removal lost, its undo kept")
+        << Spoil([](const QByteArray& j, const auto& at) {
+               QByteArray out = j;
+               out[at[3] + 15] = char(out[at[3] + 15] ^ 0x04);
+               return out;
+           });
+    QTest::newRow("an undo met twice") << Spoil(
+        [](const QByteArray& j, const auto& at) { return j + j.mid(at[4], at[5] - at[4]); });
+    QTest::newRow("an append met twice") << Spoil([](const QByteArray& j, const auto& at) {
+        return j.left(at[2]) + j.mid(at[0], at[1] - at[0]) + j.mid(at[2]);
+    });
+    QTest::newRow("an append's record gone without a trace")
+        << Spoil([](const QByteArray& j, const auto& at) { return j.left(at[0]) + j.mid(at[1]); });
+}
+
+void TestRecovery::recordsMetTwiceOrMissingShowEachEntryOnce()
+{
+    QFETCH(Spoil, spoil);
+    Setup s;
+    prepare(s);
+    std::vector<qsizetype> at;
+    QStringList expected;
+    QString work;
+    const QString crashed = s.dir.file("crashed");
+    {
+        ListDocument doc(s.program);
+        QVERIFY(openScanned(doc, s.list));
+        const auto mark = [&] {
+            doc.syncChanges();
+            at.push_back(TempDir::read(doc.journalPath()).size());
+        };
+        mark();
+        EntryAppender(doc).AddEntry(ChangeSteps::handOver("First"));
+        mark();
+        const EntryId second = EntryAppender(doc).AddEntry(ChangeSteps::handOver("Second"));
+        mark();
+        doc.renameEntry(second, "Second renamed");
+        mark();
+        doc.removeRows({4});
+        const ListChange removal = doc.lastChange();
+        mark();
+        doc.undo(removal);
+        mark();
+        expected = rowEntries(doc);
+        work = leaveBehind(doc, crashed);
+    }
+    const QString journal = ChangeJournal::pathFor(work);
+    const QByteArray spoilt = spoil(TempDir::read(journal), at);
+    QFile out(journal);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(spoilt), spoilt.size());
+    out.close();
+
+    ListDocument restored(crashed);
+    ListRecovery::restore(restored, ListRecovery::find(crashed).at(0));
+    // Every entry once, with the changes the records still tell.
+    QCOMPARE(rowEntries(restored), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)
