@@ -400,9 +400,13 @@ QList<std::pair<QString, QString>> keysOf(const QString& path, const char* secti
     CSimpleIniA::TNamesDepend keys;
     ini.GetAllKeys(section, keys);
     keys.sort(CSimpleIniA::Entry::LoadOrder());
-    for (const auto& key : keys)
+    for (const auto& key : keys) {
+        // A name that is no UTF-8 text is no list's or map's: the program never asks for it.
+        if (QString::fromUtf8(key.pItem).toUtf8() != QByteArray(key.pItem))
+            continue;
         out.append({QString::fromUtf8(key.pItem),
                     QString::fromUtf8(ini.GetValue(section, key.pItem, ""))});
+    }
     return out;
 }
 
