@@ -16,6 +16,8 @@ target_sources(numira_format PRIVATE
   format/SecretText.h format/SecretText.cpp
   format/MemoryFile.h format/MemoryFile.cpp
   format/LockedFile.h format/LockedFile.cpp format/LockError.cpp
+  format/LockedFileWriter.cpp
+  format/LockEncryption.h format/LockEncryption.cpp
   format/GpgmeSession.h format/GpgmeSession.cpp
   format/OpenPgpStart.h format/OpenPgpStart.cpp
   format/SealingKey.h format/SealingKey.cpp
