@@ -707,6 +707,21 @@ Datei: %2</translation>
     </message>
 </context>
 <context>
+    <name>LeftoverSave</name>
+    <message>
+        <source>A save of %1 from %2 was cut off before it replaced the list. The file it wrote is complete: use it as the list (the list as it is now is kept as a version), or remove it?</source>
+        <translation>Ein Speichern von %1 vom %2 wurde abgebrochen, bevor es die Liste ersetzte. Die geschriebene Datei ist vollständig: Soll sie die Liste werden (die Liste, wie sie jetzt ist, bleibt als Version erhalten), oder soll sie entfernt werden?</translation>
+    </message>
+    <message>
+        <source>Use it</source>
+        <translation>Verwenden</translation>
+    </message>
+    <message>
+        <source>Remove it</source>
+        <translation>Entfernen</translation>
+    </message>
+</context>
+<context>
     <name>ListBackups</name>
     <message>
         <source>Cannot keep a backup: the backup folder&apos;s place is taken by a file</source>
@@ -1056,6 +1071,14 @@ Die übrigen Zeilen von %2 importieren?</translation>
         <source>The locked file was changed after the unsaved changes were made: they cannot be restored onto it</source>
         <translation>Die gesperrte Datei wurde geändert, nachdem die ungespeicherten Änderungen gemacht wurden: Sie können nicht auf sie wiederhergestellt werden</translation>
     </message>
+    <message>
+        <source>the version is locked and the open list is not</source>
+        <translation>die Version ist gesperrt, die geöffnete Liste nicht</translation>
+    </message>
+    <message>
+        <source>the version is plain text and the open list is locked</source>
+        <translation>die Version ist Klartext, die geöffnete Liste ist gesperrt</translation>
+    </message>
 </context>
 <context>
     <name>ListFile</name>
@@ -1237,21 +1260,6 @@ Die übrigen Zeilen von %2 importieren?</translation>
             <numerusform>%n passender Eintrag gefunden</numerusform>
             <numerusform>%n passende Einträge gefunden</numerusform>
         </translation>
-    </message>
-</context>
-<context>
-    <name>LeftoverSave</name>
-    <message>
-        <source>A save of %1 from %2 was cut off before it replaced the list. The file it wrote is complete: use it as the list (the list as it is now is kept as a version), or remove it?</source>
-        <translation>Ein Speichern von %1 vom %2 wurde abgebrochen, bevor es die Liste ersetzte. Die geschriebene Datei ist vollständig: Soll sie die Liste werden (die Liste, wie sie jetzt ist, bleibt als Version erhalten), oder soll sie entfernt werden?</translation>
-    </message>
-    <message>
-        <source>Use it</source>
-        <translation>Verwenden</translation>
-    </message>
-    <message>
-        <source>Remove it</source>
-        <translation>Entfernen</translation>
     </message>
 </context>
 <context>

@@ -110,10 +110,14 @@ void ListVersions::restoreBackup()
         return;
     const QString chosen = dialog.chosenPath();
     bool restored = false;
+    // A locked version asks for its own passphrase, as a locked list opens; the saves then
+    // use it, or, when it does not open, the list's own as before.
+    WindowPassphrases& passphrases = controller_.passphrases();
+    SecretText before = passphrases.held();
     controller_.beginBusy();
     controller_.run(
         [&] {
-            restored = doc.restoreBackup(chosen);
+            restored = doc.restoreBackup(chosen, {}, &passphrases);
             if (!restored) {
                 prompts_.showError(tr("%1 is no list.").arg(chosen));
                 return;
@@ -123,8 +127,10 @@ void ListVersions::restoreBackup()
         },
         tr("Restoring failed"), tr("The backup was not restored.\n\n"));
     controller_.endBusy();
-    if (!restored)
+    if (!restored) {
+        passphrases.keep(std::move(before));
         return;
+    }
     emit listReplaced();
     controller_.statusChanged(
         tr("Restored the backup %1; save to keep it").arg(QFileInfo(chosen).fileName()));

@@ -192,9 +192,14 @@ public:
     const BackupSettings& backupSettings() const { return backupSettings_; }
     void setBackupSettings(BackupSettings settings) { backupSettings_ = std::move(settings); }
     // Opens the backup (a list file) as the open list in place of the list at CurrentPath,
-    // which keeps its path: edited, so that Save puts that version back. Returns false, and
-    // changes nothing, when the file is no list or progress cancels; FileError as OpenList.
-    bool restoreBackup(const QString& backupPath, const Progress& progress = {});
+    // which keeps its path: edited, so that Save puts that version back. A locked list's
+    // version is a copy of its locked file: it opens as OpenLocked opens (ask gives its
+    // passphrase), in memory only, and stays locked as it was. Returns false, and changes
+    // nothing, when the file is no list or progress cancels; FileError as OpenList, or
+    // LockError as OpenLocked, also for a locked version of a plain list and the other way
+    // round, the open list as it was.
+    bool restoreBackup(const QString& backupPath, const Progress& progress = {},
+                       PassphraseSource* ask = nullptr);
     // Writes the list as it stands to path, which does not become the open list's file;
     // flags and path stay. FileError as ListSaver::Save.
     void saveCopy(const QString& path, const Progress& progress = {});

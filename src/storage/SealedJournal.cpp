@@ -78,6 +78,10 @@ void readNames(QByteArrayView list, EntryTable& names)
 // list, whose entries its scan gives in file order, their rows too.
 void recordState(ListDocument& doc, ChangeLog& log)
 {
+    // Not read into rows yet (a version just restored): a restore's scan of the list gives
+    // them as Scan will.
+    if (doc.entries().size() == 0)
+        return;
     EntryTable scanned;
     readNames(doc.work().bytes(), scanned);
     const EntryTable& entries = doc.entries();

@@ -30,6 +30,10 @@ public:
         return given;
     }
     void forget() { held_ = SecretText(); }
+    // The one the saves use now, and put back: an open of another file (a version kept)
+    // that fails leaves the list's own passphrase for its saves, not the one tried.
+    SecretText held() const { return SecretText(held_.view()); }
+    void keep(SecretText passphrase) { held_ = std::move(passphrase); }
 
     // The passphrase for the next open, until endOffer().
     void offer(SecretText typed)

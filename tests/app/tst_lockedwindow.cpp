@@ -1,3 +1,4 @@
+#include "dialogs/BackupDialog.h"
 #include "dialogs/TForm3.h"
 #include "storage/ChangeJournal.h"
 #include "support/FilesHolding.h"
@@ -7,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 #include <sys/prctl.h>
 
@@ -64,6 +66,7 @@ private slots:
     void lockAndRemoveTheLock();
     void crashedLockedListIsRestoredAfterItsPassphrase();
     void journalWhoseKeyDoesNotOpenIsOfferedAgain();
+    void aLockedVersionIsRestoredLocked();
     void exportsAreOfferedLocked_data();
     void exportsAreOfferedLocked();
 
@@ -257,6 +260,77 @@ void TestLockedWindow::journalWhoseKeyDoesNotOpenIsOfferedAgain()
         QCOMPARE(f.prompts.choiceOffers.size(), 1);
         QCOMPARE(QFile::exists(journal), answer == 2);
     }
+}
+
+void TestLockedWindow::aLockedVersionIsRestoredLocked()
+{
+    WindowFixture f;
+    TForm1& w = startLocked(f, "keys.nrq.gpg", List);
+    const QString path = w.document().CurrentPath();
+    f.click(f.rowOf("Gone"));
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    w.btnSaveClick(); // keeps the locked file with Gone as a version
+    const QByteArray saved = TempDir::read(path);
+    QStringList shown;
+    f.prompts.dialogHandler = [&](QDialog& d) {
+        QTreeWidget* table = static_cast<BackupDialog&>(d).table();
+        shown << table->topLevelItem(0)->text(2);
+        table->setCurrentItem(table->topLevelItem(0));
+        return int(QDialog::Accepted);
+    };
+    QAction* restore = f.child<QAction>("restoreBackupAction");
+
+    // Three wrong passphrases: said, nothing restored, and the saves still lock with the
+    // list's own passphrase.
+    f.prompts.passphrases << "a"
+                          << "b"
+                          << "c";
+    restore->trigger();
+    QCOMPARE(shown, QStringList{"locked"});
+    QCOMPARE(f.prompts.passphraseAsks.size(), 4);
+    QCOMPARE(f.prompts.passphraseAsks[1].purpose, PassphraseSource::Purpose::Open);
+    const QString error = f.prompts.texts(FakePrompts::Kind::Error).value(0);
+    QVERIFY2(error.contains("passphrase is wrong") && !error.contains("is no list"),
+             qPrintable(error));
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Old"}));
+    QVERIFY(!w.document().Edited());
+    QCOMPARE(TempDir::read(path), saved);
+
+    // Its passphrase opens it in memory, unsaved, still locked; the file stays as saved.
+    f.prompts.passphrases << "pw";
+    restore->trigger();
+    QCOMPARE(f.prompts.passphraseAsks.size(), 5);
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
+    QVERIFY(w.document().Edited());
+    QCOMPARE(w.document().CurrentPath(), path);
+    QVERIFY2(w.windowTitle().contains("(locked)"), qPrintable(w.windowTitle()));
+    QCOMPARE(TempDir::read(path), saved);
+    w.document().syncChanges();
+    const QList<QByteArray> secrets{"GONE-SERIAL-55", "ED-4417-SECRET", "Gonecorp"};
+    QCOMPARE(filesHolding(f.dir.path(), secrets), QStringList());
+    QCOMPARE(f.prompts.texts(FakePrompts::Kind::Error).size(), 1);
+
+    // Its sealed journal holds it: killed now, the next start brings the version back.
+    const QString journal = w.document().journalPath();
+    QVERIFY(journal.endsWith(ChangeJournal::SealedSuffix));
+    const QByteArray kept = TempDir::read(journal);
+    f.prompts.yesNoCancelAnswers << UserPrompts::Answer::No; // not saved: the journal goes
+    QVERIFY(f.form->close());
+    f.form.reset();
+    QVERIFY(!QFile::exists(journal));
+    QFile left(journal);
+    QVERIFY(left.open(QIODevice::WriteOnly) && left.write(kept) == kept.size());
+    left.close();
+    f.prompts.choiceAnswers << 0;
+    f.prompts.passphrases << "pw";
+    TForm1& again = f.start();
+    QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
+    QVERIFY(again.document().Edited());
+
+    // Saved, it is the list again, locked as before.
+    again.btnSaveClick();
+    QCOMPARE(gnupg_.decrypt(path, "pw"), List);
+    QCOMPARE(filesHolding(f.dir.path(), secrets), QStringList());
 }
 
 void TestLockedWindow::exportsAreOfferedLocked_data()
