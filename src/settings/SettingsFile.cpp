@@ -190,7 +190,7 @@ std::optional<QString> SettingsFile::columnMapWords(const QStringList& headings)
         ini.GetValue(ColumnMapsSection, columnMapKey(headings).constData(), nullptr);
     if (value == nullptr)
         return std::nullopt;
-    return QString::fromUtf8(value);
+    return fromUtf8Exactly(value);
 }
 
 void SettingsFile::setColumnMapWords(const QStringList& headings, const QString& words)
@@ -206,8 +206,7 @@ std::optional<std::pair<int, int>> SettingsFile::dialogSize(const QString& dialo
     CSimpleIniA ini;
     loadInto(ini, path_);
     const QStringList parts =
-        QString::fromUtf8(ini.GetValue(DialogSizesSection, dialog.toUtf8().constData(), ""))
-            .split(QLatin1Char('x'));
+        valueOf(ini, DialogSizesSection, dialog.toUtf8().constData()).split(QLatin1Char('x'));
     if (parts.size() != 2)
         return std::nullopt;
     bool wide = false;
@@ -236,7 +235,7 @@ std::optional<QString> SettingsFile::listColumns(const QString& key) const
     const char* value = ini.GetValue(ListColumnsSection, key.toUtf8().constData(), nullptr);
     if (value == nullptr)
         return std::nullopt;
-    return QString::fromUtf8(value);
+    return fromUtf8Exactly(value);
 }
 
 void SettingsFile::setListColumns(const QList<std::pair<QString, QString>>& values)

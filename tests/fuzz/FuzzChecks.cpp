@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 // The settings' own INI reader, as SettingsFile builds it, for an independent look at the keys.
@@ -404,8 +405,9 @@ QList<std::pair<QString, QString>> keysOf(const QString& path, const char* secti
         // A name that is no UTF-8 text is no list's or map's: the program never asks for it.
         if (QString::fromUtf8(key.pItem).toUtf8() != QByteArray(key.pItem))
             continue;
-        out.append({QString::fromUtf8(key.pItem),
-                    QString::fromUtf8(ini.GetValue(section, key.pItem, ""))});
+        // The value as its bytes stand: a byte-order mark that starts it is part of it.
+        QStringDecoder exactly(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        out.append({QString::fromUtf8(key.pItem), exactly(ini.GetValue(section, key.pItem, ""))});
     }
     return out;
 }

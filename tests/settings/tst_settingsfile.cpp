@@ -39,6 +39,8 @@ private slots:
     void saveLeavesOutWhatALineCannotCarry();
     void registrationFlagIsAddedToTheFile();
     void columnMapIsRememberedPerHeadingSet();
+    void columnTextsComeBackAsTheyStand_data();
+    void columnTextsComeBackAsTheyStand();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void fileThatCannotBeReadIsNotOverwritten_data();
@@ -365,6 +367,36 @@ void TestSettingsFile::columnMapIsRememberedPerHeadingSet()
     ini.replace("extra,program,serial,skip", "extra,prgram,serial,skip");
     dir.write("Numira.ini", ini);
     QVERIFY(!remembered(vault));
+}
+
+void TestSettingsFile::columnTextsComeBackAsTheyStand_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("plain") << "program,serial,company";
+    QTest::newRow("a byte-order mark that starts it") << mark + "program,serial";
+    QTest::newRow("two byte-order marks that start it") << mark + mark + "m2=Ga";
+    QTest::newRow("a byte-order mark inside") << "program," + mark + "serial";
+    QTest::newRow("signs of the file's own syntax") << "a=b;[c]#d";
+    QTest::newRow("non-Latin") << QString::fromUtf8("\xE6\x97\xA5,\xD0\x96");
+}
+
+void TestSettingsFile::columnTextsComeBackAsTheyStand()
+{
+    QFETCH(QString, text);
+    TempDir dir;
+    // As a user's file holds it ...
+    const QString path =
+        dir.write(QStringLiteral("Numira.ini"), "[ListColumns]\nShown=" + text.toUtf8() + "\n");
+    SettingsFile settings(path);
+    QCOMPARE(settings.listColumns(QStringLiteral("Shown")), text);
+    // ... and as written and read again, each beside the other.
+    const QStringList headings{QStringLiteral("Title"), QStringLiteral("Key")};
+    settings.setColumnMapWords(headings, text);
+    settings.setListColumns({{QStringLiteral("Widths"), text}});
+    QCOMPARE(settings.columnMapWords(headings), text);
+    QCOMPARE(settings.listColumns(QStringLiteral("Widths")), text);
+    QCOMPARE(settings.listColumns(QStringLiteral("Shown")), text);
 }
 
 void TestSettingsFile::failedWriteKeepsTheOldFile_data()
