@@ -1749,14 +1749,6 @@ Die übrigen Zeilen von %2 importieren?</translation>
         <translation>&amp;Wiederholen:</translation>
     </message>
     <message>
-        <source>&amp;Show</source>
-        <translation>&amp;Anzeigen</translation>
-    </message>
-    <message>
-        <source>Show the passphrase</source>
-        <translation>Passphrase anzeigen</translation>
-    </message>
-    <message>
         <source>&amp;Lock</source>
         <translation>&amp;Sperren</translation>
     </message>
@@ -1767,6 +1759,17 @@ Die übrigen Zeilen von %2 importieren?</translation>
     <message>
         <source>The two passphrases differ.</source>
         <translation>Die beiden Passphrasen stimmen nicht überein.</translation>
+    </message>
+</context>
+<context>
+    <name>PassphraseShowBox</name>
+    <message>
+        <source>&amp;Show</source>
+        <translation>&amp;Anzeigen</translation>
+    </message>
+    <message>
+        <source>Show the passphrase</source>
+        <translation>Passphrase anzeigen</translation>
     </message>
 </context>
 <context>

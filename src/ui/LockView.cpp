@@ -33,6 +33,7 @@ LockView::LockView(QWidget* parent) : QFrame(parent)
     passphrase_->installEventFilter(this);
     passphraseLabel_ = new QLabel(tr("&Passphrase:"), this);
     passphraseLabel_->setBuddy(passphrase_);
+    show_ = new PassphraseShowBox(QStringLiteral("UnlockShowBox"), {passphrase_}, this);
     unlock_ =
         new QPushButton(ThemeIcon::icon(QStringLiteral("changes-allow")), tr("&Unlock"), this);
     unlock_->setObjectName(QStringLiteral("UnlockButton"));
@@ -44,6 +45,7 @@ LockView::LockView(QWidget* parent) : QFrame(parent)
     row->addStretch(1);
     row->addWidget(passphraseLabel_);
     row->addWidget(passphrase_, 2);
+    row->addWidget(show_);
     row->addWidget(unlock_);
     row->addStretch(1);
     auto* column = new QVBoxLayout(this);
@@ -52,7 +54,8 @@ LockView::LockView(QWidget* parent) : QFrame(parent)
     column->addWidget(message_);
     column->addLayout(row);
     column->addStretch(2);
-    setTabOrder(passphrase_, unlock_);
+    setTabOrder(passphrase_, show_);
+    setTabOrder(show_, unlock_);
 }
 
 void LockView::showLocked(const QString& file, bool askPassphrase)
@@ -60,8 +63,10 @@ void LockView::showLocked(const QString& file, bool askPassphrase)
     const QString name = QFileInfo(file).fileName();
     name_->setText(tr("%1 is locked").arg(name));
     passphrase_->clear();
+    show_->reset();
     passphrase_->setVisible(askPassphrase);
     passphraseLabel_->setVisible(askPassphrase);
+    show_->setVisible(askPassphrase);
     setMessage(askPassphrase
                    ? tr("Its entries are closed. Enter the passphrase to unlock the list.")
                    : tr("Its entries are closed. Unlock opens the list with your key."));
@@ -102,6 +107,10 @@ bool LockView::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             emit unlockRequested();
+            return true;
+        }
+        if (key == Qt::Key_Escape && watched == passphrase_) {
+            passphrase_->clear();
             return true;
         }
     }

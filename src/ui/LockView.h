@@ -6,13 +6,15 @@
 
 class Announcer;
 class PassphraseEdit;
+class PassphraseShowBox;
 class QLabel;
 class QPushButton;
 
 // What the window shows of a locked list it has let go of: the list's name, one box for
-// its passphrase (none for a list locked to keys, whose agent asks) and Unlock. Enter in
-// the box or on the button asks to unlock (unlockRequested); a refusal is shown and said,
-// and the box is ready for another try. Nothing of the list is in it.
+// its passphrase with "Show" (none for a list locked to keys, whose agent asks) and Unlock.
+// Enter in the box or on the button asks to unlock (unlockRequested), Esc in the box empties
+// it; a refusal is shown and said, and the box is ready for another try. Each new lock hides
+// the text again. Nothing of the list is in it.
 class LockView : public QFrame
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     void showRefusal(const QString& why);
 
     PassphraseEdit* passphraseEdit() const { return passphrase_; }
+    PassphraseShowBox* showBox() const { return show_; }
     QPushButton* unlockButton() const { return unlock_; }
     QLabel* nameLabel() const { return name_; }
     QLabel* messageLabel() const { return message_; }
@@ -46,6 +49,7 @@ private:
     QLabel* message_;
     QLabel* passphraseLabel_;
     PassphraseEdit* passphrase_;
+    PassphraseShowBox* show_;
     QPushButton* unlock_;
     Announcer* announcer_;
 };

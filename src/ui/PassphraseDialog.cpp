@@ -2,7 +2,6 @@
 
 #include "ui/PassphraseEdit.h"
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -48,16 +47,8 @@ PassphraseDialog::PassphraseDialog(const QString& file, PassphraseSource::Purpos
         mismatch_->setObjectName(QStringLiteral("mismatchLabel"));
         form->addRow(mismatch_);
     }
-    show_ = new QCheckBox(tr("&Show"), this);
-    show_->setObjectName(QStringLiteral("showPassphrase"));
-    show_->setAccessibleName(tr("Show the passphrase"));
+    show_ = new PassphraseShowBox(QStringLiteral("showPassphrase"), {passphrase_, repeat_}, this);
     form->addRow(show_);
-    connect(show_, &QCheckBox::toggled, this, [this](bool shown) {
-        const auto mode = shown ? QLineEdit::Normal : QLineEdit::Password;
-        passphrase_->setEchoMode(mode);
-        if (repeat_)
-            repeat_->setEchoMode(mode);
-    });
 
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons_->button(QDialogButtonBox::Ok)->setText(locking ? tr("&Lock") : tr("&Unlock"));

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +23,7 @@ public:
     QLineEdit* passphraseEdit() const { return passphrase_; }
     // Only when locking; null otherwise.
     QLineEdit* repeatEdit() const { return repeat_; }
-    QCheckBox* showBox() const { return show_; }
+    PassphraseShowBox* showBox() const { return show_; }
     QDialogButtonBox* buttons() const { return buttons_; }
     QLabel* messageLabel() const { return message_; }
 
@@ -39,6 +38,6 @@ private:
     PassphraseEdit* passphrase_;
     PassphraseEdit* repeat_ = nullptr;
     QLabel* mismatch_ = nullptr;
-    QCheckBox* show_;
+    PassphraseShowBox* show_;
     QDialogButtonBox* buttons_;
 };

@@ -25,3 +25,18 @@ SecretText PassphraseEdit::take()
     clear();
     return secret;
 }
+
+PassphraseShowBox::PassphraseShowBox(const QString& objectName,
+                                     std::initializer_list<PassphraseEdit*> boxes, QWidget* parent)
+    : QCheckBox(tr("&Show"), parent)
+{
+    setObjectName(objectName);
+    setAccessibleName(tr("Show the passphrase"));
+    for (PassphraseEdit* box : boxes)
+        if (box)
+            boxes_.push_back(box);
+    connect(this, &QCheckBox::toggled, this, [this](bool shown) {
+        for (PassphraseEdit* box : boxes_)
+            box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+}

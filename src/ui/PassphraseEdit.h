@@ -2,7 +2,11 @@
 
 #include "format/SecretText.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+
+#include <initializer_list>
+#include <vector>
 
 // A box for a passphrase: the text hidden, no input method or suggestions that could
 // keep it, and what was typed taken out whole (take()), after which the box is empty.
@@ -17,4 +21,18 @@ public:
 
     // The passphrase typed (UTF-8, as GnuPG takes it); the box is emptied.
     SecretText take();
+};
+
+// "Show" beside passphrase boxes: ticked, their text shows, else it is hidden. Named for
+// screen readers, which say its state as it changes; reset() hides the text again.
+class PassphraseShowBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    PassphraseShowBox(const QString& objectName, std::initializer_list<PassphraseEdit*> boxes,
+                      QWidget* parent = nullptr);
+    void reset() { setChecked(false); }
+
+private:
+    std::vector<PassphraseEdit*> boxes_;
 };

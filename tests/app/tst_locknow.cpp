@@ -168,9 +168,12 @@ void TestLockNow::lockNowLetsGoOfTheListAndUnlockBringsItBack()
     QVERIFY(view->nameLabel()->text().contains("keys.nrq.gpg"));
     QCOMPARE(QApplication::focusWidget(), view->passphraseEdit());
     QTest::keyClick(view->passphraseEdit(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view->showBox());
+    QTest::keyClick(view->showBox(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), view->unlockButton());
     view->passphraseEdit()->setFocus();
     QCOMPARE(accessibleName(view->passphraseEdit()), QString("Passphrase"));
+    QCOMPARE(accessibleName(view->showBox()), QString("Show the passphrase"));
     QCOMPARE(accessibleName(view->unlockButton()), QString("Unlock"));
     QVERIFY(accessibleName(view).contains("keys.nrq.gpg"));
     QCOMPARE(view->passphraseEdit()->echoMode(), QLineEdit::Password);
@@ -190,6 +193,16 @@ void TestLockNow::lockNowLetsGoOfTheListAndUnlockBringsItBack()
     QCOMPARE(w.document().entryList().rowCount(), 0);
     QCOMPARE(f.prompts.passphraseAsks.size(), 1); // the open's, before the lock
     QVERIFY(f.prompts.texts(FakePrompts::Kind::Error).isEmpty());
+
+    // Space on Show shows what is typed; Esc in the box empties it and unlocks nothing.
+    view->showBox()->setFocus();
+    QTest::keyClick(view->showBox(), Qt::Key_Space);
+    QVERIFY(view->showBox()->isChecked());
+    QCOMPARE(view->passphraseEdit()->echoMode(), QLineEdit::Normal);
+    QTest::keyClicks(view->passphraseEdit(), "typo");
+    QTest::keyClick(view->passphraseEdit(), Qt::Key_Escape);
+    QVERIFY(view->passphraseEdit()->text().isEmpty());
+    QVERIFY(w.lockedAway());
 
     // Enter on the button unlocks as well.
     QTest::keyClicks(view->passphraseEdit(), "pw");
@@ -212,6 +225,12 @@ void TestLockNow::lockNowLetsGoOfTheListAndUnlockBringsItBack()
     QCOMPARE(gnupg_.decrypt(w.document().CurrentPath(), "pw"),
              QByteArray("NRQ^Editor~ED-4417-SECRET~Acme Zeta~Linux~1.0^Old~OLD-SERIAL-77~Qwix~"
                         "Haiku~\xA8"));
+
+    // Locked again, the text is hidden again.
+    QTest::keySequence(&w, LockKey);
+    QVERIFY(w.lockedAway());
+    QVERIFY(!view->showBox()->isChecked());
+    QCOMPARE(view->passphraseEdit()->echoMode(), QLineEdit::Password);
 }
 
 void TestLockNow::lockedWhenLeftAlone_data()
@@ -357,6 +376,7 @@ void TestLockNow::aListLockedToAKeyUnlocksWithTheButtonAlone()
     QVERIFY(w.lockedAway());
     LockView* view = w.lockView();
     QVERIFY(!view->passphraseEdit()->isVisible());
+    QVERIFY(!view->showBox()->isVisible());
     QCOMPARE(QApplication::focusWidget(), view->unlockButton());
     QTest::mouseClick(view->unlockButton(), Qt::LeftButton);
     QVERIFY(!w.lockedAway());
