@@ -261,14 +261,8 @@ void ListDocument::setLocking(Locking locking)
 {
     if (locking.isLocked())
         LockedFile::keepOutOfCoreDumps();
-    if (locking.isLocked() && !slot_.inMemory()) {
-        // The working copy moves into memory, and the plain one on the disk and its
-        // journal go.
-        auto plain = std::make_unique<MemoryFile>(currentPath_);
-        plain->append(slot_.copy().bytes());
-        log_.remove();
-        slot_.adoptMemory(std::move(plain));
-    }
+    // The working copy stays where it is until the save that writes the new lock: the
+    // journal kept so far holds the unsaved changes until that save holds them.
     locking_ = std::move(locking);
     SealedJournal::lockChanged(*this);
     emit stateChanged();

@@ -68,9 +68,13 @@ public:
         bool isLocked() const { return lock.isLocked(); }
     };
     const Locking& locking() const { return locking_; }
-    // Locks the open list from now on: its working copy moves into memory (the one on the
-    // disk and its journal go) and the next save writes it locked. FileError when memory
-    // cannot hold it; the list is as it was then. A plain lock ({}) writes it plain again.
+    // Locks the open list as given from now on: every save writes it so. The save under
+    // its own path that first does makes the change whole (SealedJournal::afterSave): a
+    // plain list's working copy moves into memory, its journal and working copy on the disk
+    // go, and a sealed journal records from then on; a locked list's journal is made anew
+    // for the new lock; with a plain lock ({}) the working copy moves onto the disk beside a
+    // plain journal. Until that save, the journal kept so far records, so a kill in between
+    // restores the list as it was before the change. Never throws.
     void setLocking(Locking locking);
     // Lets go of a locked list's plain text while it stays the list of the window (locked
     // when left alone), when its file holds all of it (nothing unsaved; SealedJournal::

@@ -5,6 +5,7 @@
 #include "format/ListFormat.h"
 #include "format/ListPieces.h"
 #include "format/LockedFile.h"
+#include "format/MemoryFile.h"
 #include "format/SafeFile.h"
 #include "storage/RowBatch.h"
 #include "storage/SealedJournal.h"
@@ -216,7 +217,9 @@ void ListSaver::write(const QString& path, const Progress& progress,
         progress.tell(qint64(copiedUpTo), qint64(n));
 
     beforeReplacing();
+    std::unique_ptr<MemoryFile> plain;
     if (locked) {
+        plain = SealedJournal::intoMemory(doc_, path);
         SealedJournal::beforeReplacing(doc_, path);
         locked->commit();
     } else {
@@ -227,7 +230,7 @@ void ListSaver::write(const QString& path, const Progress& progress,
             throw;
         }
     }
-    SealedJournal::afterSave(doc_, path);
+    SealedJournal::afterSave(doc_, path, std::move(plain));
     // The copy read the whole working copy through its map; that memory is not needed now.
     workingCopy.releaseMap();
 }

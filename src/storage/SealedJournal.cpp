@@ -4,6 +4,7 @@
 #include "format/FilePaths.h"
 #include "format/ListScanner.h"
 #include "format/LockedFile.h"
+#include "format/MemoryFile.h"
 #include "format/SealingKey.h"
 #include "storage/ChangeJournal.h"
 #include "storage/ListDocument.h"
@@ -199,20 +200,52 @@ void SealedJournal::beforeReplacing(ListDocument& doc, const QString& path) noex
     log.baseKept();
 }
 
-void SealedJournal::afterSave(ListDocument& doc, const QString& path) noexcept
+std::unique_ptr<MemoryFile> SealedJournal::intoMemory(ListDocument& doc, const QString& path)
+{
+    if (doc.slot_.inMemory() ||
+        (path != doc.CurrentPath() && !FilePaths::sameFile(path, doc.CurrentPath())))
+        return nullptr;
+    auto plain = std::make_unique<MemoryFile>(doc.CurrentPath());
+    plain->append(doc.work().bytes());
+    return plain;
+}
+
+void SealedJournal::afterSave(ListDocument& doc, const QString& path,
+                              std::unique_ptr<MemoryFile> plain) noexcept
 {
     if (path != doc.CurrentPath() && !FilePaths::sameFile(path, doc.CurrentPath()))
         return;
     ChangeLog& log = doc.log_;
-    if (!doc.locking().isLocked()) {
+    try {
+        if (!doc.locking().isLocked()) {
+            if (log.isSealed())
+                log.remove();
+            if (doc.slot_.inMemory()) {
+                // Its lock removed, the list goes on as any plain list: its working copy on
+                // the disk, and a plain journal beside it that starts with the list as it
+                // stands.
+                WorkingCopySlot::Claim claim =
+                    doc.slot_.claimFor(QFileInfo(doc.CurrentPath()).fileName());
+                doc.slot_.create(claim, doc.work().bytes());
+                doc.slot_.adopt(std::move(claim));
+                doc.startJournal();
+                recordState(doc, log);
+            }
+            return;
+        }
+        if (plain) {
+            // The plain journal goes before the working copy it refers to.
+            log.remove();
+            doc.slot_.adoptMemory(std::move(plain));
+        }
+        if (log.isSealed() && !log.sealing().stale)
+            return;
+        // A journal whose key is locked the old way holds nothing the file does not.
         if (log.isSealed())
             log.remove();
-        return;
-    }
-    if (log.isSealed() && !log.sealing().stale)
-        return;
-    try {
         start(doc, *doc.locking().passphrases, QString());
+    } catch (const FileError& e) {
+        log.startFailed(e.file(), e.reason());
     } catch (const std::exception&) {
         log.startFailed(doc.CurrentPath(),
                         QCoreApplication::translate("ChangeJournal", "Cannot record the change"));
