@@ -1377,6 +1377,13 @@ Die übrigen Zeilen von %2 importieren?</translation>
             <numerusform>Sein Änderungsprotokoll ist beschädigt: %n Änderungen konnten nicht gelesen werden.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 was closed while it was locked. Restore its %n unsaved change(s) from %2, kept sealed since?</source>
+        <translation>
+            <numerusform>%1 wurde geschlossen, während es gesperrt war. Seine %n ungespeicherte Änderung vom %2 wiederherstellen, die seitdem versiegelt aufbewahrt wird?</numerusform>
+            <numerusform>%1 wurde geschlossen, während es gesperrt war. Seine %n ungespeicherten Änderungen vom %2 wiederherstellen, die seitdem versiegelt aufbewahrt werden?</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LockView</name>
@@ -2054,16 +2061,28 @@ Datei: %2</translation>
         <source>Locked %1</source>
         <translation>%1 gesperrt</translation>
     </message>
-    <message numerus="yes">
-        <source>%1 closes locked. Its %n unsaved change(s) stay sealed in its record of changes, and Numira offers them when it next starts.</source>
-        <translation>
-            <numerusform>%1 wird gesperrt geschlossen. Ihre %n ungespeicherte Änderung bleibt versiegelt in ihrem Änderungsprotokoll, und Numira bietet sie beim nächsten Start an.</numerusform>
-            <numerusform>%1 wird gesperrt geschlossen. Ihre %n ungespeicherten Änderungen bleiben versiegelt in ihrem Änderungsprotokoll, und Numira bietet sie beim nächsten Start an.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>%1 was not locked: the entry panel holds typing that a list cannot store.</source>
         <translation>%1 wurde nicht gesperrt: Im Eintragsbereich stehen Eingaben, die eine Liste nicht speichern kann.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 is locked and has %n unsaved change(s), which can be saved only once it is unlocked. Keep them sealed for the next start, where Numira offers them after the passphrase?</source>
+        <translation>
+            <numerusform>%1 ist gesperrt und hat %n ungespeicherte Änderung, die sich erst nach dem Entsperren speichern lässt. Versiegelt für den nächsten Start aufbewahren, wo Numira sie nach der Passphrase anbietet?</numerusform>
+            <numerusform>%1 ist gesperrt und hat %n ungespeicherte Änderungen, die sich erst nach dem Entsperren speichern lassen. Versiegelt für den nächsten Start aufbewahren, wo Numira sie nach der Passphrase anbietet?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keep them</source>
+        <translation>Aufbewahren</translation>
+    </message>
+    <message>
+        <source>Discard them</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

@@ -133,6 +133,13 @@
             <numerusform>Its record of changes is damaged: %n changes could not be read.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 was closed while it was locked. Restore its %n unsaved change(s) from %2, kept sealed since?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RowFaults</name>
@@ -164,10 +171,10 @@
 <context>
     <name>TForm1</name>
     <message numerus="yes">
-        <source>%1 closes locked. Its %n unsaved change(s) stay sealed in its record of changes, and Numira offers them when it next starts.</source>
-        <translation>
-            <numerusform>%1 closes locked. Its %n unsaved change stays sealed in its record of changes, and Numira offers it when it next starts.</numerusform>
-            <numerusform>%1 closes locked. Its %n unsaved changes stay sealed in its record of changes, and Numira offers them when it next starts.</numerusform>
+        <source>%1 is locked and has %n unsaved change(s), which can be saved only once it is unlocked. Keep them sealed for the next start, where Numira offers them after the passphrase?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
         </translation>
     </message>
 </context>

@@ -45,6 +45,21 @@ QString ListLock::lock()
     return {};
 }
 
+void ListLock::keepForNextStart() const
+{
+    if (aside_)
+        ListRecovery::keepForNextStart(*aside_);
+}
+
+void ListLock::discardChanges()
+{
+    if (!aside_)
+        return;
+    ListRecovery::discard(*aside_);
+    // The list comes back from its file, should the window stay.
+    aside_.reset();
+}
+
 void ListLock::reopen()
 {
     ListDocument& doc = controller_.document();

@@ -33,6 +33,10 @@ public:
     bool asksPassphrase() const { return asksPassphrase_; }
     // How many unsaved changes wait in its journal meanwhile.
     int unsavedChanges() const { return aside_ ? aside_->changes : 0; }
+    // The window closes while the list is set aside: its unsaved changes stay sealed for
+    // the next start, which says they were kept so, or go at the user's word.
+    void keepForNextStart() const;
+    void discardChanges();
 
     // Whether the open list is a locked one that could be set aside now.
     bool lockable() const;

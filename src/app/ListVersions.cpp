@@ -50,9 +50,15 @@ bool ListVersions::offerRecovery()
         const QString date = copy.lastChange.isValid()
                                  ? QLocale().toString(copy.lastChange, QLocale::ShortFormat)
                                  : tr("an unknown time");
-        QString question = tr("%1 was not closed properly. Restore the %n unsaved changes from %2?",
-                              nullptr, copy.changes)
-                               .arg(copy.listPath, date);
+        QString question =
+            copy.closedLocked
+                ? tr("%1 was closed while it was locked. Restore its %n unsaved change(s) from "
+                     "%2, kept sealed since?",
+                     nullptr, copy.changes)
+                      .arg(copy.listPath, date)
+                : tr("%1 was not closed properly. Restore the %n unsaved changes from %2?", nullptr,
+                     copy.changes)
+                      .arg(copy.listPath, date);
         if (copy.lost > 0)
             question += QLatin1Char(' ') + tr("Its record of changes is damaged: %n change(s) "
                                               "could not be read.",

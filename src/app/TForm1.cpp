@@ -555,15 +555,29 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // A list set aside has nothing in memory to save: its file and its sealed journal stay,
-    // and the next start offers the changes the journal holds.
+    // A list set aside has nothing in memory to save, and no save without its passphrase:
+    // its unsaved changes stay sealed in its journal for the next start, which offers them
+    // as kept so, or go, as the user says; or the window stays to be unlocked.
     if (lockedAway()) {
-        if (const int changes = listLock_->unsavedChanges(); changes > 0)
-            prompts_.showInformation(
-                tr("%1 closes locked. Its %n unsaved change(s) stay sealed in its record of "
-                   "changes, and Numira offers them when it next starts.",
-                   nullptr, changes)
-                    .arg(listLock_->lockedPath()));
+        const int changes = listLock_->unsavedChanges();
+        const int answer =
+            changes == 0
+                ? 0
+                : prompts_.askChoice(
+                      tr("%1 is locked and has %n unsaved change(s), which can be saved only "
+                         "once it is unlocked. Keep them sealed for the next start, where "
+                         "Numira offers them after the passphrase?",
+                         nullptr, changes)
+                          .arg(listLock_->lockedPath()),
+                      {tr("Keep them"), tr("Discard them"), tr("Cancel")});
+        if (answer == 0)
+            listLock_->keepForNextStart();
+        else if (answer == 1)
+            listLock_->discardChanges();
+        else {
+            event->ignore();
+            return;
+        }
         event->accept();
     } else if (controller_->mayClose()) {
         event->accept();

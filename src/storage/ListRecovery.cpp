@@ -41,6 +41,12 @@ ListRecovery::Recoverable ListRecovery::describe(const QString& journalPath,
 }
 
 namespace {
+// Beside a sealed journal: its list was closed locked (keepForNextStart). Empty.
+QString closedMarkOf(const QString& journal)
+{
+    return journal + QStringLiteral(".closed");
+}
+
 // The journal at path, whose lock is that of `held` (its working copy, or the sealed
 // journal itself), if no live program holds it and it keeps unsaved work.
 std::optional<ListRecovery::Recoverable> waiting(const QString& journal, const QString& held)
@@ -82,6 +88,7 @@ std::vector<ListRecovery::Recoverable> ListRecovery::find(const QString& folder)
             const QString journal = info.absoluteFilePath();
             if (std::optional<Recoverable> copy = waiting(journal, journal)) {
                 copy->sealed = true;
+                copy->closedLocked = QFileInfo::exists(closedMarkOf(journal));
                 found.push_back(*copy);
             }
         }
@@ -101,8 +108,18 @@ void ListRecovery::discard(const Recoverable& copy) noexcept
     if (lock.outcome != WorkingCopyLock::Outcome::Taken && !copy.heldLock)
         return;
     QFile::remove(copy.journalPath);
+    QFile::remove(closedMarkOf(copy.journalPath));
     if (FilePaths::namesFile(copy.workPath))
         QFile::remove(copy.workPath);
+}
+
+void ListRecovery::keepForNextStart(const Recoverable& copy) noexcept
+{
+    if (!copy.sealed || !QFileInfo::exists(copy.journalPath))
+        return;
+    QFile mark(closedMarkOf(copy.journalPath));
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        mark.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // The records of a journal made on the list again, in order, past any damage.
@@ -430,6 +447,8 @@ ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable&
     sealing.baseFile = baseFile;
     sealing.header = contents.header;
     doc.log_.resumeSealed(std::move(sealing), contents.soundBytes, contents.version);
+    // This program writes the journal again: ended now, it was not closed locked.
+    QFile::remove(closedMarkOf(copy.journalPath));
     emit doc.stateChanged();
     return result;
 }

@@ -33,6 +33,9 @@ public:
         int lost = 0;         // unsaved changes damage took, as far as can be told
         QString problem;      // what is wrong with the journal, if anything
         bool sealed = false;  // a locked list's: restored with its passphrase or keys
+        // The program closed with the list locked and kept its changes (keepForNextStart):
+        // nothing went wrong.
+        bool closedLocked = false;
         // A journal this program set aside (SealedJournal::setAside) is held by it meanwhile.
         std::shared_ptr<QLockFile> heldLock;
     };
@@ -43,6 +46,10 @@ public:
     // Removes a recoverable working copy and its journal, unless a live program holds it:
     // only when the user chose to.
     static void discard(const Recoverable& copy) noexcept;
+    // The program closes while the locked list of this sealed journal is set aside: its
+    // changes wait for the next start, which finds them closedLocked, until they are
+    // restored or discarded. Never throws; unmarked, they are offered as after a crash.
+    static void keepForNextStart(const Recoverable& copy) noexcept;
 
     struct Result
     {

@@ -49,6 +49,13 @@ void WorkingCopySweep::run(const QString& folder, const QString& keep) noexcept
                     QFile::remove(path);
                 continue;
             }
+            if (name.endsWith(QString(ChangeJournal::SealedSuffix) + QLatin1String(".closed"),
+                              Qt::CaseInsensitive)) {
+                // The mark of a list closed locked goes with its journal.
+                if (!QFileInfo::exists(path.chopped(int(QStringLiteral(".closed").size()))))
+                    QFile::remove(path);
+                continue;
+            }
             if (name.endsWith(QLatin1String(".rev.journal"), Qt::CaseInsensitive)) {
                 // A journal whose working copy is gone holds nothing to restore.
                 const QString work = path.chopped(int(QStringLiteral(".journal").size()));

@@ -96,6 +96,7 @@ private slots:
     void lockedWhenLeftAlone();
     void aPlainListIsNeverLocked();
     void unsavedChangesComeBackWithTheList();
+    void closedLockedItsChangesAreOfferedAtTheNextStart_data();
     void closedLockedItsChangesAreOfferedAtTheNextStart();
     void aListLockedToAKeyUnlocksWithTheButtonAlone();
     void theScreenLockIsHeardOverDBus();
@@ -334,30 +335,86 @@ void TestLockNow::unsavedChangesComeBackWithTheList()
                         "OLD-SERIAL-77~Qwix~HAIKU-SECRET-OS~\xA8"));
 }
 
+void TestLockNow::closedLockedItsChangesAreOfferedAtTheNextStart_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("keep them") << 0 << true << true;
+    QTest::newRow("discard them") << 1 << true << false;
+    QTest::newRow("cancel") << 2 << false << true;
+    QTest::newRow("escape") << -1 << false << true;
+}
+
 void TestLockNow::closedLockedItsChangesAreOfferedAtTheNextStart()
 {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, kept);
     WindowFixture f;
     TForm1& w = openLocked(f);
     f.click(f.rowOf("Old"));
     QTest::keyClicks(f.child<QLineEdit>("EditOS"), "Haiku");
     QVERIFY(w.BitBtnApplyClick());
+    const QString journal = w.document().journalPath();
     QTest::keySequence(&w, LockKey);
     QVERIFY(w.lockedAway());
-    // Closing asks nothing that could not be answered; it says where the change waits.
-    QVERIFY(w.close());
-    const QString said = f.prompts.texts(FakePrompts::Kind::Information).value(0);
-    QVERIFY2(said.contains("1 unsaved change") && said.contains("keys.nrq.gpg"), qPrintable(said));
-    QVERIFY(f.prompts.texts(FakePrompts::Kind::Question).isEmpty());
-    f.form.reset();
+    // Closing asks what becomes of the change that only an unlocked list can save.
+    f.prompts.choiceAnswers << answer;
+    QCOMPARE(w.close(), closes);
+    const QString asked = f.prompts.texts(FakePrompts::Kind::Question).value(0);
+    QVERIFY2(asked.contains("1 unsaved change") && asked.contains("keys.nrq.gpg"),
+             qPrintable(asked));
+    QCOMPARE(f.prompts.choiceOffers.size(), 1);
+    QCOMPARE(f.prompts.choiceOffers[0].size(), 3);
+    if (closes)
+        f.form.reset();
+    QCOMPARE(QFile::exists(journal), kept);
+    QCOMPARE(filesHolding(f.dir.path(), {"Haiku", "OLD-SERIAL-77"}), QStringList());
 
-    f.prompts.choiceAnswers << 0; // Restore
+    f.prompts.messages.clear();
+    f.prompts.choiceOffers.clear();
     f.prompts.passphrases << "pw";
-    TForm1& again = f.start();
-    QCOMPARE(f.prompts.choiceOffers.value(0).value(0), QString("Restore"));
+    TForm1* shown = &w;
+    if (closes) {
+        f.prompts.choiceAnswers << 0; // Restore
+        shown = &f.start();
+        if (!kept) {
+            QVERIFY(f.prompts.choiceOffers.isEmpty());
+            QCOMPARE(f.captions(), QStringList());
+            return;
+        }
+        // Said as what happened: no crash.
+        const QString question = f.prompts.texts(FakePrompts::Kind::Question).value(0);
+        QVERIFY2(question.contains("keys.nrq.gpg was closed while it was locked") &&
+                     !question.contains("not closed properly"),
+                 qPrintable(question));
+        QCOMPARE(f.prompts.choiceOffers.value(0).value(0), QString("Restore"));
+    } else {
+        QVERIFY(w.lockedAway());
+        w.lockView()->passphraseEdit()->setText("pw");
+        w.unlockClick();
+    }
     QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
-    QVERIFY(again.document().Edited());
+    QVERIFY(shown->document().Edited());
     f.click(f.rowOf("Old"));
     QCOMPARE(f.child<QLineEdit>("EditOS")->text(), QString("Haiku"));
+    if (!closes)
+        return;
+    // Killed now, it was not closed locked: the start after says so again.
+    shown->document().syncChanges();
+    const QByteArray bytes = TempDir::read(shown->document().journalPath());
+    const QString path = shown->document().journalPath();
+    f.prompts.yesNoCancelAnswers << UserPrompts::Answer::No;
+    QVERIFY(f.form->close());
+    f.form.reset();
+    QFile left(path);
+    QVERIFY(left.open(QIODevice::WriteOnly) && left.write(bytes) == bytes.size());
+    left.close();
+    f.prompts.messages.clear();
+    f.start();
+    QVERIFY2(f.prompts.texts(FakePrompts::Kind::Question).value(0).contains("not closed properly"),
+             qPrintable(f.prompts.texts(FakePrompts::Kind::Question).value(0)));
 }
 
 void TestLockNow::aListLockedToAKeyUnlocksWithTheButtonAlone()

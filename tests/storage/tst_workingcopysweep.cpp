@@ -81,6 +81,8 @@ void TestWorkingCopySweep::sweepsOnlyWorkingCopies_data()
                                            << "file" << false;
     QTest::newRow("working copy of a list not named .nrq") << "list.txt.rev"
                                                            << "file" << false;
+    QTest::newRow("closed-locked mark without its journal") << "keys.nrq.gpg.sealed.closed"
+                                                            << "file" << true;
     QTest::newRow("the list itself") << "list.nrq"
                                      << "file" << false;
     QTest::newRow("folder with the suffix") << "x.nrq.rev"
