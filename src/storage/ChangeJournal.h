@@ -28,6 +28,15 @@ class SealingKey;
 // records after it and the working copy. Journals of the first format (no marks) are still
 // read, up to their first damage, and written on in their own format.
 //
+// A start (magic and version) that says neither this format nor the first leaves it to the
+// records: when every whole record after it is a marked one of a kind this version knows,
+// the start was damaged and costs nothing more; otherwise, or when nothing whole follows a
+// start that names another version, the journal is another version's (foreign) and none of
+// it is replayed. That is safe because damage cannot make records whole (each has its
+// checksum), and a later format never passes for this one: one that changes what a record
+// means writes under a mark of its own, so that none of its records is whole here, and
+// one that keeps the mark only adds kinds, which this reader refuses.
+//
 // A locked list's journal is sealed (a SealingKey given to start): every record's payload
 // but a save's (which names the file, as the header does) is sealed with the key, bound to
 // its kind and time, and an append's record carries the appended bytes themselves, as the
@@ -88,6 +97,7 @@ public:
         bool sealed = false;          // a sealed journal's: unseal() before replaying it
         bool foreign = false;         // a whole start that is not this format's
         bool headerRecovered = false; // no copy of the header could be read
+        bool startDamaged = false;    // the magic or version was damaged; the records read
         quint16 version = FormatVersion;
         Header header;
         std::vector<Record> records;           // the changes after the header that could be read

@@ -209,13 +209,15 @@ void readSequential(const QByteArray& bytes, ChangeJournal::Contents& contents)
 
 // Records of the current format each begin with the mark: after damage the reader goes
 // on at the next mark that starts a whole record with the right checksum, so that damage
-// costs only the records it touches.
-void readMarked(const QByteArray& bytes, qint64 from, ChangeJournal::Contents& contents)
+// costs only the records it touches. Returns how many whole records were of a kind this
+// version does not know.
+int readMarked(const QByteArray& bytes, qint64 from, ChangeJournal::Contents& contents)
 {
     using Kind = ChangeJournal::Kind;
     qint64 pos = from;
     qint64 damageFrom = -1;
     int lost = 0; // records lost in the damage before the next whole one
+    int unknown = 0;
     bool secondHeaderDue = false;
     const auto endDamage = [&](qint64 to) {
         if (damageFrom < 0)
@@ -258,6 +260,7 @@ void readMarked(const QByteArray& bytes, qint64 from, ChangeJournal::Contents& c
             }
         } else if (!knownChange(record.kind)) {
             ++lost;
+            ++unknown;
             contents.damaged = true;
         } else {
             secondHeaderDue = false;
@@ -274,6 +277,7 @@ void readMarked(const QByteArray& bytes, qint64 from, ChangeJournal::Contents& c
     if (contents.damaged)
         contents.problem =
             QCoreApplication::translate("ChangeJournal", "The record of changes is damaged");
+    return unknown;
 }
 } // namespace
 
@@ -291,24 +295,32 @@ ChangeJournal::Contents ChangeJournal::read(const QString& path)
         return contents;
     }
     const QByteArray bytes = file.readAll();
-    // A start that damage made unreadable is passed over: the records are found by their marks.
-    const bool started = bytes.size() >= StartBytes && bytes.startsWith(Magic);
+    const bool magic = bytes.startsWith(Magic);
+    const bool started = magic && bytes.size() >= StartBytes;
     const quint16 version = started ? quint16(quint8(bytes[4]) << 8 | quint8(bytes[5])) : 0;
     if (started && version == 1) {
         contents.version = 1;
         readSequential(bytes, contents);
         return contents;
     }
-    if (started && version != FormatVersion) {
+    // A start that is not this format's, damaged or a later version's, is passed over and
+    // the records decide (see ChangeJournal.h): the records are found by their marks.
+    const bool ours = started && version == FormatVersion;
+    // Past a start cut short there is nothing to read.
+    const qint64 recordsFrom = started ? StartBytes : magic ? bytes.size() : 0;
+    const int unknownKinds = readMarked(bytes, recordsFrom, contents);
+    if (!ours && (unknownKinds > 0 || (started && contents.soundBytes == 0))) {
         // A later version's records may mean other things: they are not replayed.
-        contents.foreign = true;
-        contents.problem = QCoreApplication::translate(
+        Contents foreign;
+        foreign.foreign = true;
+        foreign.version = version;
+        foreign.problem = QCoreApplication::translate(
             "ChangeJournal", "The record of changes was written by another version");
-        return contents;
+        return foreign;
     }
-    readMarked(bytes, started ? StartBytes : 0, contents);
-    if (!started && !bytes.isEmpty()) {
+    if (!ours && !bytes.isEmpty()) {
         contents.damaged = true;
+        contents.startDamaged = true;
         contents.problem =
             QCoreApplication::translate("ChangeJournal", "The record of changes is damaged");
     }

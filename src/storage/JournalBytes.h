@@ -13,7 +13,10 @@ inline const QByteArray Magic = QByteArrayLiteral("NRQJ");
 constexpr qint64 StartBytes = 6;     // magic and version
 constexpr qint64 FrameBytes = 4 + 4; // first format: length before, checksum after
 // Before each record of the current format, so that a reader finds the next one after
-// damage; the checksum after the record covers its length too.
+// damage; the checksum after the record covers its length too. The mark is this format's:
+// a later one that gives a kind another meaning or lays a record out otherwise takes a
+// mark of its own, as a reader whose start was damaged takes marked records for this
+// format's (see ChangeJournal.h).
 inline const QByteArray Mark = QByteArrayLiteral("\xC5\x9E\x4E\x72");
 constexpr qint64 MarkedFrameBytes = 4 + 4 + 4;
 constexpr qint64 RecordHeadBytes = 9; // kind and time

@@ -344,7 +344,7 @@ ListRecovery::Result ListRecovery::replay(ListDocument& doc, const Recoverable& 
     Result result;
     result.changes = replay.changes;
     result.lost = replay.lost;
-    result.complete = replay.lost == 0 && !contents.headerRecovered;
+    result.complete = replay.lost == 0 && !contents.headerRecovered && !contents.startDamaged;
     if (!result.complete)
         result.note = noteOf(doc.currentPath_, result, contents.headerRecovered);
     doc.listPermissions_ = QFileInfo::exists(doc.currentPath_)

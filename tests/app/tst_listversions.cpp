@@ -3,6 +3,7 @@
 #include "storage/ListBackups.h"
 #include "storage/ListRecovery.h"
 #include "support/FileSizeLimit.h"
+#include "support/LaterJournal.h"
 #include "support/WindowFixture.h"
 
 #include <QAction>
@@ -229,7 +230,7 @@ void TestListVersions::unrestorableJournalIsKeptOrDiscarded()
     QCOMPARE(left.size(), std::size_t(1));
     QByteArray journal = TempDir::read(left[0].journalPath);
     if (foreign)
-        journal[5] = char(journal[5] + 1); // a version this one does not know
+        journal = LaterJournal::withMarkOfItsOwn(journal); // a version this one does not know
     else
         journal = QByteArray(journal.size(), 'x');
     {

@@ -5,6 +5,7 @@
 #include "storage/ListDocument.h"
 #include "storage/ListRecovery.h"
 #include "support/FileSizeLimit.h"
+#include "support/LaterJournal.h"
 #include "support/TempDir.h"
 
 #include <QSignalSpy>
@@ -25,6 +26,7 @@ private slots:
     void savedChangesAreNotOffered();
     void liveCopiesAreNotOffered();
     void laterKeepsTheCopyAndDiscardRemovesIt();
+    void journalOfAnotherVersionIsRefusedClearly_data();
     void journalOfAnotherVersionIsRefusedClearly();
     void restoredListGoesOnRecording();
     void journalThatCannotBeWrittenIsSaidOnce();
@@ -34,6 +36,8 @@ private slots:
     void restoredBackupIsRecovered();
     void damagedJournalGivesBackEveryWholeChange_data();
     void damagedJournalGivesBackEveryWholeChange();
+    void damagedStartCostsOnlyTheStart_data();
+    void damagedStartCostsOnlyTheStart();
     void cutBetweenAnAddAndItsSortKeepsTheOrderSeen();
     void bytesOfAnUnrecordedAppendAreCutOff();
     void recordsMetTwiceOrMissingShowEachEntryOnce_data();
@@ -294,8 +298,18 @@ void TestRecovery::laterKeepsTheCopyAndDiscardRemovesIt()
     QVERIFY(ListRecovery::find(crashed).empty());
 }
 
+void TestRecovery::journalOfAnotherVersionIsRefusedClearly_data()
+{
+    using Later = QByteArray (*)(const QByteArray&);
+    QTest::addColumn<Later>("later");
+    QTest::newRow("records under a mark of its own") << Later(&LaterJournal::withMarkOfItsOwn);
+    QTest::newRow("a record of a kind of its own") << Later(&LaterJournal::withKindOfItsOwn);
+}
+
 void TestRecovery::journalOfAnotherVersionIsRefusedClearly()
 {
+    using Later = QByteArray (*)(const QByteArray&);
+    QFETCH(Later, later);
     Setup s;
     prepare(s);
     const QString crashed = s.dir.file("crashed");
@@ -304,8 +318,7 @@ void TestRecovery::journalOfAnotherVersionIsRefusedClearly()
         QVERIFY(openScanned(doc, s.list));
         ChangeSteps::Runner(doc, s.other).run(Step::Add, 0);
         const QString work = leaveBehind(doc, crashed);
-        QByteArray journal = TempDir::read(ChangeJournal::pathFor(work));
-        journal[5] = char(ChangeJournal::FormatVersion + 1);
+        const QByteArray journal = later(TempDir::read(ChangeJournal::pathFor(work)));
         QFile out(ChangeJournal::pathFor(work));
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(out.write(journal), journal.size());
@@ -313,6 +326,7 @@ void TestRecovery::journalOfAnotherVersionIsRefusedClearly()
     const auto found = ListRecovery::find(crashed);
     QCOMPARE(found.size(), std::size_t(1));
     QVERIFY(!found[0].readable);
+    QVERIFY(found[0].foreign);
     QVERIFY(!found[0].problem.isEmpty());
 
     ListDocument doc(s.program);
@@ -548,7 +562,8 @@ void TestRecovery::damagedJournalGivesBackEveryWholeChange()
     prepare(s);
     const Independent session = independentSession(s.list, s.program);
     int restoredAll = 0;
-    qsizetype reached = 0; // the most changes a shorter cut gave back
+    qsizetype reached = 0;    // the most changes a shorter cut gave back
+    bool wasReadable = false; // a shorter cut could be read
     for (qsizetype at = 0; at < session.journal.size(); ++at) {
         QByteArray journal = session.journal;
         if (cut)
@@ -564,8 +579,13 @@ void TestRecovery::damagedJournalGivesBackEveryWholeChange()
         if (found.empty() && cut && reached == 0)
             continue; // cut where no change is whole yet: nothing was lost, nothing to ask
         QVERIFY2(found.size() == 1, qPrintable(where));
-        if (!found[0].readable)
-            continue; // a version it does not know, or nothing read: Keep or Discard
+        // One flipped bit, in the start too, never makes the journal unreadable or another
+        // version's; a cut does only before anything of it is whole (Keep or Discard).
+        if (!found[0].readable) {
+            QVERIFY2(cut && !wasReadable, qPrintable(where + ": " + found[0].problem));
+            continue;
+        }
+        wasReadable = true;
         ListDocument restored(crashed.path());
         const ListRecovery::Result result = ListRecovery::restore(restored, found[0]);
         QString wrong;
@@ -590,6 +610,48 @@ void TestRecovery::damagedJournalGivesBackEveryWholeChange()
     // Damage to a header's copy or to a record that the bytes give again costs nothing.
     if (!cut)
         QVERIFY(restoredAll > 0);
+}
+
+void TestRecovery::damagedStartCostsOnlyTheStart_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("bit");
+    for (int at = 0; at < JournalBytes::StartBytes; ++at)
+        for (int bit = 0; bit < 8; ++bit)
+            QTest::addRow("byte %d, bit %d", at, bit) << at << bit;
+}
+
+void TestRecovery::damagedStartCostsOnlyTheStart()
+{
+    QFETCH(int, at);
+    QFETCH(int, bit);
+    Setup s;
+    prepare(s);
+    const Independent session = independentSession(s.list, s.program);
+    QByteArray journal = session.journal;
+    journal[at] = char(journal[at] ^ (1 << bit));
+    TempDir crashed;
+    crashed.write(session.workName, session.work);
+    crashed.write(session.workName + ".journal", journal);
+    const auto found = ListRecovery::find(crashed.path());
+    QCOMPARE(found.size(), std::size_t(1));
+    QVERIFY2(found[0].readable, qPrintable(found[0].problem));
+    QCOMPARE(found[0].changes, int(session.changes.size()));
+    QCOMPARE(found[0].lost, 0);
+
+    ListDocument restored(crashed.path());
+    const ListRecovery::Result result = ListRecovery::restore(restored, found[0]);
+    QString wrong;
+    QCOMPARE(missingChanges(restored, session, wrong), QStringList{});
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QCOMPARE(result.changes, int(session.changes.size()));
+    QCOMPARE(result.lost, 0);
+    // Said as damage, not passed over.
+    QVERIFY(!result.complete);
+    QVERIFY2(result.note.contains("damaged") &&
+                 result.note.contains(QString::number(result.changes)),
+             qPrintable(result.note));
+    QCOMPARE(restored.CurrentPath(), s.list);
 }
 
 void TestRecovery::cutBetweenAnAddAndItsSortKeepsTheOrderSeen()
