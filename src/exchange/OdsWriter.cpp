@@ -3,19 +3,13 @@
 #include "exchange/ExchangeEntry.h"
 #include "exchange/Utf8Text.h"
 #include "exchange/XmlText.h"
-#include "format/FileError.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 
-#include <array>
-#include <charconv>
 #include <utility>
 
 namespace {
 constexpr std::size_t NamedFields = ExchangeEntry::NamedFields;
-// The rows of a sheet, the header's included.
-constexpr quint32 SheetRows = 1048576;
 constexpr auto& Headings = ExchangeEntry::Headings;
 
 constexpr char MimeType[] = "application/vnd.oasis.opendocument.spreadsheet";
@@ -85,13 +79,6 @@ constexpr char ContentTail[] =
 constexpr QByteArrayView CellStart =
     R"(<table:table-cell office:value-type="string" table:style-name=")";
 
-void appendNumber(QByteArray& out, qint64 n)
-{
-    std::array<char, 24> digits{};
-    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-    out.append(digits.data(), end - digits.data());
-}
-
 // Spaces, tabs and line breaks, which a paragraph writes as elements of its own.
 bool paragraphByte(char c)
 {
@@ -100,7 +87,7 @@ bool paragraphByte(char c)
 } // namespace
 
 OdsWriter::OdsWriter(QIODevice& out, QString fileName)
-    : fileName_(fileName), zip_(out, std::move(fileName))
+    : SheetWriter(out, std::move(fileName), ContentTail)
 {
     // The type first and stored, so that it can be told from the archive's first bytes.
     zip_.part("mimetype", QByteArrayView(MimeType), ZipWriter::Packing::Stored);
@@ -117,10 +104,7 @@ OdsWriter::OdsWriter(QIODevice& out, QString fileName)
         filling_.append(heading.data(), heading.size()).append("</text:p></table:table-cell>");
     }
     filling_.append("</table:table-row></table:table-header-rows>");
-    row_ = 1;
 }
-
-OdsWriter::~OdsWriter() = default;
 
 void OdsWriter::paragraph(QByteArrayView listText, bool settled)
 {
@@ -194,12 +178,8 @@ void OdsWriter::cell(bool settled, QByteArrayView listText)
     filling_.append("</text:p></table:table-cell>");
 }
 
-void OdsWriter::write(QByteArrayView program, std::span<const QByteArrayView> fields)
+void OdsWriter::writeRow(QByteArrayView program, std::span<const QByteArrayView> fields)
 {
-    if (row_ >= SheetRows)
-        throw FileError(fileName_, QCoreApplication::translate(
-                                       "XlsxWriter", "A sheet holds no more than %1 entries")
-                                       .arg(SheetRows - 1));
     filling_.append("<table:table-row>");
     cell(false, program);
     // The serial's line breaks are settled by a reader, the other named fields' are not.
@@ -211,14 +191,4 @@ void OdsWriter::write(QByteArrayView program, std::span<const QByteArrayView> fi
         cell(!exact, extra_);
     }
     filling_.append("</table:table-row>");
-    ++row_;
-    zip_.flushIfFull();
-}
-
-void OdsWriter::finish()
-{
-    if (std::exchange(finished_, true))
-        return;
-    filling_.append(ContentTail);
-    zip_.finish();
 }

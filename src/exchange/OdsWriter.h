@@ -1,7 +1,6 @@
 #pragma once
 
-#include "exchange/EntryWriter.h"
-#include "exchange/ZipWriter.h"
+#include "exchange/SheetWriter.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -17,36 +16,22 @@
 // fourth in their list form are written as they are, a CR as a character reference, and
 // control characters as XmlControls says, so every byte comes back.
 //
-// The spreadsheet is a zip archive (ZipWriter) whose first part is its type, stored
-// uncompressed as the format asks; the sheet is made here and compressed on a thread of
-// its own. `out` must allow seeking (a file or a buffer). finish() writes the archive's
-// directory.
+// The spreadsheet is a workbook of one sheet as SheetWriter writes it, whose first part is
+// its type, stored uncompressed as the format asks. `out` must allow seeking (a file or a
+// buffer). finish() writes the archive's directory.
 //
 // Throws FileError naming `fileName` when `out` takes no more bytes (with the device's
 // reason), when there are more entries than a sheet has rows (1,048,575 below the header)
 // or when the sheet would pass 4 GB. What was written before stays in `out`:
 // the caller drops it (SafeFile does).
-class OdsWriter : public EntrySink
+class OdsWriter : public SheetWriter
 {
 public:
     OdsWriter(QIODevice& out, QString fileName);
-    ~OdsWriter() override;
-
-    using EntrySink::write;
-    void write(QByteArrayView program, std::span<const QByteArrayView> fields) override;
-    // Ends the sheet and writes the archive's directory; once only, later calls do nothing.
-    void finish() override;
 
 private:
+    void writeRow(QByteArrayView program, std::span<const QByteArrayView> fields) override;
     void cell(bool settled, QByteArrayView listText);
     // One paragraph's content; `settled` says the reader settles the text's line breaks.
     void paragraph(QByteArrayView listText, bool settled);
-
-    QString fileName_;
-    ZipWriter zip_;
-    bool finished_ = false;
-    quint32 row_ = 0;
-    QByteArray utf8_;
-    QByteArray extra_;
-    QByteArray& filling_ = zip_.stream(); // the sheet's block being filled
 };

@@ -11,17 +11,13 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <charconv>
 #include <utility>
 
 namespace {
-constexpr std::size_t NamedFields = 4;
+constexpr std::size_t NamedFields = ExchangeEntry::NamedFields;
 constexpr int SerialColumn = 1;
 constexpr int ExtraColumn = 5;
-// The rows of a sheet, the header's included.
-constexpr quint32 SheetRows = 1048576;
 constexpr auto& Headings = ExchangeEntry::Headings;
 // The most a cell holds.
 constexpr qsizetype CellCharacters = 32767;
@@ -53,17 +49,10 @@ void appendHex4(QByteArray& out, uchar c)
     out.append('_');
 }
 
-void appendNumber(QByteArray& out, quint32 n)
-{
-    std::array<char, 12> digits{};
-    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-    out.append(digits.data(), end - digits.data());
-}
-
 } // namespace
 
 XlsxWriter::XlsxWriter(QIODevice& out, QString fileName)
-    : fileName_(fileName), zip_(out, std::move(fileName))
+    : SheetWriter(out, std::move(fileName), WorkbookParts::SheetTail)
 {
     zip_.part("[Content_Types].xml", WorkbookParts::ContentTypes);
     zip_.part("_rels/.rels", WorkbookParts::PackageRelations);
@@ -83,10 +72,7 @@ XlsxWriter::XlsxWriter(QIODevice& out, QString fileName)
         filling_.append(Headings[std::size_t(c)]).append("</t></is></c>");
     }
     filling_.append("</row>");
-    row_ = 1;
 }
-
-XlsxWriter::~XlsxWriter() = default;
 
 void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
 {
@@ -141,12 +127,8 @@ void XlsxWriter::cell(int column, QByteArrayView listText, bool lines)
     filling_.append("</t></is></c>");
 }
 
-void XlsxWriter::write(QByteArrayView program, std::span<const QByteArrayView> fields)
+void XlsxWriter::writeRow(QByteArrayView program, std::span<const QByteArrayView> fields)
 {
-    if (row_ >= SheetRows)
-        throw FileError(fileName_, QCoreApplication::translate(
-                                       "XlsxWriter", "A sheet holds no more than %1 entries")
-                                       .arg(SheetRows - 1));
     filling_.append("<row r=\"");
     appendNumber(filling_, row_ + 1);
     filling_.append("\">");
@@ -159,14 +141,4 @@ void XlsxWriter::write(QByteArrayView program, std::span<const QByteArrayView> f
         cell(ExtraColumn, extra_, !exact);
     }
     filling_.append("</row>");
-    ++row_;
-    zip_.flushIfFull();
-}
-
-void XlsxWriter::finish()
-{
-    if (std::exchange(finished_, true))
-        return;
-    filling_.append(WorkbookParts::SheetTail);
-    zip_.finish();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "exchange/EntryWriter.h"
-#include "exchange/ZipWriter.h"
+#include "exchange/SheetWriter.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -16,34 +15,20 @@
 // or a text that looks like that escape ("_x0041_") is escaped so that it comes back as it
 // was.
 //
-// The workbook is a zip archive (ZipWriter) written into `out` as the entries come: the
-// sheet's rows are made here and compressed on a thread of its own, a few blocks behind.
-// `out` must allow seeking (a file or a buffer). finish() writes the archive's directory.
+// The workbook is one sheet as SheetWriter writes it. `out` must allow seeking (a file or a
+// buffer). finish() writes the archive's directory.
 //
 // Throws FileError naming `fileName` when `out` takes no more bytes (with the device's
 // reason), when there are more entries than a sheet has rows (1,048,575 below the header),
 // when a text is longer than a cell holds (32,767 characters) or when the sheet would pass
 // the 4 GB an ordinary zip entry holds. What was written before stays in `out`: the caller
 // drops it (SafeFile does).
-class XlsxWriter : public EntrySink
+class XlsxWriter : public SheetWriter
 {
 public:
     XlsxWriter(QIODevice& out, QString fileName);
-    ~XlsxWriter() override;
-
-    using EntrySink::write;
-    void write(QByteArrayView program, std::span<const QByteArrayView> fields) override;
-    // Ends the sheet and writes the archive's directory; once only, later calls do nothing.
-    void finish() override;
 
 private:
+    void writeRow(QByteArrayView program, std::span<const QByteArrayView> fields) override;
     void cell(int column, QByteArrayView listText, bool lines);
-
-    QString fileName_;
-    ZipWriter zip_;
-    bool finished_ = false;
-    quint32 row_ = 0;
-    QByteArray utf8_;
-    QByteArray extra_;
-    QByteArray& filling_ = zip_.stream(); // the sheet's block being filled
 };

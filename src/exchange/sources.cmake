@@ -26,6 +26,7 @@ target_sources(numira_exchange PRIVATE
   exchange/OdsRowSource.h exchange/OdsRowSource.cpp
   exchange/SheetSource.h exchange/SheetSource.cpp
   exchange/ZipWriter.h exchange/ZipWriter.cpp
+  exchange/SheetWriter.h exchange/SheetWriter.cpp
   exchange/KeePassXml.h exchange/KeePassXmlReader.cpp exchange/KeePassXmlWriter.cpp
   exchange/OdsWriter.h exchange/OdsWriter.cpp exchange/XmlControls.h
   exchange/XmlText.h exchange/XmlText.cpp
