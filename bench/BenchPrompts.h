@@ -21,6 +21,7 @@ public:
     {
         return askYesNo(question) ? 0 : -1;
     }
+    std::optional<int> askNumber(const QString&, int, int, int) override { return std::nullopt; }
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     QString chooseOpenFile(const QString& filter) override;

@@ -1580,6 +1580,14 @@ Die übrigen Zeilen von %2 importieren?</translation>
         <source>Lock no&amp;w</source>
         <translation>&amp;Jetzt sperren</translation>
     </message>
+    <message>
+        <source>Lock a&amp;fter…</source>
+        <translation>Sperren na&amp;ch…</translation>
+    </message>
+    <message>
+        <source>How many minutes an open locked list waits for your input before it locks</source>
+        <translation>Wie viele Minuten eine geöffnete gesperrte Liste auf Ihre Eingabe wartet, bevor sie sich sperrt</translation>
+    </message>
 </context>
 <context>
     <name>MainToolBar</name>
@@ -2083,6 +2091,25 @@ Datei: %2</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Lock an open locked list after how many minutes without your input? 0 never locks it that way; Lock now (Ctrl+L) and the screen lock still do.</source>
+        <translation>Nach wie vielen Minuten ohne Ihre Eingabe soll sich eine geöffnete gesperrte Liste sperren? Bei 0 geschieht das nie; „Jetzt sperren“ (Strg+L) und die Bildschirmsperre sperren sie weiterhin.</translation>
+    </message>
+    <message>
+        <source>The setting was not stored</source>
+        <translation>Die Einstellung wurde nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>A locked list no longer locks when left alone</source>
+        <translation>Eine gesperrte Liste sperrt sich nicht mehr, wenn sie unbeaufsichtigt bleibt</translation>
+    </message>
+    <message numerus="yes">
+        <source>A locked list locks after %n minute(s) without your input</source>
+        <translation>
+            <numerusform>Eine gesperrte Liste sperrt sich nach %n Minute ohne Ihre Eingabe</numerusform>
+            <numerusform>Eine gesperrte Liste sperrt sich nach %n Minuten ohne Ihre Eingabe</numerusform>
+        </translation>
     </message>
 </context>
 <context>

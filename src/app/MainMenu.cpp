@@ -57,6 +57,10 @@ MainMenu::MainMenu(const MainToolBar& bar, QAbstractItemModel& recent, QWidget* 
     lockNow_ = addOwn(file_, "LockNowAction", tr("Lock no&w"), {}, "system-lock-screen");
     lockNow_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     window->addAction(lockNow_);
+    // How long a locked list waits for input before it locks on its own.
+    lockAfter_ = addOwn(file_, "LockAfterAction", tr("Lock a&fter\u2026"), {}, "appointment-soon");
+    lockAfter_->setStatusTip(tr("How many minutes an open locked list waits for your input "
+                                "before it locks"));
     file_->addSeparator();
     addShared(file_, bar.importAction(), tr("&Import\u2026"));
     addShared(file_, bar.exportAction(), tr("&Export\u2026"));

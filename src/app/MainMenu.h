@@ -46,6 +46,7 @@ public:
     QAction* lockKeyAction() const { return lockKey_; }
     QAction* removeLockAction() const { return removeLock_; }
     QAction* lockNowAction() const { return lockNow_; }
+    QAction* lockAfterAction() const { return lockAfter_; }
 
     // While a long operation runs, the commands that read or change the list are off.
     void setBusy(bool busy);
@@ -85,6 +86,7 @@ private:
     QAction* lockKey_ = nullptr;
     QAction* removeLock_ = nullptr;
     QAction* lockNow_ = nullptr;
+    QAction* lockAfter_ = nullptr;
     // The commands turned off by setLocked, each with whether it was on.
     QList<std::pair<QPointer<QAction>, bool>> offWhileLocked_;
     bool locked_ = false;

@@ -173,6 +173,9 @@ public slots:
     void lockWhenLeft();
     // The lock view's Unlock: the list opens again as it was.
     void unlockClick();
+    // File > Lock after: asks how many minutes an open locked list waits for input before
+    // it locks (0: never), which holds at once and is kept in the settings.
+    void askLockAfter();
 
     void BeginBusy() { controller_->beginBusy(); }
     void EndBusy() { controller_->endBusy(); }

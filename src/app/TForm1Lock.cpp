@@ -14,6 +14,7 @@
 #include "app/MainToolBar.h"
 #include "app/ScreenLockSignals.h"
 #include "app/SerialClipboard.h"
+#include "settings/SettingsFile.h"
 #include "ui/LockView.h"
 #include "ui/UserPrompts.h"
 
@@ -143,6 +144,26 @@ void TForm1::unlockClick()
         lockView_->showRefusal(statusText());
         break;
     }
+}
+
+void TForm1::askLockAfter()
+{
+    const std::optional<int> minutes = prompts_.askNumber(
+        tr("Lock an open locked list after how many minutes without your input? 0 never "
+           "locks it that way; Lock now (Ctrl+L) and the screen lock still do."),
+        idleLock_->minutes(), 0, StoredSettings::MaxLockAfterMinutes);
+    if (!minutes)
+        return;
+    idleLock_->setMinutes(*minutes);
+    updateLockWatch();
+    const bool stored = controller_->run(
+        [&] { SettingsFile(controller_->settingsPath()).setLockAfterMinutes(*minutes); },
+        tr("The setting was not stored"));
+    if (!stored)
+        return;
+    setStatus(*minutes == 0 ? tr("A locked list no longer locks when left alone")
+                            : tr("A locked list locks after %n minute(s) without your input",
+                                 nullptr, *minutes));
 }
 
 void TForm1::showLockView(bool shown)

@@ -73,6 +73,7 @@ void TForm1::buildMenu()
     connect(menu_->removeLockAction(), &QAction::triggered, controller_.get(),
             &ListController::removeLock);
     connect(menu_->lockNowAction(), &QAction::triggered, this, &TForm1::lockNow);
+    connect(menu_->lockAfterAction(), &QAction::triggered, this, &TForm1::askLockAfter);
     connect(menu_->file(), &QMenu::aboutToShow, this, [this] {
         if (menu_->isLocked())
             return;

@@ -177,6 +177,11 @@ void SettingsFile::setReggedFileTypes(int value)
     setMainNumber(ReggedKey, value);
 }
 
+void SettingsFile::setLockAfterMinutes(int minutes)
+{
+    setMainNumber(LockAfterKey, minutes);
+}
+
 void SettingsFile::setPanelWidth(int width)
 {
     setMainNumber(PanelWidthKey, width);

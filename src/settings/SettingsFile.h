@@ -43,6 +43,9 @@ public:
     // The panels' width beside the list. load reads it only as a decimal number from 1
     // to 10,000; any other value reads as not stored.
     void setPanelWidth(int width);
+    // How long an open locked list waits for input before it locks (0: never); load reads
+    // it back as said above.
+    void setLockAfterMinutes(int minutes);
 
     // The column map last chosen for a table with exactly these headings (ColumnMaps, a
     // key per heading set), in the words ColumnMap reads and writes: the settings hold

@@ -5,8 +5,10 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QUrl>
 
@@ -82,6 +84,25 @@ int QtUserPrompts::askChoice(const QString& question, const QStringList& answers
     return int(buttons.indexOf(box.clickedButton()));
 }
 
+std::optional<int> QtUserPrompts::askNumber(const QString& question, int value, int min, int max)
+{
+    QInputDialog dialog(parent_);
+    dialog.setObjectName(QStringLiteral("NumberDialog"));
+    dialog.setWindowTitle(Title);
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setLabelText(question);
+    dialog.setIntRange(min, max);
+    dialog.setIntValue(value);
+    // The box says what it asks for when a screen reader enters it.
+    if (auto* box = dialog.findChild<QSpinBox*>()) {
+        box->setObjectName(QStringLiteral("NumberBox"));
+        box->setAccessibleName(question);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.intValue();
+}
+
 void QtUserPrompts::showInformation(const QString& text)
 {
     ask(parent_, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
@@ -116,7 +137,7 @@ QString QtUserPrompts::chooseExportFile(const QString& filter, QString& selected
 }
 
 SecretText QtUserPrompts::askPassphrase(const QString& file, PassphraseSource::Purpose purpose,
-                                       bool retry)
+                                        bool retry)
 {
     PassphraseDialog dialog(file, purpose, retry, parent_);
     return execDialog(dialog) == QDialog::Accepted ? dialog.take() : SecretText();

@@ -15,6 +15,7 @@ public:
     Answer askYesNoCancel(const QString& question) override;
     bool askYesNo(const QString& question) override;
     int askChoice(const QString& question, const QStringList& answers) override;
+    std::optional<int> askNumber(const QString& question, int value, int min, int max) override;
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     QString chooseOpenFile(const QString& filter) override;

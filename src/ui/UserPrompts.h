@@ -28,6 +28,8 @@ public:
     // A question with the given answers as buttons, the first the default; returns the
     // index of the one chosen, or -1 for Esc and closing the box.
     virtual int askChoice(const QString& question, const QStringList& answers) = 0;
+    // A whole number from min to max, starting at value; nothing for Esc and Cancel.
+    virtual std::optional<int> askNumber(const QString& question, int value, int min, int max) = 0;
     virtual void showInformation(const QString& text) = 0;
     virtual void showError(const QString& text) = 0;
     // A file to open or to save to; empty when cancelled. `filter` uses Qt's syntax.

@@ -94,6 +94,8 @@ private slots:
     void lockNowLetsGoOfTheListAndUnlockBringsItBack();
     void lockedWhenLeftAlone_data();
     void lockedWhenLeftAlone();
+    void lockAfterIsChosenFromTheMenu_data();
+    void lockAfterIsChosenFromTheMenu();
     void aPlainListIsNeverLocked();
     void unsavedChangesComeBackWithTheList();
     void closedLockedItsChangesAreOfferedAtTheNextStart_data();
@@ -278,6 +280,47 @@ void TestLockNow::lockedWhenLeftAlone()
     QVERIFY(!w.lockedAway());
     QCOMPARE(f.captions(), (QStringList{"Editor", "Gone", "Old"}));
     QVERIFY(timer.isActive());
+}
+
+void TestLockNow::lockAfterIsChosenFromTheMenu_data()
+{
+    QTest::addColumn<QList<int>>("answer"); // none: cancelled
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("three minutes") << QList<int>{3} << 3;
+    QTest::newRow("never") << QList<int>{0} << 0;
+    QTest::newRow("cancelled") << QList<int>{} << 10;
+}
+
+void TestLockNow::lockAfterIsChosenFromTheMenu()
+{
+    QFETCH(QList<int>, answer);
+    QFETCH(int, minutes);
+    WindowFixture f;
+    TForm1& w = openLocked(f);
+    QAction* action = f.child<QAction>("LockAfterAction");
+    QVERIFY(action->text().startsWith("Lock a&fter"));
+    f.prompts.numberAnswers.append(answer);
+    action->trigger();
+    // Asked starting at the minutes in force: ten, as none were set.
+    QCOMPARE(f.prompts.numberOffers.size(), 1);
+    QCOMPARE(f.prompts.numberOffers[0].value(0), 10);
+    QCOMPARE(f.prompts.numberOffers[0].value(1), 0);
+    QVERIFY(f.prompts.texts(FakePrompts::Kind::Question).value(0).contains("minutes"));
+    // At once, and kept for the next start.
+    const auto check = [&](TForm1& window) {
+        QTimer& timer = window.idleLock().idleTimer();
+        QCOMPARE(timer.isActive(), minutes > 0);
+        if (minutes > 0)
+            QCOMPARE(timer.interval(), minutes * 60 * 1000);
+    };
+    check(w);
+    if (!answer.isEmpty())
+        QVERIFY2(w.statusText().contains(minutes == 0 ? "no longer locks" : "after 3 minute"),
+                 qPrintable(w.statusText()));
+    QVERIFY(f.prompts.texts(FakePrompts::Kind::Error).isEmpty());
+    f.form->close();
+    f.form.reset();
+    check(startLocked(f, "keys.nrq.gpg", List));
 }
 
 void TestLockNow::aPlainListIsNeverLocked()

@@ -27,6 +27,8 @@ public:
     QQueue<bool> yesNoAnswers;         // empty queue answers No
     QQueue<int> choiceAnswers;         // an index into the answers; empty queue: -1 (Esc)
     QList<QStringList> choiceOffers;   // the answers of each choice asked
+    QQueue<int> numberAnswers;         // empty queue: cancelled
+    QList<QList<int>> numberOffers;    // value, min and max of each number asked
     QQueue<QString> openFiles;         // empty string or empty queue: cancelled
     QQueue<QString> saveFiles;
     QQueue<QString> selectedFilters; // the filter entry picked with an import or export file
@@ -63,6 +65,14 @@ public:
         messages.append({Kind::Question, question});
         choiceOffers.append(answers);
         return choiceAnswers.isEmpty() ? -1 : choiceAnswers.dequeue();
+    }
+    std::optional<int> askNumber(const QString& question, int value, int min, int max) override
+    {
+        messages.append({Kind::Question, question});
+        numberOffers.append({value, min, max});
+        if (numberAnswers.isEmpty())
+            return std::nullopt;
+        return numberAnswers.dequeue();
     }
     void showInformation(const QString& text) override
     {

@@ -75,6 +75,7 @@ public:
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
     bool askYesNo(const QString&) override { return false; }
     int askChoice(const QString&, const QStringList&) override { return -1; }
+    std::optional<int> askNumber(const QString&, int, int, int) override { return std::nullopt; }
     void showInformation(const QString&) override {}
     void showError(const QString& text) override
     {
