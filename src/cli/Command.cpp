@@ -4,6 +4,7 @@
 #include "format/Cp1252.h"
 #include "format/FileError.h"
 #include "format/FileLocations.h"
+#include "format/RegularFile.h"
 #include "format/SafeFile.h"
 #include "settings/SettingsFile.h"
 
@@ -18,6 +19,7 @@ ListFileReader& openList(Context& c, std::optional<ListFileReader>& reader, cons
     reader.emplace(path, RegularFile::Pipes::Allowed, &c.unlock);
     if (!reader->identifierRight())
         throw FileError(path, QStringLiteral("Not a list: the file does not begin with \"NRQ\""));
+    noteNewerLeftover(c, path);
     return *reader;
 }
 
@@ -39,7 +41,8 @@ std::optional<EntryWriter::Format> formatOption(Context& c, const QString& fallb
         const QString name = c.parser.value(QStringLiteral("format"));
         const auto format = ExchangeFormat::named(name);
         if (!format)
-            throw FileError(name, QStringLiteral("Unknown format: use csv, json, xlsx, ods or xml"));
+            throw FileError(name,
+                            QStringLiteral("Unknown format: use csv, json, xlsx, ods or xml"));
         return format;
     }
     return ExchangeFormat::ofPath(fallbackPath);
@@ -110,9 +113,55 @@ void addBackupOptions(QCommandLineParser& p)
                  QStringLiteral("Replace LIST without keeping it as a version.")});
 }
 
+namespace {
+QString writtenAt(const QString& leftover)
+{
+    return QFileInfo(leftover).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+} // namespace
+
+void noteNewerLeftover(Context& c, const QString& list)
+{
+    const QString leftover = ListBackups::newerLeftover(list);
+    if (leftover.isEmpty())
+        return;
+    c.err << QStringLiteral("numira-cli %1: a save of %2 cut off at %3 left a newer complete "
+                            "list in %4; numira-cli restore %2 %4 makes it the list\n")
+                 .arg(c.command, list, writtenAt(leftover), leftover);
+}
+
+void keepNewerLeftover(Context& c, const QString& list, const BackupSettings& settings)
+{
+    const QString leftover = ListBackups::newerLeftover(list);
+    if (leftover.isEmpty())
+        return;
+    // The command keeps the list as a version too, and that one is newer: the oldest go.
+    const int needed = RegularFile::exists(list) ? 2 : 1;
+    if (settings.count < needed)
+        throw FileError(
+            list, QStringLiteral("a save cut off at %1 left a newer complete list in %2, and "
+                                 "with %3 kept it would be lost: numira-cli restore %4 %2 makes "
+                                 "it the list, --keep %5 keeps it as a version, and removing %2 "
+                                 "drops it")
+                      .arg(writtenAt(leftover), leftover,
+                           settings.count == 0 ? QStringLiteral("no versions")
+                                               : QStringLiteral("one version"),
+                           list)
+                      .arg(needed));
+    const QString when = writtenAt(leftover);
+    const QString version = ListBackups::keepLeftover(list, leftover, settings);
+    c.err << QStringLiteral("numira-cli %1: a save of %2 cut off at %3 left a newer complete "
+                            "list; it is kept as the version %4, and numira-cli restore %2 %4 "
+                            "makes it the list\n")
+                 .arg(c.command, list, when, version);
+    c.err.flush();
+}
+
 void replaceKeepingVersion(Context& c, const QString& list, const std::function<void()>& replace)
 {
-    const QString kept = ListBackups::keep(list, backupSettings(c));
+    const BackupSettings settings = backupSettings(c);
+    keepNewerLeftover(c, list, settings);
+    const QString kept = ListBackups::keep(list, settings);
     try {
         replace();
     } catch (...) {

@@ -122,7 +122,8 @@ const std::vector<Command>& commands()
          Commands::unlock},
         {"restore",
          "LIST BACKUP [--backup-folder FOLDER] [--keep N] [--no-backup]",
-         "Put a kept version back as LIST; LIST as it was is kept as a version first.",
+         "Put a kept version back as LIST, or the file a killed save left beside it; LIST as\n"
+         "it was is kept as a version first.",
          addBackupOptions,
          {QStringLiteral("LIST"), QStringLiteral("BACKUP")},
          Commands::restore},
@@ -255,7 +256,7 @@ int run(const QStringList& given, QIODevice& outDevice, QIODevice& errDevice)
     } else {
         unlock = std::make_unique<AgentPinentry>();
     }
-    Context context{parser, positional, out, err, *unlock};
+    Context context{parser, positional, out, err, *unlock, name};
     try {
         return command.run(context);
     } catch (const FileError& e) {

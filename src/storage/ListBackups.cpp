@@ -288,15 +288,22 @@ bool wholeList(const QString& path)
 }
 } // namespace
 
+namespace {
+// The save that needed a backup is what failed: the message names the list, then the backup.
+BackupError backupFailure(const QString& listPath, const FileError& e)
+{
+    return BackupError(listPath, QCoreApplication::translate(
+                                     "ListBackups", "Cannot keep a backup of the list in %1: %2")
+                                     .arg(e.file(), e.reason()));
+}
+} // namespace
+
 QString keep(const QString& listPath, const BackupSettings& settings)
 {
     try {
         return keepVersion(listPath, settings);
     } catch (const FileError& e) {
-        // The save that needed it is what failed: the message names the list, then the backup.
-        throw BackupError(listPath, QCoreApplication::translate(
-                                        "ListBackups", "Cannot keep a backup of the list in %1: %2")
-                                        .arg(e.file(), e.reason()));
+        throw backupFailure(listPath, e);
     }
 }
 
@@ -361,20 +368,33 @@ QString newerLeftover(const QString& listPath)
     return newest;
 }
 
+QString keepLeftover(const QString& listPath, const QString& leftover,
+                     const BackupSettings& settings)
+{
+    QString target;
+    try {
+        target = newVersionPath(listPath, settings, QFileInfo(leftover).lastModified());
+        writeCopy(leftover, target);
+    } catch (const FileError& e) {
+        throw backupFailure(listPath, e);
+    }
+    seal(target);
+    trim(listPath, settings);
+    QFile::remove(leftover);
+    return target;
+}
+
 void takeLeftovers(const QString& listPath, const BackupSettings& settings)
 {
     const QFileInfo list(listPath);
     for (const QString& leftover : SafeFile::leftovers(listPath)) {
-        const QFileInfo info(leftover);
-        if (settings.count > 0 && newerWholeList(info, list)) {
+        if (settings.count > 0 && newerWholeList(QFileInfo(leftover), list)) {
             try {
-                const QString target = newVersionPath(listPath, settings, info.lastModified());
-                writeCopy(leftover, target);
-                seal(target);
-                trim(listPath, settings);
+                keepLeftover(listPath, leftover, settings);
             } catch (const FileError&) {
-                continue; // stays for the next open, or the next save removes it
+                // stays for the next open, or the next save removes it
             }
+            continue;
         }
         QFile::remove(leftover);
     }

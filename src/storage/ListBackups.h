@@ -71,6 +71,10 @@ void takeLeftovers(const QString& listPath, const BackupSettings& settings);
 // newer than the list), for an opener that asks its user first; empty when there is none.
 // putBack(listPath, it) makes it the list, and removes it with the other leftovers.
 QString newerLeftover(const QString& listPath);
+// Keeps that leftover as the list's newest version, dated when it was written, and removes
+// it; returns the version's path. Throws BackupError as keep does: the leftover then stays.
+QString keepLeftover(const QString& listPath, const QString& leftover,
+                     const BackupSettings& settings);
 
 // The backups of the list at listPath, newest first. A locked version is opened with
 // `unlock` to count its entries; without one, or when it does not open it, its count is -1.

@@ -63,6 +63,8 @@ private slots:
     void shippedSampleIsSound();
     void backupsAndRestore();
     void addImportAndRestoreKeepVersions();
+    void newerLeftoverOfAKilledSave_data();
+    void newerLeftoverOfAKilledSave();
     void helpTexts_data();
     void helpTexts();
 };
@@ -841,6 +843,92 @@ void TestNumiraCli::addImportAndRestoreKeepVersions()
     QCOMPARE(kept.size(), 1);
     QVERIFY2(kept[0].startsWith(dir.file(".numira-backups/")), qPrintable(kept[0]));
     QCOMPARE(TempDir::read(kept[0]), TempDir::read(older));
+}
+
+void TestNumiraCli::newerLeftoverOfAKilledSave_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("kept");     // the leftover became a version, said so
+    QTest::addColumn<bool>("replaced"); // the list was written
+    const QString list = QStringLiteral("{dir}/keys.nrq");
+    const QString leftover = QStringLiteral("{dir}/.keys.nrq.Ab12Cd.saving");
+    // Reading tells of it and leaves it.
+    QTest::newRow("list") << QStringList{"list", list} << 0 << false << false;
+    QTest::newRow("check") << QStringList{"check", list} << 0 << false << false;
+    QTest::newRow("export") << QStringList{"export", list, "-o", "{dir}/out.csv"} << 0 << false
+                            << false;
+    QTest::newRow("backups") << QStringList{"backups", list} << 1 << false << false;
+    // Replacing the list keeps it as a version first.
+    QTest::newRow("add") << QStringList{"add", list, "--program", "New"} << 0 << true << true;
+    QTest::newRow("import") << QStringList{"import", list, "{dir}/more.csv"} << 0 << true << true;
+    QTest::newRow("restore of a version")
+        << QStringList{"restore", list, "{dir}/older.nrq"} << 0 << true << true;
+    QTest::newRow("add keeping two")
+        << QStringList{"add", list, "--program", "New", "--keep", "2"} << 0 << true << true;
+    // Where no room for it is, nothing is written and it stays.
+    QTest::newRow("add keeping none")
+        << QStringList{"add", list, "--program", "New", "--no-backup"} << 2 << false << false;
+    QTest::newRow("add keeping one")
+        << QStringList{"add", list, "--program", "New", "--keep", "1"} << 2 << false << false;
+    QTest::newRow("import keeping none")
+        << QStringList{"import", list, "{dir}/more.csv", "--keep", "0"} << 2 << false << false;
+    QTest::newRow("restore keeping none")
+        << QStringList{"restore", list, "{dir}/older.nrq", "--no-backup"} << 2 << false << false;
+    // Restoring it is choosing it: it becomes the list.
+    QTest::newRow("restore of it") << QStringList{"restore", list, leftover} << 0 << false << true;
+    QTest::newRow("restore of it keeping none")
+        << QStringList{"restore", list, leftover, "--no-backup"} << 0 << false << true;
+}
+
+void TestNumiraCli::newerLeftoverOfAKilledSave()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(bool, kept);
+    QFETCH(bool, replaced);
+    TempDir dir;
+    const SettingsFolder settings(dir.file("config"));
+    const QString list = dir.write("keys.nrq", Sample);
+    QFile listFile(list);
+    QVERIFY(listFile.open(QIODevice::ReadWrite));
+    QVERIFY(listFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    listFile.close();
+    // What a save killed before its rename left: complete, and newer than the list.
+    const QByteArray newer = "NRQ^b~2~Acme~Linux~1.0^saved~later~~~\xA8";
+    const QString leftover = dir.write(".keys.nrq.Ab12Cd.saving", newer);
+    dir.write("more.csv", "Program,Serial\r\nThird,3\r\n");
+    dir.write("older.nrq", "NRQ^old~1\xA8");
+
+    const Outcome o = cli(dir, args);
+    QCOMPARE(o.status, status);
+    const QString err = QString::fromUtf8(o.err);
+    QCOMPARE(TempDir::read(list) != Sample, replaced);
+    if (!replaced)
+        QCOMPARE(TempDir::read(leftover), newer); // still there, as it was
+
+    const QStringList versionsNow = versions(dir, {"{dir}/keys.nrq"});
+    const auto holdsIt = [&](const QString& v) { return TempDir::read(v) == newer; };
+    QCOMPARE(std::any_of(versionsNow.begin(), versionsNow.end(), holdsIt), kept);
+    if (kept) {
+        // The message names the version, and the command it names brings it back.
+        QVERIFY(!QFileInfo::exists(leftover));
+        const auto named = QRegularExpression(QStringLiteral("numira-cli restore (\\S+) (\\S+)"))
+                               .match(err.split(QLatin1Char('\n')).first());
+        QVERIFY2(named.hasMatch(), qPrintable(err));
+        QVERIFY2(holdsIt(named.captured(2).replace("{dir}", dir.path())), qPrintable(err));
+        QCOMPARE(cli(dir, {"restore", named.captured(1), named.captured(2)}).status, 0);
+        QCOMPARE(TempDir::read(list), newer);
+    } else if (replaced) {
+        QCOMPARE(TempDir::read(list), newer);
+        QVERIFY(!QFileInfo::exists(leftover));
+    } else {
+        // Told where it is, and how it becomes the list.
+        QVERIFY2(err.contains("numira-cli restore {dir}/keys.nrq {dir}/.keys.nrq.Ab12Cd.saving"),
+                 qPrintable(err));
+        QVERIFY2((status == 2) == err.contains("nothing was written"), qPrintable(err));
+    }
 }
 
 void TestNumiraCli::helpTexts_data()

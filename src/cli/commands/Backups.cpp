@@ -27,6 +27,7 @@ int backups(Context& c)
                      .arg(entries, b.path);
     }
     c.out.flush();
+    noteNewerLeftover(c, c.args[0]);
     if (unopened)
         c.err << (unlock ? QStringLiteral("numira-cli backups: a version marked locked does not "
                                           "open with that passphrase\n")

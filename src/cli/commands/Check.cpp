@@ -7,6 +7,7 @@ namespace NumiraCli::Commands {
 int check(Context& c)
 {
     ListFileReader list(c.args[0], RegularFile::Pipes::Allowed, &c.unlock);
+    noteNewerLeftover(c, c.args[0]);
     qint64 entries = 0;
     list.forEach([&](const ListFileReader::Entry&) { ++entries; });
     qint64 problems = 0;
