@@ -39,7 +39,8 @@ class SealingKey;
 //
 // A locked list's journal is sealed (a SealingKey given to start): every record's payload
 // but a save's (which names the file, as the header does) is sealed with the key, bound to
-// its kind and time, and an append's record carries the appended bytes themselves, as the
+// its kind and time (what is sealed: the payload's length, the payload, and what rides
+// with it), and an append's record carries the appended bytes themselves, as the
 // working copy of a locked list lives in memory only. Its header (kind SealedHeader) holds
 // in clear only the list's path and the key, locked as the list is (an OpenPGP message);
 // the rest of it is sealed. Kinds and times stay clear, so that a sealed journal is found

@@ -357,6 +357,75 @@ ListRecovery::Result ListRecovery::replay(ListDocument& doc, const Recoverable& 
 // What a sealed journal needs before its records can be replayed.
 struct ListRecovery::Sealed
 {
+    // The journal read, and its lock unless this program holds it already.
+    struct Taken
+    {
+        std::unique_ptr<QLockFile> lock;
+        ChangeJournal::Contents contents;
+    };
+
+    static Taken take(const Recoverable& copy)
+    {
+        Taken taken;
+        if (!copy.heldLock) {
+            WorkingCopyLock::Result lock = WorkingCopyLock::take(copy.journalPath);
+            if (lock.outcome == WorkingCopyLock::Outcome::HeldByOther)
+                throw FileError(copy.journalPath,
+                                QCoreApplication::translate(
+                                    "ListDocument", "Another window is working on this copy"));
+            taken.lock = std::move(lock.lock);
+        }
+        taken.contents = ChangeJournal::read(copy.journalPath);
+        if (!taken.contents.readable || !taken.contents.sealed)
+            throw FileError(
+                copy.journalPath,
+                QCoreApplication::translate("ListDocument", "The changes cannot be restored: %1")
+                    .arg(taken.contents.problem));
+        return taken;
+    }
+
+    static FileError noneOpens(const Recoverable& copy)
+    {
+        return FileError(
+            copy.journalPath,
+            QCoreApplication::translate("ListDocument", "The changes cannot be restored: %1")
+                .arg(QCoreApplication::translate(
+                    "ChangeJournal", "The record of changes is damaged and none could be read")));
+    }
+
+    // The journal opened with its key, the list it began on read (asking `base` for a
+    // locked file's passphrase) and the changes made on it again; the document keeps the
+    // lock `how` with `passphrases` for its saves, and the journal goes on recording.
+    static Result restore(ListDocument& doc, const Recoverable& copy, Taken& taken, SealingKey key,
+                          const Lock& how, PassphraseSource& base, PassphraseSource& passphrases)
+    {
+        ChangeJournal::Contents& contents = taken.contents;
+        if (!ChangeJournal::unseal(contents, key))
+            throw noneOpens(copy);
+        QString baseFile;
+        std::unique_ptr<MemoryFile> plain = Sealed::base(contents, base, baseFile);
+
+        doc.CloseWorkingCopy();
+        if (doc.log_.path() != copy.journalPath)
+            doc.log_.remove();
+        doc.slot_.adoptMemory(std::move(plain));
+        const Result result = replay(doc, copy, contents);
+        doc.locking_ = {how, &passphrases};
+        doc.edited_ = result.changes > 0;
+        ChangeLog::Sealing sealing;
+        sealing.path = copy.journalPath;
+        sealing.lock =
+            copy.heldLock ? copy.heldLock : std::shared_ptr<QLockFile>(std::move(taken.lock));
+        sealing.key = std::make_shared<const SealingKey>(std::move(key));
+        sealing.baseFile = baseFile;
+        sealing.header = contents.header;
+        doc.log_.resumeSealed(std::move(sealing), contents.soundBytes, contents.version);
+        // This program writes the journal again: ended now, it was not closed locked.
+        QFile::remove(closedMarkOf(copy.journalPath));
+        emit doc.stateChanged();
+        return result;
+    }
+
     // The list the journal began on, in memory: from the journal when its pieces there
     // make it whole, else from the locked file, which must hold that very list.
     static std::unique_ptr<MemoryFile> base(const ChangeJournal::Contents& contents,
@@ -405,50 +474,23 @@ ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable&
 {
     if (!copy.sealed)
         return restore(doc, copy);
-    std::unique_ptr<QLockFile> lock;
-    if (!copy.heldLock) {
-        WorkingCopyLock::Result taken = WorkingCopyLock::take(copy.journalPath);
-        if (taken.outcome == WorkingCopyLock::Outcome::HeldByOther)
-            throw FileError(copy.journalPath,
-                            QCoreApplication::translate("ListDocument",
-                                                        "Another window is working on this copy"));
-        lock = std::move(taken.lock);
-    }
-    ChangeJournal::Contents contents = ChangeJournal::read(copy.journalPath);
-    if (!contents.readable || !contents.sealed)
-        throw FileError(copy.journalPath, QCoreApplication::translate(
-                                              "ListDocument", "The changes cannot be restored: %1")
-                                              .arg(contents.problem));
+    Sealed::Taken taken = Sealed::take(copy);
     // One answer opens the key and the locked file.
     HeldPassphrase held(passphrases);
     Lock how;
-    std::optional<SealingKey> key = SealingKey::of(
-        LockedFile::openSecret(contents.header.listPath, contents.header.keyMessage, held, &how));
-    if (!key || !ChangeJournal::unseal(contents, *key))
-        throw FileError(
-            copy.journalPath,
-            QCoreApplication::translate("ListDocument", "The changes cannot be restored: %1")
-                .arg(QCoreApplication::translate(
-                    "ChangeJournal", "The record of changes is damaged and none could be read")));
-    QString baseFile;
-    std::unique_ptr<MemoryFile> plain = Sealed::base(contents, held, baseFile);
+    std::optional<SealingKey> key = SealingKey::of(LockedFile::openSecret(
+        taken.contents.header.listPath, taken.contents.header.keyMessage, held, &how));
+    if (!key)
+        throw Sealed::noneOpens(copy);
+    return Sealed::restore(doc, copy, taken, std::move(*key), how, held, passphrases);
+}
 
-    doc.CloseWorkingCopy();
-    if (doc.log_.path() != copy.journalPath)
-        doc.log_.remove();
-    doc.slot_.adoptMemory(std::move(plain));
-    const Result result = replay(doc, copy, contents);
-    doc.locking_ = {how, &passphrases};
-    doc.edited_ = result.changes > 0;
-    ChangeLog::Sealing sealing;
-    sealing.path = copy.journalPath;
-    sealing.lock = copy.heldLock ? copy.heldLock : std::shared_ptr<QLockFile>(std::move(lock));
-    sealing.key = std::make_shared<const SealingKey>(std::move(*key));
-    sealing.baseFile = baseFile;
-    sealing.header = contents.header;
-    doc.log_.resumeSealed(std::move(sealing), contents.soundBytes, contents.version);
-    // This program writes the journal again: ended now, it was not closed locked.
-    QFile::remove(closedMarkOf(copy.journalPath));
-    emit doc.stateChanged();
-    return result;
+ListRecovery::Result ListRecovery::restore(ListDocument& doc, const Recoverable& copy,
+                                           SealingKey key, const Lock& how,
+                                           PassphraseSource& passphrases)
+{
+    if (!copy.sealed)
+        return restore(doc, copy);
+    Sealed::Taken taken = Sealed::take(copy);
+    return Sealed::restore(doc, copy, taken, std::move(key), how, passphrases, passphrases);
 }

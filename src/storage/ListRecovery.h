@@ -11,6 +11,8 @@
 
 class ListDocument;
 class PassphraseSource;
+class SealingKey;
+struct Lock;
 
 // What a program that ended without closing its list (a crash, a power cut) left behind:
 // the working copy and its journal (ChangeJournal), or a locked list's sealed journal
@@ -79,6 +81,12 @@ public:
     // began on; the journal is kept then, and the open list is as it was.
     static Result restore(ListDocument& doc, const Recoverable& copy,
                           PassphraseSource& passphrases);
+    // The same with the sealed journal's key already opened, and the lock it opened with
+    // (how): GnuPG is asked nothing more unless the journal does not hold the list it began
+    // on, whose locked file is then opened with passphrases. The checks that read sealed
+    // journals without GnuPG come in here.
+    static Result restore(ListDocument& doc, const Recoverable& copy, SealingKey key,
+                          const Lock& how, PassphraseSource& passphrases);
 
 private:
     struct Replay;

@@ -43,4 +43,13 @@ QString restoreJournal(QByteArrayView bytes);
 // Writes the stored inputs of the journal fuzzer into folder: the session's journal whole,
 // cut, flipped, with a record twice or cut out.
 void writeJournalSeeds(const QString& folder);
+// The bytes as the sealed journal that the same session left on a locked list, opened with
+// its key (no GnuPG) and restored. Checked as restoreJournal checks, and more: every record
+// the reader takes after opening is a whole record of the bytes that opens to just what was
+// taken (none that fails to open is replayed), and a journal whose header opens and that
+// holds the session's list it began on is restored.
+QString restoreSealedJournal(QByteArrayView bytes);
+// The same as writeJournalSeeds for the sealed journal fuzzer, with records whole but
+// altered so that they do not open.
+void writeSealedJournalSeeds(const QString& folder);
 } // namespace FuzzChecks

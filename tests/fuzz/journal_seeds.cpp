@@ -1,4 +1,5 @@
-// Writes the stored inputs of the journal fuzzer into the folder given.
+// Writes the stored inputs of the journal fuzzers into the corpus folder given: its journal
+// and sealed folders.
 #include "FuzzChecks.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s CORPUS\n", argv[0]);
         return 2;
     }
-    FuzzChecks::writeJournalSeeds(QString::fromLocal8Bit(argv[1]));
+    const QString corpus = QString::fromLocal8Bit(argv[1]);
+    FuzzChecks::writeJournalSeeds(corpus + QStringLiteral("/journal"));
+    FuzzChecks::writeSealedJournalSeeds(corpus + QStringLiteral("/sealed"));
     return 0;
 }
