@@ -40,6 +40,9 @@
 
 namespace {
 constexpr int ShownRows = 1000;
+// The unsaved changes an unlock finds waiting in the sealed journal for unlock_changes: a
+// long session's Applies.
+constexpr int WaitingChanges = 1000;
 constexpr int TypedKeys = 1000;
 constexpr double SearchShare = 0.01;
 constexpr std::size_t SearchSample = 20000;
@@ -210,7 +213,7 @@ double Benchmark::timeSearch(TForm1& form)
     return elapsedMs(clock);
 }
 
-double Benchmark::timeSaveAs(TForm1& form, const QString& target)
+double Benchmark::timeSaveAsOnly(TForm1& form, const QString& target)
 {
     QFile::remove(target);
     prompts_.saveFile = target;
@@ -219,10 +222,15 @@ double Benchmark::timeSaveAs(TForm1& form, const QString& target)
     if (!form.btnSaveAsClick())
         return -1;
     settle();
-    const double ms = elapsedMs(clock);
+    return elapsedMs(clock);
+}
+
+double Benchmark::timeSaveAs(TForm1& form, const QString& target)
+{
+    const double ms = timeSaveAsOnly(form, target);
     // Nothing changed between the runs, so every run writes the same number of bytes.
     const qint64 size = QFileInfo(target).size();
-    if (size < ListFormat::EmptyList.size() || (savedBytes_ >= 0 && size != savedBytes_))
+    if (ms < 0 || size < ListFormat::EmptyList.size() || (savedBytes_ >= 0 && size != savedBytes_))
         return -1;
     savedBytes_ = size;
     return ms;
@@ -230,16 +238,11 @@ double Benchmark::timeSaveAs(TForm1& form, const QString& target)
 
 double Benchmark::timeSaveLocked(TForm1& form, const QString& target)
 {
-    QFile::remove(target);
-    prompts_.saveFile = target;
-    QElapsedTimer clock;
-    clock.start();
-    if (!form.btnSaveAsClick())
-        return -1;
-    settle();
-    const double ms = elapsedMs(clock);
-    return form.document().locking().isLocked() && QFileInfo(target).size() > savedBytes_ / 2 ? ms
-                                                                                              : -1;
+    const double ms = timeSaveAsOnly(form, target);
+    return ms >= 0 && form.document().locking().isLocked() &&
+                   QFileInfo(target).size() > savedBytes_ / 2
+               ? ms
+               : -1;
 }
 
 double Benchmark::timeGpg(const QStringList& arguments)
@@ -489,12 +492,39 @@ double Benchmark::timeOpenLocked(TForm1& form, const QString& path)
                : -1;
 }
 
+double Benchmark::timeUnlock(TForm1& form, const QString& locked, int changes)
+{
+    if (timeOpenLocked(form, locked) < 0)
+        return -1;
+    ListDocument& doc = form.document();
+    std::uint64_t randomState = 0x5eed;
+    for (int i = 0; i < changes; ++i) {
+        const EntryId id = doc.entryList().entryAt(
+            int((nextRandom(randomState) >> 33) % std::uint64_t(doc.entryList().rowCount())));
+        EntryRecord record = doc.readEntry(id);
+        doc.storeEntry(id, EntryRecord(record.serial(), "Waiting " + QByteArray::number(i),
+                                       record.os(), record.version()));
+    }
+    ListLock& listLock = form.listLock();
+    listLock.lock();
+    settle();
+    if (!listLock.isLocked())
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    if (listLock.unlock(SecretText(prompts_.passphrase)) != ListLock::Outcome::Unlocked)
+        return -1;
+    settle();
+    const double ms = elapsedMs(clock);
+    return doc.entryList().rowCount() == entries_ && doc.Edited() == (changes > 0) ? ms : -1;
+}
+
 bool Benchmark::runLocked(TForm1& form, const QString& programDir, const QString& target,
                           const Measure& measure, const Figure& figure)
 {
     static const QStringList Names{QStringLiteral("open_locked"), QStringLiteral("save_locked"),
-                                   QStringLiteral("unlock"), QStringLiteral("gpg_decrypt"),
-                                   QStringLiteral("gpg_symmetric")};
+                                   QStringLiteral("unlock"),      QStringLiteral("unlock_changes"),
+                                   QStringLiteral("gpg_decrypt"), QStringLiteral("gpg_symmetric")};
     if (!only_.isEmpty() && std::none_of(Names.begin(), Names.end(),
                                          [&](const QString& f) { return only_.contains(f); }))
         return true;
@@ -547,27 +577,17 @@ bool Benchmark::runLocked(TForm1& form, const QString& programDir, const QString
         if (saveLocked >= 0 && gpgSymmetric >= 0 && saveMs_ >= 0)
             figure("save_locked_ratio", saveLocked / (saveMs_ + gpgSymmetric), 2);
 
-        // Unlocking: the open locked list let go of (File > Lock now), then opened again
-        // with its passphrase typed into the lock view, up to its rows shown.
-        const double unlock = measure("unlock", [&] {
-            if (timeOpenLocked(form, locked) < 0)
-                return -1.0;
-            ListLock& listLock = form.listLock();
-            listLock.lock();
-            settle();
-            if (!listLock.isLocked())
-                return -1.0;
-            QElapsedTimer clock;
-            clock.start();
-            if (listLock.unlock(SecretText(prompts_.passphrase)) != ListLock::Outcome::Unlocked)
-                return -1.0;
-            settle();
-            const double ms = elapsedMs(clock);
-            return form.document().entryList().rowCount() == entries_ ? ms : -1.0;
-        });
+        // Unlocking, without unsaved changes and with a session's worth of them waiting in
+        // the sealed journal, which the unlock makes again (unlock_changes).
+        const double unlock = measure("unlock", [&] { return timeUnlock(form, locked, 0); });
         ok = figure("unlock_ms", unlock, 1) && ok;
         if (unlock >= 0 && openLocked >= 0)
             figure("unlock_ratio", unlock / openLocked, 2);
+        const double unlockChanges =
+            measure("unlock changes", [&] { return timeUnlock(form, locked, WaitingChanges); });
+        ok = figure("unlock_changes_ms", unlockChanges, 1) && ok;
+        if (unlockChanges >= 0 && openLocked >= 0)
+            figure("unlock_changes_ratio", unlockChanges / openLocked, 2);
     }
     for (const QString& file : {plain, copy, locked, savedAgain, gpgOut})
         QFile::remove(file);

@@ -41,6 +41,8 @@ private:
     double timeShow(TForm1& form, std::uint64_t& randomState);
     double timeSort(TForm1& form);
     double timeSearch(TForm1& form);
+    // File > Save as to target, timed up to the window's being idle again.
+    double timeSaveAsOnly(TForm1& form, const QString& target);
     double timeSaveAs(TForm1& form, const QString& target);
     // Save as of the open locked list, which writes it locked again (with a passphrase).
     double timeSaveLocked(TForm1& form, const QString& target);
@@ -50,6 +52,9 @@ private:
     // Copies the plain list and locks the copy as File > Lock with a passphrase does.
     bool lockCopy(TForm1& form, const QString& plain, const QString& copy);
     double timeOpenLocked(TForm1& form, const QString& path);
+    // The locked list opened, `changes` Applies made (waiting in its sealed journal), File >
+    // Lock now; timed: Unlock with the passphrase up to the rows shown, the changes made again.
+    double timeUnlock(TForm1& form, const QString& locked, int changes);
     // The locked figures: open, save, unlock, each beside gpg's own time.
     using Measure = std::function<double(const char*, const std::function<double()>&)>;
     using Figure = std::function<bool(const char*, double, int)>;
