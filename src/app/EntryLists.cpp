@@ -1,12 +1,12 @@
 #include "app/EntryLists.h"
 
+#include "app/EntryCellDelegate.h"
 #include "app/EntryListView.h"
 #include "entries/EntryListModel.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,15 +15,15 @@
 namespace {
 // Edits a name in place in a box named for what it does, so that a screen reader tells
 // the user they are renaming.
-class RenameDelegate : public QStyledItemDelegate
+class RenameDelegate : public EntryCellDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using EntryCellDelegate::EntryCellDelegate;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = EntryCellDelegate::createEditor(parent, option, index);
         if (editor) {
             editor->setObjectName(QStringLiteral("RenameEditor"));
             editor->setAccessibleName(EntryLists::tr("Rename entry"));
@@ -56,6 +56,7 @@ EntryLists::EntryLists(QWidget* parent) : QWidget(parent)
     ListView2->setAccessibleName(tr("Search results"));
     ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView2->setItemDelegate(new EntryCellDelegate(ListView2));
     ListView2->hide();
     stack->addWidget(ListView1);
     stack->addWidget(ListView2);

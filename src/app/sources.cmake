@@ -4,6 +4,7 @@ target_sources(numira_app PRIVATE
   app/AppIcon.h app/AppIcon.cpp
   app/AppTranslation.h app/AppTranslation.cpp
   app/EntryListView.h app/EntryListView.cpp app/EntryListSections.cpp
+  app/EntryCellDelegate.h app/EntryCellDelegate.cpp
   app/EntryListAccessible.h app/EntryListAccessible.cpp
   app/SerialClipboard.h app/SerialClipboard.cpp
   app/EntryEdits.h app/EntryEdits.cpp
