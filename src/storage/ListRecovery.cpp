@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include <unistd.h>
 
@@ -133,6 +134,9 @@ struct ListRecovery::Replay
     char lastByte = '\0';   // the last of them as it stood before any later append
     int changes = 0;
     int lost = 0;
+    // Entries of sealed appends damage took: their numbers are kept, but their bytes are
+    // gone, so no row may show them.
+    std::set<EntryId> bytesLost;
 
     Replay(ListDocument& d, const ChangeJournal::Header& header) : doc(d)
     {
@@ -198,7 +202,7 @@ struct ListRecovery::Replay
         if (r.kind == Kind::Base)
             return; // read before the replay
         if ((sealed && r.kind == Kind::Append && (metAgain(r) || !placeBytes(r))) ||
-            !apply({r.kind, r.payload})) {
+            showsBytesLost(r) || !apply({r.kind, r.payload})) {
             ++lost; // a record that does not fit the list: damage the checksum missed
             return;
         }
@@ -208,6 +212,20 @@ struct ListRecovery::Replay
         } else if (ChangeJournal::isChange(r.kind)) {
             ++changes;
         }
+    }
+
+    // Rows put back for an entry whose bytes damage took (a record met again after the
+    // append that made it was lost).
+    bool showsBytesLost(const ChangeJournal::Record& r) const
+    {
+        if (bytesLost.empty() || r.kind != Kind::InsertRows)
+            return false;
+        const auto change = ChangeRecord{r.kind, r.payload}.decode();
+        if (!change)
+            return false;
+        const auto& rows = std::get<ChangeRecord::InsertRows>(*change).rows;
+        return std::any_of(rows.begin(), rows.end(),
+                           [this](const auto& row) { return bytesLost.count(row.second) > 0; });
     }
 
     // An append that begins before the bytes accounted for end: a record met twice.
@@ -242,7 +260,7 @@ struct ListRecovery::Replay
         work.Flush();
         const auto names = std::size_t(bytes->bytes.count(ListFormat::NameSeparator));
         while (doc.entries_.size() + names < bytes->entries)
-            doc.entries_.add(QByteArrayView(), 0);
+            bytesLost.insert(doc.entries_.add(QByteArrayView(), 0));
         return true;
     }
 

@@ -67,7 +67,8 @@ public:
     // are found again from their bytes in the working copy where a later append tells
     // where they end, or where an append's record begins past the bytes accounted for.
     // A record met again (an append of bytes accounted for, rows put back for an entry that
-    // has one) is refused as damage, so no entry stands twice. The bytes of an append that
+    // has one, or, sealed, for an entry whose bytes damage took) is refused as damage, so no
+    // entry stands twice and none shows without its bytes. The bytes of an append that
     // was never recorded (killed part-way) are cut off the working copy. Throws FileError when the
     // copy is held by a live program, cannot be read, has a journal of another version or one of
     // which nothing can be read; the open list is then as it was.
