@@ -10,7 +10,9 @@
 
 // A box for a passphrase: the text hidden, no input method or suggestions that could
 // keep it, and what was typed taken out whole (take()), after which the box is empty.
-// It empties itself when it goes.
+// It empties itself when it goes. While its text is hidden, screen readers are told only
+// its password characters of what is typed or removed, never the text itself (the same
+// for every hidden box of the program, once one of these is made).
 class PassphraseEdit : public QLineEdit
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "support/AccessibleEvents.h"
 #include "ui/PassphraseDialog.h"
 
 #include <QAccessible>
@@ -13,6 +14,7 @@ class TestPassphraseDialog : public QObject
     Q_OBJECT
 private slots:
     void hiddenUntilShown();
+    void screenReadersAreNotToldHiddenText();
     void enterGivesEscCancels_data();
     void enterGivesEscCancels();
     void lockingAsksTwice();
@@ -44,6 +46,38 @@ void TestPassphraseDialog::hiddenUntilShown()
     const SecretText taken = d.take();
     QCOMPARE(taken.view(), QByteArrayView("s3cret"));
     QVERIFY(d.passphraseEdit()->text().isEmpty()); // the box keeps nothing
+}
+
+void TestPassphraseDialog::screenReadersAreNotToldHiddenText()
+{
+    AccessibleEvents events;
+    PassphraseDialog d("/x/keys.nrq.gpg", PassphraseSource::Purpose::Lock, false);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const auto told = [&](QLineEdit* box) {
+        QString all;
+        for (const AccessibleEvents::Event& e : events.events())
+            if (e.object == box)
+                all += e.text;
+        events.clear();
+        return all;
+    };
+    // Typed, removed and taken, hidden: only as many password characters are told.
+    for (QLineEdit* box : {d.passphraseEdit(), d.repeatEdit()}) {
+        QTest::keyClicks(box, "s3cret");
+        QTest::keyClick(box, Qt::Key_Backspace);
+        const QString said = told(box);
+        QVERIFY2(!said.isEmpty() && !said.contains('s') && !said.contains('t') &&
+                     !said.contains('3'),
+                 qPrintable(said));
+    }
+    // Shown, what is typed is what the box shows.
+    d.showBox()->setChecked(true);
+    QTest::keyClicks(d.passphraseEdit(), "x");
+    QCOMPARE(told(d.passphraseEdit()), QString("x"));
+    d.showBox()->setChecked(false);
+    d.take();
+    QVERIFY(!told(d.repeatEdit()).contains('s'));
 }
 
 void TestPassphraseDialog::enterGivesEscCancels_data()

@@ -22,6 +22,7 @@ public:
         QPointer<QObject> object;
         QAccessible::Role role;
         QString name;
+        QString text; // what a text event says was inserted (or removed, when nothing was)
     };
 
     AccessibleEvents()
@@ -61,7 +62,17 @@ private:
     static void record(QAccessibleEvent* event)
     {
         QAccessibleInterface* iface = event->accessibleInterface();
+        QString text;
+        if (event->type() == QAccessible::TextInserted)
+            text = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+        else if (event->type() == QAccessible::TextRemoved)
+            text = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+        else if (event->type() == QAccessible::TextUpdated) {
+            const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+            text =
+                update->textInserted().isEmpty() ? update->textRemoved() : update->textInserted();
+        }
         log().append({event->type(), event->object(), iface ? iface->role() : QAccessible::NoRole,
-                      iface ? iface->text(QAccessible::Name) : QString()});
+                      iface ? iface->text(QAccessible::Name) : QString(), text});
     }
 };
