@@ -80,6 +80,13 @@
         <source>The first: %1, %2, %3.</source>
         <translation>Die erste: %1, %2, %3.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n entries, locked</source>
+        <translation>
+            <numerusform>%n Eintrag, gesperrt</numerusform>
+            <numerusform>%n Einträge, gesperrt</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>BusyBar</name>

@@ -17,6 +17,13 @@
             <numerusform>%n versions, the newest first.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n entries, locked</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>EntryEdits</name>

@@ -107,6 +107,9 @@ void ListVersions::restoreBackup()
         prompts_.showInformation(tr("No backups of %1 were kept.").arg(doc.CurrentPath()));
         return;
     }
+    for (ListBackups::Backup& backup : backups)
+        if (backup.locked && backup.entries < 0)
+            backup.entries = lockedCounts_.value(backup.path, -1);
     BackupDialog dialog(doc.CurrentPath(), std::move(backups), window_);
     if (prompts_.execDialog(dialog) != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return;
@@ -137,6 +140,8 @@ void ListVersions::restoreBackup()
         passphrases.keep(std::move(before));
         return;
     }
+    if (doc.locking().isLocked())
+        lockedCounts_.insert(chosen, doc.EntryCount());
     emit listReplaced();
     controller_.statusChanged(
         tr("Restored the backup %1; save to keep it").arg(QFileInfo(chosen).fileName()));

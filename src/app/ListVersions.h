@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 
 class QAction;
@@ -37,4 +38,7 @@ private:
     QWidget* window_;
     QAction* restoreBackup_ = nullptr;
     QAction* saveCopy_ = nullptr;
+    // The entries of locked versions opened in this session: a version's count costs its
+    // decryption, so only those the user unlocked are counted.
+    QHash<QString, qint64> lockedCounts_;
 };

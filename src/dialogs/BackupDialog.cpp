@@ -34,8 +34,11 @@ BackupDialog::BackupDialog(const QString& listPath, std::vector<ListBackups::Bac
         item->setText(0, locale.toString(backup.date, QLocale::ShortFormat));
         item->setText(1, locale.formattedDataSize(backup.size));
         // Labelled, so that a screen reader reading the row says what the number counts.
-        // A locked list's versions are copies of its locked file: what they hold is not read.
-        if (backup.entries >= 0)
+        // A locked list's versions are copies of its locked file: what they hold is read only
+        // when the user unlocked one.
+        if (backup.entries >= 0 && backup.locked)
+            item->setText(2, tr("%n entries, locked", nullptr, int(backup.entries)));
+        else if (backup.entries >= 0)
             item->setText(2, tr("%n entries", nullptr, int(backup.entries)));
         else
             item->setText(2, backup.locked ? tr("locked") : tr("unreadable"));

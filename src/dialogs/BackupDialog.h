@@ -9,8 +9,8 @@
 class QTreeWidget;
 
 // "Restore a backup…": the versions a list's saves kept, newest first, each with its
-// date, size and entry count. OK takes the selected one; with none there is nothing to
-// take and OK is off.
+// date, size and entry count (a locked one's said to be locked, and counted when known). OK takes
+// the selected one; with none there is nothing to take and OK is off.
 class BackupDialog : public QDialog
 {
     Q_OBJECT

@@ -309,6 +309,15 @@ void TestLockedWindow::aLockedVersionIsRestoredLocked()
     const QList<QByteArray> secrets{"GONE-SERIAL-55", "ED-4417-SECRET", "Gonecorp"};
     QCOMPARE(filesHolding(f.dir.path(), secrets), QStringList());
     QCOMPARE(f.prompts.texts(FakePrompts::Kind::Error).size(), 1);
+    // Unlocked once, the version is counted when the dialog shows it again.
+    shown.clear();
+    const auto choose = f.prompts.dialogHandler;
+    f.prompts.dialogHandler = [&](QDialog& d) {
+        choose(d);
+        return int(QDialog::Rejected);
+    };
+    restore->trigger();
+    QCOMPARE(shown, QStringList{"3 entries, locked"});
 
     // Its sealed journal holds it: killed now, the next start brings the version back.
     const QString journal = w.document().journalPath();
