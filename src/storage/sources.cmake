@@ -6,7 +6,7 @@ target_sources(numira_storage PRIVATE
   storage/ChangeLog.h storage/ChangeLog.cpp
   storage/ChangeApplier.h storage/ChangeApplier.cpp
   storage/WorkingCopySlot.h storage/WorkingCopySlot.cpp
-  storage/ListDocument.h storage/ListDocument.cpp
+  storage/ListDocument.h storage/ListDocument.cpp storage/ListDocumentVersions.cpp
   storage/ListFields.h storage/ListFields.cpp
   storage/ListRecovery.h storage/ListRecovery.cpp
   storage/SealedJournal.h storage/SealedJournal.cpp
