@@ -1,3 +1,4 @@
+#include "storage/ChangeJournal.h"
 #include "support/FilesHolding.h"
 #include "support/GnupgHome.h"
 #include "support/WindowFixture.h"
@@ -33,6 +34,7 @@ class TestKillLockChange : public QObject
 private slots:
     void changesAroundALockChangeSurviveAKill_data();
     void changesAroundALockChangeSurviveAKill();
+    void aLockNotMadeLeavesThePlainJournalRecording();
 
 private:
     GnupgHome gnupg_;
@@ -131,6 +133,23 @@ void TestKillLockChange::changesAroundALockChangeSurviveAKill()
         QVERIFY(f.rowOf("Added after the lock change") >= 0);
     if (changesAfter >= 3)
         QCOMPARE(f.rowOf("Gone"), -1);
+}
+
+void TestKillLockChange::aLockNotMadeLeavesThePlainJournalRecording()
+{
+    WindowFixture f;
+    const QString plain = f.listFile("keys.nrq", List);
+    TForm1& w = f.start({plain});
+    w.document().storeEntry(w.document().entryList().entryAt(f.rowOf("Old")),
+                            EntryRecord("OLD-SERIAL-77", "Qwix", "Before", ""));
+    // No passphrase given: the list is not locked, and its journal goes on as it was.
+    w.controller().lockWithPassphrase();
+    QVERIFY(!w.document().locking().isLocked());
+    QCOMPARE(w.document().CurrentPath(), plain);
+    w.document().renameEntry(w.document().entryList().entryAt(f.rowOf("Gone")), "Renamed");
+    w.document().syncChanges();
+    QVERIFY(!w.document().journalPath().endsWith(ChangeJournal::SealedSuffix));
+    QCOMPARE(ChangeJournal::summarize(w.document().journalPath()).unsavedChanges, 2);
 }
 
 QTEST_MAIN(TestKillLockChange)
