@@ -1,9 +1,19 @@
 // libFuzzer's entry: one check of FuzzChecks, chosen when the target is built.
 #include "FuzzChecks.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+// The code under test starts timers (the change log's sync), which need an application
+// object, as the program and the corpus replay have; without one each input warns.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
