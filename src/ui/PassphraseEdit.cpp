@@ -66,6 +66,52 @@ void maskHidden(QAccessibleEvent* event)
     }
 }
 
+// Holds an accessible id while it is taken, so that the id just given up is not handed out
+// again at once; it stands for no object.
+class HeldId final : public QAccessibleInterface
+{
+public:
+    bool isValid() const override { return false; }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override { return {}; }
+};
+
+// Screen readers keep what they learnt of an object, its role (password or plain text) among
+// it, and Qt tells them nothing when the echo mode changes: they would go on treating a box
+// hidden again as shown, and speak the key typed next. The box is given a new accessible
+// object instead (a new id, so a new object to the bridge), which they meet with the role it
+// has now; the old one is reported gone.
+void renewAccessible(QLineEdit* box)
+{
+    if (!QAccessible::isActive())
+        return; // no screen reader has met the box
+    QAccessibleInterface* old = QAccessible::queryAccessibleInterface(box);
+    if (!old)
+        return;
+    QAccessibleEvent gone(box, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&gone);
+    const QAccessible::Id oldId = QAccessible::uniqueId(old);
+    QAccessible::deleteAccessibleInterface(oldId);
+    const QAccessible::Id held = QAccessible::registerAccessibleInterface(new HeldId);
+    QAccessible::queryAccessibleInterface(box);
+    QAccessible::deleteAccessibleInterface(held);
+    QAccessibleEvent made(box, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&made);
+    if (box->hasFocus()) {
+        QAccessibleEvent focus(box, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
 // Puts the mask before whatever handles the events now, unless it is there.
 void maskHiddenText()
 {
@@ -112,7 +158,9 @@ PassphraseShowBox::PassphraseShowBox(const QString& objectName,
         if (box)
             boxes_.push_back(box);
     connect(this, &QCheckBox::toggled, this, [this](bool shown) {
-        for (PassphraseEdit* box : boxes_)
+        for (PassphraseEdit* box : boxes_) {
             box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+            renewAccessible(box);
+        }
     });
 }

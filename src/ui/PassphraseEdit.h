@@ -26,7 +26,9 @@ public:
 };
 
 // "Show" beside passphrase boxes: ticked, their text shows, else it is hidden. Named for
-// screen readers, which say its state as it changes; reset() hides the text again.
+// screen readers, which say its state as it changes; reset() hides the text again. Each
+// change makes every box a new object to screen readers, which they meet with the role
+// (password or plain text) it has now, as they keep what they learnt of one they know.
 class PassphraseShowBox : public QCheckBox
 {
     Q_OBJECT

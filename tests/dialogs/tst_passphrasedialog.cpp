@@ -15,6 +15,7 @@ class TestPassphraseDialog : public QObject
 private slots:
     void hiddenUntilShown();
     void screenReadersAreNotToldHiddenText();
+    void showOrHideIsANewObjectToScreenReaders();
     void enterGivesEscCancels_data();
     void enterGivesEscCancels();
     void lockingAsksTwice();
@@ -78,6 +79,50 @@ void TestPassphraseDialog::screenReadersAreNotToldHiddenText()
     d.showBox()->setChecked(false);
     d.take();
     QVERIFY(!told(d.repeatEdit()).contains('s'));
+}
+
+void TestPassphraseDialog::showOrHideIsANewObjectToScreenReaders()
+{
+    AccessibleEvents events;
+    PassphraseDialog d("/x/keys.nrq.gpg", PassphraseSource::Purpose::Open, false);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QLineEdit* box = d.passphraseEdit();
+    QTest::keyClicks(box, "ab");
+    const auto toldOf = [&](QAccessible::Event type) {
+        QStringList told;
+        for (const AccessibleEvents::Event& e : events.of(type))
+            if (e.object == box)
+                told << e.text;
+        return told;
+    };
+    QList<QAccessible::Id> was{QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box))};
+    for (const bool shown : {true, false, true, false}) {
+        events.clear();
+        d.showBox()->setChecked(shown);
+        // A screen reader keeps what it learnt of an object, its role among it: the box must
+        // be one it has not met, the one it knew gone, and its focus told again.
+        QAccessibleInterface* now = QAccessible::queryAccessibleInterface(box);
+        const QAccessible::Id id = QAccessible::uniqueId(now);
+        QVERIFY(!was.contains(id));
+        QVERIFY(!QAccessible::accessibleInterface(was.last()));
+        was << id;
+        QCOMPARE(toldOf(QAccessible::ObjectDestroyed).size(), 1);
+        QCOMPARE(toldOf(QAccessible::ObjectCreated).size(), 1);
+        QCOMPARE(toldOf(QAccessible::Focus).size(), 1);
+        QCOMPARE(now->role(), QAccessible::EditableText);
+        QCOMPARE(bool(now->state().passwordEdit), !shown);
+        QCOMPARE(now->text(QAccessible::Value) == "ab", shown);
+        QVERIFY(now->text(QAccessible::Value).contains('a') == shown);
+        // The box is still the one the user typed into, and the key typed next is told as
+        // the box now shows it.
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, 'c');
+        QCOMPARE(toldOf(QAccessible::TextInserted).join(QString()) == "c", shown);
+        QVERIFY(!toldOf(QAccessible::TextInserted).join(QString()).contains('c') || shown);
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    QCOMPARE(box->text(), QString("ab"));
 }
 
 void TestPassphraseDialog::enterGivesEscCancels_data()
