@@ -64,6 +64,7 @@ private slots:
     void editsOfALockedListNeverReachTheDiskPlain();
     void wrongPassphrasesOpenNothing();
     void lockAndRemoveTheLock();
+    void aNewListLockedIsRestoredUnderItsName();
     void crashedLockedListIsRestoredAfterItsPassphrase();
     void journalWhoseKeyDoesNotOpenIsOfferedAgain();
     void aLockedVersionIsRestoredLocked();
@@ -192,6 +193,42 @@ void TestLockedWindow::lockAndRemoveTheLock()
     QCOMPARE(w.document().CurrentPath(), plain);
     QCOMPARE(TempDir::read(plain), List);
     QVERIFY(!w.windowTitle().contains("(locked)"));
+}
+
+void TestLockedWindow::aNewListLockedIsRestoredUnderItsName()
+{
+    WindowFixture f;
+    TForm1& w = f.start();
+    QVERIFY(w.document().Untitled());
+    addThroughDialog(f, {"Editor", "ED-4417-SECRET", "Acme Zeta"});
+    const QString chosen = f.dir.file("mine.nrq");
+    f.prompts.saveFiles.enqueue(chosen);
+    f.prompts.passphrases << "pw";
+    w.controller().lockWithPassphrase();
+    const QString locked = chosen + ".gpg";
+    QCOMPARE(w.document().CurrentPath(), locked);
+    QVERIFY(!w.document().Untitled());
+    w.document().renameEntry(w.document().entryList().entryAt(f.rowOf("Editor")), "Renamed");
+    w.document().syncChanges();
+    // The program killed now: its sealed journal stays behind.
+    const QString journal = w.document().journalPath();
+    const QByteArray left = TempDir::read(journal);
+    f.form.reset();
+    QFile out(journal);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(left) == left.size());
+    out.close();
+
+    // Restored, it is the file it was locked as, not a new list to be saved somewhere.
+    f.prompts.choiceAnswers << 0;
+    f.prompts.passphrases << "pw";
+    TForm1& again = f.start();
+    QCOMPARE(f.prompts.choiceOffers.size(), 1);
+    QCOMPARE(again.document().CurrentPath(), locked);
+    QVERIFY(!again.document().Untitled());
+    QCOMPARE(f.captions(), QStringList{"Renamed"});
+    again.btnSaveClick();
+    QVERIFY(f.prompts.saveFiles.isEmpty());
+    QVERIFY(gnupg_.decrypt(locked, "pw").startsWith("NRQ^Renamed~ED-4417-SECRET"));
 }
 
 void TestLockedWindow::crashedLockedListIsRestoredAfterItsPassphrase()
