@@ -17,6 +17,14 @@ namespace {
 const QByteArray List("NRQ^Editor~ED-4417-SECRET~Acme Zeta~Linux~1.0^Gone~GONE-SERIAL-55~Gonecorp~~"
                       "^Old~OLD-SERIAL-77~Qwix~~\xA8");
 
+// A journal as a killed program left it: the bytes it held put back where it stood.
+void putBack(const QString& journal, const QByteArray& bytes)
+{
+    QFile out(journal);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        qFatal("cannot leave the journal");
+}
+
 // What a program killed while it edited the locked list at path leaves in the program
 // folder: the sealed journal of a rename; returns its path.
 QString leaveCrashedJournal(WindowFixture& f, const QString& path)
@@ -36,9 +44,7 @@ QString leaveCrashedJournal(WindowFixture& f, const QString& path)
         bytes = TempDir::read(journal);
     }
     // The program ended without closing: its journal stays, and nobody holds it.
-    QFile out(journal);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        qFatal("cannot leave the journal");
+    putBack(journal, bytes);
     return journal;
 }
 
@@ -214,9 +220,7 @@ void TestLockedWindow::aNewListLockedIsRestoredUnderItsName()
     const QString journal = w.document().journalPath();
     const QByteArray left = TempDir::read(journal);
     f.form.reset();
-    QFile out(journal);
-    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(left) == left.size());
-    out.close();
+    putBack(journal, left);
 
     // Restored, it is the file it was locked as, not a new list to be saved somewhere.
     f.prompts.choiceAnswers << 0;
@@ -364,9 +368,7 @@ void TestLockedWindow::aLockedVersionIsRestoredLocked()
     QVERIFY(f.form->close());
     f.form.reset();
     QVERIFY(!QFile::exists(journal));
-    QFile left(journal);
-    QVERIFY(left.open(QIODevice::WriteOnly) && left.write(kept) == kept.size());
-    left.close();
+    putBack(journal, kept);
     f.prompts.choiceAnswers << 0;
     f.prompts.passphrases << "pw";
     TForm1& again = f.start();
