@@ -40,24 +40,14 @@ private:
 // The place of a new sealed journal for the list at listPath, with its lock.
 ChangeLog::Sealing claim(const QString& folder, const QString& listPath)
 {
-    constexpr int MostJournals = 1000;
-    const QString name = QFileInfo(listPath).fileName();
+    WorkingCopyLock::Place place = WorkingCopyLock::claimFree(
+        folder + QFileInfo(listPath).fileName(), ChangeJournal::SealedSuffix,
+        [](const QString& journal) {
+            return QFileInfo::exists(journal) && ChangeJournal::holdsUnsavedWork(journal);
+        });
     ChangeLog::Sealing sealing;
-    for (int n = 1; n <= MostJournals; ++n) {
-        sealing.path = folder + name +
-                       (n == 1 ? QString() : QLatin1Char('.') + QString::number(n)) +
-                       ChangeJournal::SealedSuffix;
-        // Unsaved work left by a crash waits there for the user's answer.
-        if (QFileInfo::exists(sealing.path) && ChangeJournal::holdsUnsavedWork(sealing.path))
-            continue;
-        WorkingCopyLock::Result taken = WorkingCopyLock::take(sealing.path);
-        if (taken.outcome == WorkingCopyLock::Outcome::HeldByOther)
-            continue;
-        // Without a lock (a folder that cannot be written) the journal itself fails and says
-        // why.
-        sealing.lock = std::move(taken.lock);
-        break;
-    }
+    sealing.path = std::move(place.path);
+    sealing.lock = std::move(place.lock);
     return sealing;
 }
 

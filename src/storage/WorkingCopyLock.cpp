@@ -41,4 +41,24 @@ Result take(const QString& workPath)
     return result;
 }
 
+Place claimFree(const QString& stem, const QString& suffix,
+                const std::function<bool(const QString&)>& holdsWork, const QString& ours)
+{
+    constexpr int MostPlaces = 1000;
+    Place place;
+    for (int n = 1; n <= MostPlaces; ++n) {
+        place.path = stem + (n == 1 ? QString() : QLatin1Char('.') + QString::number(n)) + suffix;
+        if (!ours.isEmpty() && place.path == ours)
+            break;
+        if (holdsWork(place.path))
+            continue;
+        Result taken = take(place.path);
+        if (taken.outcome == Outcome::HeldByOther)
+            continue;
+        place.lock = std::move(taken.lock);
+        break;
+    }
+    return place;
+}
+
 } // namespace WorkingCopyLock

@@ -3,6 +3,7 @@
 #include <QLockFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The mark of a working copy in use: the lock file "<working copy>.lock" beside it,
@@ -28,5 +29,19 @@ QString lockPathFor(const QString& workPath);
 // a working copy's lock.
 QString workPathOfLock(const QString& lockPath);
 Result take(const QString& workPath);
+
+struct Place
+{
+    QString path;
+    std::unique_ptr<QLockFile> lock; // none for the caller's own place, or where none can be
+};
+// The first of "<stem><suffix>", "<stem>.2<suffix>" ... that holds no unsaved work (as
+// holdsWork says) and that no live program holds, its lock taken: a crash's work waits
+// there for the user's answer. `ours` is the caller's own place, chosen as it stands since
+// the caller holds its lock. Where no lock file can be made (a folder that cannot be
+// written) the place comes without a lock, and its use fails and says why.
+Place claimFree(const QString& stem, const QString& suffix,
+                const std::function<bool(const QString&)>& holdsWork,
+                const QString& ours = QString());
 
 } // namespace WorkingCopyLock

@@ -37,27 +37,15 @@ WorkingCopySlot::~WorkingCopySlot()
 
 WorkingCopySlot::Claim WorkingCopySlot::claimFor(const QString& listName)
 {
-    constexpr int MostCopies = 1000;
-    Claim claim;
-    for (int n = 1; n <= MostCopies; ++n) {
-        claim.workPath = programDir_ + listName +
-                         (n == 1 ? QString() : QLatin1Char('.') + QString::number(n)) +
-                         QStringLiteral(".rev");
-        // This slot's own copy is replaced: its lock stays.
-        if (claim.workPath == workPath_ && lock_)
-            break;
-        // Unsaved work left by a crash waits there for the user's answer.
-        if (QFileInfo::exists(claim.workPath) &&
-            ChangeJournal::holdsUnsavedWork(ChangeJournal::pathFor(claim.workPath)))
-            continue;
-        WorkingCopyLock::Result taken = WorkingCopyLock::take(claim.workPath);
-        if (taken.outcome == WorkingCopyLock::Outcome::HeldByOther)
-            continue;
-        // Without a lock (a folder that cannot be written) the copy itself fails and says why.
-        claim.lock = std::move(taken.lock);
-        break;
-    }
-    return claim;
+    // This slot's own copy is replaced: its lock stays.
+    WorkingCopyLock::Place place = WorkingCopyLock::claimFree(
+        programDir_ + listName, QStringLiteral(".rev"),
+        [](const QString& work) {
+            return QFileInfo::exists(work) &&
+                   ChangeJournal::holdsUnsavedWork(ChangeJournal::pathFor(work));
+        },
+        lock_ ? workPath_ : QString());
+    return {std::move(place.path), std::move(place.lock)};
 }
 
 WorkingCopySlot::Claim WorkingCopySlot::claimNew()
